@@ -1,0 +1,34 @@
+#pragma once
+// Applying and checking the ordered migrations of one SQLite database.
+//
+// Bookkeeping table (ours, created when missing):
+//   CREATE TABLE IF NOT EXISTS quarn_schema_migrations (
+//     version INTEGER PRIMARY KEY, description TEXT NOT NULL,
+//     installed_on TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+//     success INTEGER NOT NULL, checksum BLOB NOT NULL,
+//     execution_time INTEGER NOT NULL DEFAULT -1)
+// checksum is the raw 48-byte SHA-384 of the migration's SQL text.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "db/migrations.h"
+
+namespace quarn::shell::sql {
+
+std::string sha384(std::string_view bytes);  // raw 48 bytes
+
+// Refusal text when the database's records disagree with the list (a failed
+// row, a recorded version missing from the list, a changed checksum); nullopt
+// when they agree. A database without the bookkeeping table agrees.
+std::optional<std::string> verify_recorded_migrations(sqlite3* db,
+                                                      const std::vector<db::Migration>& list);
+
+// Verifies, then applies every missing version in ascending order, each in a
+// transaction of its own. Answers the failure text, or nullopt on success.
+std::optional<std::string> apply_migrations(sqlite3* db, const std::vector<db::Migration>& list);
+
+}  // namespace quarn::shell::sql
