@@ -1,0 +1,5 @@
+import './stage.css';
+import { mountPage } from './mount';
+import { Stage } from './stage';
+
+mountPage(<Stage />);

@@ -1,0 +1,160 @@
+// Starts the real host binary in test mode with its own data and profile
+// folders and attaches Playwright to the Chromium windows the host opened.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium, type Browser, type Page } from 'playwright-core';
+
+const STARTUP_TIMEOUT_MS = 60_000;
+const POLL_INTERVAL_MS = 200;
+const EXIT_GRACE_MS = 5_000;
+
+export interface HostOptions {
+  // Extra environment for the host, e.g. a stub server's address.
+  env?: Record<string, string>;
+  // Reuse an APPDATA folder from an earlier run (restart tests); made fresh otherwise.
+  appDataDir?: string;
+}
+
+export interface RunningHost {
+  browser: Browser;
+  mainPage: Page;
+  appDataDir: string;
+  // <APPDATA>/Quarn, where the host keeps quarn.db and media/.
+  dataDir: string;
+  bridgePort: number;
+  devtoolsPort: number;
+  bridgeOrigin: string;
+  // Everything the host wrote so far, for failure messages.
+  output(): string;
+  // Finds (waiting for it) the page whose address ends with the given path.
+  waitForPage(pathSuffix: string, timeoutMs?: number): Promise<Page>;
+  stop(): Promise<void>;
+}
+
+export function hostBinary(): string {
+  const binary = process.env.QUARN_HOST_BINARY;
+  if (!binary) throw new Error('Set QUARN_HOST_BINARY to the built host executable.');
+  return binary;
+}
+
+export async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const address = probe.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+function sleep(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+async function waitUntil<T>(
+  what: string,
+  attempt: () => Promise<T | null>,
+  timeoutMs: number,
+  context: () => string,
+): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await attempt().catch(() => null);
+    if (value !== null) return value;
+    if (Date.now() > deadline) throw new Error(`${what} within ${timeoutMs} ms.\n${context()}`);
+    await sleep(POLL_INTERVAL_MS);
+  }
+}
+
+function exited(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => child.once('exit', () => resolve()));
+}
+
+export async function startHost(options: HostOptions = {}): Promise<RunningHost> {
+  const appDataDir = options.appDataDir ?? mkdtempSync(join(tmpdir(), 'quarn-e2e-data-'));
+  const profileDir = mkdtempSync(join(tmpdir(), 'quarn-e2e-profile-'));
+  const devtoolsPort = await freePort();
+  const bridgePort = await freePort();
+  let log = '';
+
+  const child = spawn(hostBinary(), [], {
+    env: {
+      ...process.env,
+      ...options.env,
+      APPDATA: appDataDir,
+      QUARN_TEST_MODE: '1',
+      QUARN_DEVTOOLS_PORT: String(devtoolsPort),
+      QUARN_BRIDGE_PORT: String(bridgePort),
+      QUARN_PROFILE_DIR: profileDir,
+    },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  child.stdout?.on('data', (chunk: Buffer) => (log += chunk.toString()));
+  child.stderr?.on('data', (chunk: Buffer) => (log += chunk.toString()));
+  const context = () => `host exit: ${child.exitCode ?? child.signalCode ?? 'running'}\n${log}`;
+
+  const stopChild = async () => {
+    if (child.exitCode === null && child.signalCode === null) {
+      child.kill('SIGTERM');
+      const timer = setTimeout(() => child.kill('SIGKILL'), EXIT_GRACE_MS);
+      await exited(child);
+      clearTimeout(timer);
+    }
+  };
+
+  try {
+    await waitUntil(
+      'the host opened no DevTools endpoint',
+      async () => {
+        if (child.exitCode !== null) throw new Error('host exited');
+        const response = await fetch(`http://127.0.0.1:${devtoolsPort}/json/version`);
+        return response.ok ? true : null;
+      },
+      STARTUP_TIMEOUT_MS,
+      context,
+    );
+    const browser = await chromium.connectOverCDP(`http://127.0.0.1:${devtoolsPort}`);
+
+    const waitForPage = (pathSuffix: string, timeoutMs = STARTUP_TIMEOUT_MS) =>
+      waitUntil(
+        `no page ending with ${pathSuffix} appeared`,
+        () => {
+          const pages = browser.contexts().flatMap((browserContext) => browserContext.pages());
+          const found = pages.find((page) => new URL(page.url()).pathname.endsWith(pathSuffix));
+          return Promise.resolve(found ?? null);
+        },
+        timeoutMs,
+        context,
+      );
+
+    const mainPage = await waitForPage('/index.html');
+    return {
+      browser,
+      mainPage,
+      appDataDir,
+      dataDir: join(appDataDir, 'Quarn'),
+      bridgePort,
+      devtoolsPort,
+      bridgeOrigin: `http://localhost:${bridgePort}`,
+      output: () => log,
+      waitForPage,
+      stop: async () => {
+        await browser.close().catch(() => {});
+        await stopChild();
+        rmSync(profileDir, { recursive: true, force: true });
+        if (!options.appDataDir) rmSync(appDataDir, { recursive: true, force: true });
+      },
+    };
+  } catch (error) {
+    await stopChild();
+    rmSync(profileDir, { recursive: true, force: true });
+    if (!options.appDataDir) rmSync(appDataDir, { recursive: true, force: true });
+    throw error;
+  }
+}

@@ -1,0 +1,2 @@
+export * from './cue-slide';
+export * from './cue';

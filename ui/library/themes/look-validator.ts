@@ -1,0 +1,74 @@
+// Strict reading of a look about to be saved as a theme. The checks run in a fixed order
+// and the first failure is the message the editor shows, so the order is part of the
+// behaviour, not an implementation detail.
+
+import {
+  isPlainObject,
+  normalizeParticleSettings,
+  parseCustomFontPx,
+  parseHexColor,
+  readScrollSpeed,
+  requireHexColor,
+  scrollSpeedSource,
+} from './look-reader';
+import {
+  DEFAULT_SCROLL_SPEED,
+  THEME_BACKGROUNDS,
+  THEME_EFFECTS,
+  THEME_FONT_FAMILIES,
+  THEME_FONT_SIZES,
+  THEME_FONT_WEIGHTS,
+  THEME_TEXT_CASES,
+  THEME_TRANSITIONS,
+  isOneOf,
+  type ThemeLook,
+} from './theme-look';
+
+function require<T extends string>(allowed: readonly T[], value: unknown, message: string): T {
+  if (!isOneOf(allowed, value)) throw new Error(message);
+  return value;
+}
+
+export function validateThemeLook(value: unknown): ThemeLook {
+  if (!isPlainObject(value)) throw new Error('Choose a valid look');
+  const background = require(THEME_BACKGROUNDS, value.background, 'Choose a background');
+  const transition = require(THEME_TRANSITIONS, value.transition, 'Choose a transition');
+  const fontSize = require(THEME_FONT_SIZES, value.fontSize, 'Choose a lyric size');
+  const effect = require(THEME_EFFECTS, value.effect, 'Choose a motion effect');
+
+  const speedSource = scrollSpeedSource(value);
+  const scrollSpeed =
+    speedSource === undefined || speedSource === null
+      ? DEFAULT_SCROLL_SPEED
+      : readScrollSpeed(speedSource);
+  if (scrollSpeed === null) throw new Error('Scroll speed must be 12 to 160');
+
+  const textCase = require(THEME_TEXT_CASES, value.textCase, 'Choose a letter case');
+  const fontWeight = require(THEME_FONT_WEIGHTS, value.fontWeight, 'Choose a font weight');
+  const fontFamily = require(THEME_FONT_FAMILIES, value.fontFamily, 'Choose a font');
+
+  const particle = normalizeParticleSettings(value.particle);
+  if (particle.enabled && particle.colorMode === 'custom' && particle.color === null) {
+    throw new Error('Choose a custom particle color');
+  }
+
+  const customColor =
+    background === 'custom' ? requireHexColor(value.customColor) : parseHexColor(value.customColor);
+  const customFontPx = parseCustomFontPx(value.customFontPx);
+  if (fontSize === 'custom' && customFontPx === null)
+    throw new Error('Lyric size must be 1 to 300 pixels');
+
+  return {
+    background,
+    transition,
+    fontSize,
+    customColor,
+    customFontPx,
+    effect,
+    scrollSpeed,
+    textCase,
+    fontWeight,
+    fontFamily,
+    particle,
+  };
+}

@@ -1,0 +1,57 @@
+import { copyFileSync, readdirSync, readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import react from '@vitejs/plugin-react';
+import { defineConfig, type Plugin } from 'vite';
+
+const root = import.meta.dirname;
+const outDir = resolve(root, 'dist');
+
+// The main window may also be opened as index-desktop.html; it must be the
+// very same page, byte for byte.
+function desktopIndexCopy(): Plugin {
+  return {
+    name: 'quarn-desktop-index-copy',
+    apply: 'build',
+    closeBundle() {
+      copyFileSync(resolve(outDir, 'index.html'), resolve(outDir, 'index-desktop.html'));
+    },
+  };
+}
+
+// The content security policy allows scripts from our own origin only: an
+// inline script in a built page would simply not run, so the build refuses it.
+function refuseInlineScripts(): Plugin {
+  return {
+    name: 'quarn-refuse-inline-scripts',
+    apply: 'build',
+    closeBundle() {
+      for (const name of readdirSync(outDir).filter((file) => file.endsWith('.html'))) {
+        const html = readFileSync(resolve(outDir, name), 'utf8');
+        for (const tag of html.match(/<script\b[^>]*>/gi) ?? []) {
+          if (!/\ssrc=/i.test(tag)) throw new Error(`${name} holds an inline script: ${tag}`);
+        }
+      }
+    },
+  };
+}
+
+export default defineConfig({
+  // Every page is served at the root of the bridge origin.
+  base: '/',
+  plugins: [react(), desktopIndexCopy(), refuseInlineScripts()],
+  build: {
+    outDir,
+    emptyOutDir: true,
+    assetsDir: 'assets',
+    // Nothing is inlined into the pages as data: URLs either; every file is
+    // served from the bridge like the rest.
+    assetsInlineLimit: 0,
+    rollupOptions: {
+      input: {
+        main: resolve(root, 'index.html'),
+        output: resolve(root, 'output-desktop.html'),
+        confidence: resolve(root, 'confidence-desktop.html'),
+      },
+    },
+  },
+});
