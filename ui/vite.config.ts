@@ -51,6 +51,14 @@ export default defineConfig({
         main: resolve(root, 'index.html'),
         output: resolve(root, 'output-desktop.html'),
         confidence: resolve(root, 'confidence-desktop.html'),
+        // The shell client as its own chunk under a fixed name, so browser
+        // tests can import the very module instance a page uses.
+        'quarn-shell': resolve(root, 'core/shell/index.ts'),
+      },
+      preserveEntrySignatures: 'exports-only',
+      output: {
+        entryFileNames: (chunk) =>
+          chunk.name === 'quarn-shell' ? 'assets/quarn-shell.js' : 'assets/[name]-[hash].js',
       },
     },
   },

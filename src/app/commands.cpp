@@ -1,0 +1,49 @@
+#include "app/commands.h"
+
+#include <filesystem>
+
+#include "app/data_folder.h"
+#include "util/os_error.h"
+
+namespace quarn::app {
+
+void CommandTable::add(CommandSpec spec) {
+  auto name = spec.name;
+  commands_.insert_or_assign(std::move(name), std::move(spec));
+}
+
+bool CommandTable::dispatch(std::string_view name, const shell::Json& args, const shell::Caller&,
+                            shell::Responder& respond) const {
+  auto it = commands_.find(name);
+  if (it == commands_.end()) return false;
+  CommandBody body = it->second.prepare(args);  // argument errors surface here, before any work
+  auto run = [body = std::move(body), respond]() mutable {
+    try {
+      respond(body());
+    } catch (const std::exception& e) {
+      respond(shell::Outcome::failure(e.what()));
+    }
+  };
+  if (it->second.runs_on == RunsOn::main_thread)
+    runtime_->post_main(std::move(run));
+  else
+    runtime_->spawn(std::move(run));
+  return true;
+}
+
+shell::Outcome db_uri() {
+  std::error_code ec;
+  std::filesystem::create_directories(app_root_dir(), ec);
+  // create_directories reports success without error for an existing folder;
+  // a file in the way makes it fail with ENOTDIR or EEXIST.
+  if (ec) return shell::Outcome::failure(util::os_error_text(ec));
+  return shell::Outcome::success(sqlite_db_uri(app_root_dir() / "quarn.db"));
+}
+
+CommandTable build_command_table(shell::Runtime& runtime) {
+  CommandTable table(runtime);
+  table.add({"db_uri", RunsOn::main_thread, [](const shell::Json&) -> CommandBody { return db_uri; }});
+  return table;
+}
+
+}  // namespace quarn::app

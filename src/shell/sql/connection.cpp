@@ -1,0 +1,53 @@
+#include "shell/sql/connection.h"
+
+#include <string_view>
+
+namespace quarn::shell::sql {
+namespace {
+
+// Debian's SQLite is built with URI file names on for every open, whatever
+// the flags say, so "file:…" would be parsed as a URI and ":memory:" would
+// not be a file at all. "./" in front names the same file, taken literally.
+std::string literal_file_name(const std::string& path) {
+  if (std::string_view(path).starts_with("file:") || path == ":memory:") return "./" + path;
+  return path;
+}
+
+}  // namespace
+
+bool exec_script(sqlite3* db, const std::string& sql, std::string* error) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return true;
+  if (error) *error = message ? message : sqlite3_errstr(rc);
+  sqlite3_free(message);
+  return false;
+}
+
+Sqlite open_connection(const std::string& path, std::string* error) {
+  if (path.empty()) {
+    // SQLite would open a private temporary database: nothing the UI wrote would last.
+    if (error) *error = "unable to open database file: the database path is empty";
+    return nullptr;
+  }
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(literal_file_name(path).c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Sqlite db(raw);  // a failed open still allocates a handle that must be closed
+  if (rc != SQLITE_OK) {
+    if (error) *error = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db.get(), 1);
+  // The timeout first: switching to WAL needs a lock another connection
+  // (the host's backup checkpoint) may hold for a moment.
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  // The page has no business opening other files through this connection.
+  sqlite3_limit(db.get(), SQLITE_LIMIT_ATTACHED, 0);
+  if (!exec_script(db.get(), "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", error)) {
+    return nullptr;
+  }
+  return db;
+}
+
+}  // namespace quarn::shell::sql

@@ -1,0 +1,127 @@
+// The real host in test mode, its real Chromium windows, driven by Playwright.
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { startHost, type RunningHost } from './harness';
+import { inPage, refusal } from './shell';
+
+describe('the operator window on a fresh data folder', () => {
+  let host: RunningHost;
+  beforeAll(async () => {
+    host = await startHost();
+  });
+  afterAll(async () => {
+    await host?.stop();
+  });
+
+  it('opens the database through db_uri and the SQL plug-in, fully migrated', async () => {
+    const result = await inPage<{ uri: string; again: string; version: string; journal: string }>(
+      host.mainPage,
+      `const uri = await shell.invoke('db_uri');
+       const again = await shell.invoke('db_uri');
+       await shell.sqlLoad(uri);
+       const rows = await shell.sqlSelect(uri, 'SELECT value FROM meta WHERE key = $1', ['schema_version']);
+       const journal = await shell.sqlSelect(uri, 'PRAGMA journal_mode', []);
+       return { uri, again, version: rows[0].value, journal: journal[0].journal_mode };`,
+    );
+    expect(result.uri).toBe(`sqlite:${join(host.dataDir, 'quarn.db')}`);
+    expect(result.again).toBe(result.uri);
+    expect(result.version).toBe('14');
+    expect(result.journal).toBe('wal');
+  });
+
+  it('refuses a database URL other than the registered one', async () => {
+    const error = await refusal(host.mainPage, 'plugin:sql|load', {
+      db: `sqlite:${join(host.dataDir, 'other.db')}`,
+    });
+    expect(error).not.toBeNull();
+  });
+
+  it('refuses unknown names, upper-case names and missing arguments', async () => {
+    expect(await refusal(host.mainPage, 'DB_URI')).toContain('not found');
+    expect(await refusal(host.mainPage, 'import_quarn_backup')).not.toBeNull();
+    expect(await refusal(host.mainPage, 'plugin:sql|select', { query: 'SELECT 1' })).toContain(
+      'db',
+    );
+  });
+
+  it('opens the output window, reaches it on both present paths, and hears it close', async () => {
+    await inPage(
+      host.mainPage,
+      `window.__destroyed = [];
+       await shell.listen('quarn://window-destroyed', (e) => window.__destroyed.push(e.payload.label));
+       await shell.createWindow('output', { url: 'output-desktop.html', title: 'Quarn output', width: 640, height: 360 });`,
+    );
+    const output = await host.waitForPage('/output-desktop.html');
+    await output.waitForFunction('window.__QUARN_SHELL__ !== undefined');
+    await inPage(
+      output,
+      `window.__heard = [];
+       const channel = new BroadcastChannel('quarn-present');
+       channel.onmessage = (m) => window.__heard.push('channel:' + m.data.type);
+       await shell.listen('quarn-present', (e) => window.__heard.push('event:' + e.payload.type));`,
+    );
+    await inPage(
+      host.mainPage,
+      `const message = { type: 'state', state: { slide: 3 } };
+       new BroadcastChannel('quarn-present').postMessage(message);
+       await shell.emit('quarn-present', message);`,
+    );
+    await output.waitForFunction('window.__heard.length >= 2');
+    const heard = await output.evaluate('window.__heard');
+    expect(new Set(heard as string[])).toEqual(new Set(['channel:state', 'event:state']));
+
+    // The audience window may call only what its page needs.
+    expect(await refusal(output, 'export_quarn_backup')).toContain('not allowed');
+    expect(await refusal(output, 'sync_session_load')).toContain('not allowed');
+    expect(await refusal(output, 'plugin:sql|execute', { db: 'x', query: 'x' })).toContain(
+      'not allowed',
+    );
+    expect(await refusal(output, 'plugin:window|create', { label: 'x', url: 'index.html' })).toContain(
+      'not allowed',
+    );
+    expect(await refusal(output, 'db_uri')).toBeNull();
+
+    await inPage(host.mainPage, `await (await shell.getWindowByLabel('output')).close();`);
+    await host.mainPage.waitForFunction('window.__destroyed.includes("output")');
+    const labels = await inPage<string[]>(
+      host.mainPage,
+      `return (await shell.invoke('plugin:window|get_all_windows')).map((w) => typeof w === 'string' ? w : w.label);`,
+    );
+    expect(labels).toEqual(['main']);
+  });
+
+  it('runs no inline script and reaches no unlisted host', async () => {
+    const result = await inPage<{ inline: boolean; fetchFailed: boolean }>(
+      host.mainPage,
+      `window.__inlineRan = false;
+       const s = document.createElement('script');
+       s.textContent = 'window.__inlineRan = true';
+       document.body.appendChild(s);
+       let fetchFailed = false;
+       try { await fetch('http://127.0.0.1:9/elsewhere'); } catch { fetchFailed = true; }
+       return { inline: window.__inlineRan, fetchFailed };`,
+    );
+    expect(result.inline).toBe(false);
+    expect(result.fetchFailed).toBe(true);
+  });
+});
+
+describe('a data folder that cannot be created', () => {
+  let host: RunningHost;
+  const appData = mkdtempSync(join(tmpdir(), 'quarn-e2e-blocked-'));
+  beforeAll(async () => {
+    // A file where the data folder should be.
+    writeFileSync(join(appData, 'Quarn'), 'in the way');
+    host = await startHost({ appDataDir: appData });
+  });
+  afterAll(async () => {
+    await host?.stop();
+    rmSync(appData, { recursive: true, force: true });
+  });
+
+  it('still opens the window, and db_uri answers the operating system text', async () => {
+    expect(await refusal(host.mainPage, 'db_uri')).toBe('Not a directory (os error 20)');
+  });
+});

@@ -1,0 +1,22 @@
+// Runs code inside a page with the page's own shell client module, the very
+// instance its scripts use (the build emits it as /assets/quarn-shell.js).
+import type { Page } from 'playwright-core';
+
+export async function inPage<T>(page: Page, body: string, arg: unknown = null): Promise<T> {
+  // A string, not a function: the test runner rewrites dynamic imports in
+  // functions it compiles, and this one must run in the page as written.
+  const script = `(async (arg) => {
+    const shell = await import('/assets/quarn-shell.js');
+    ${body}
+  })(${JSON.stringify(arg)})`;
+  return (await page.evaluate(script)) as T;
+}
+
+// The call's refusal text, or null when it succeeded.
+export async function refusal(page: Page, cmd: string, args: unknown = {}): Promise<string | null> {
+  return inPage<string | null>(
+    page,
+    `try { await shell.invoke(arg.cmd, arg.args); return null; } catch (e) { return String(e); }`,
+    { cmd, args },
+  );
+}
