@@ -8,6 +8,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 "$root/scripts/setup.sh" || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
 
+# GTK dialogs under test would otherwise try to reach a desktop settings service.
+export GSETTINGS_BACKEND=memory
 results="$root/build/test-results"
 rm -rf "$results" && mkdir -p "$results"
 status=0

@@ -1,7 +1,250 @@
 #include "app/startup.h"
 
-namespace quarn::app {
+#include <pthread.h>
 
-int run(int, char**) { return 0; }
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/signal_set.hpp>
+
+#include "app/app_handle.h"
+#include "app/commands.h"
+#include "app/data_folder.h"
+#include "app/restore_at_start.h"
+#include "auto_backup/auto_backup_loop.h"
+#include "backup/backup_commands.h"
+#include "db/migrations.h"
+#include "shell/app_plugin.h"
+#include "shell/asset_pack.h"
+#include "shell/bridge/bridge_server.h"
+#include "shell/dialog/dialog_plugin.h"
+#include "shell/dialog/dialog_service.h"
+#include "shell/event_hub.h"
+#include "shell/event_plugin.h"
+#include "shell/runtime.h"
+#include "shell/shell.h"
+#include "shell/shell_config.h"
+#include "shell/sql/sql_plugin.h"
+#include "shell/window_host/window_host.h"
+#include "shell/window_host/window_plugin.h"
+#include "shell/window_registry.h"
+#include "util/embedded_files.h"
+
+namespace quarn::app {
+namespace {
+
+constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
+constexpr std::uint16_t kDefaultBridgePort = 17891;
+
+std::optional<std::string> env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return std::string(v);
+}
+
+[[noreturn]] void fatal(const std::string& message, int code = 1) {
+  std::cerr << "quarn: " << message << "\n";
+  std::exit(code);
+}
+
+std::uint16_t port_from_env(const char* name, std::uint16_t fallback) {
+  auto text = env(name);
+  if (!text) return fallback;
+  char* end = nullptr;
+  long v = std::strtol(text->c_str(), &end, 10);
+  if (*end != '\0' || v < 1 || v > 65535) fatal(std::string(name) + " must be a port number from 1 to 65535");
+  return static_cast<std::uint16_t>(v);
+}
+
+// Builds the compiled-in configuration on a short-lived thread with an 8 MiB
+// stack, waiting for it to finish.
+shell::ShellConfig build_context_on_big_stack() {
+  struct Job {
+    std::optional<shell::ShellConfig> config;
+    std::string error;
+  } job;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextThreadStackBytes);
+  pthread_t thread;
+  int rc = pthread_create(
+      &thread, &attr,
+      [](void* p) -> void* {
+        auto* j = static_cast<Job*>(p);
+        try {
+          j->config = shell::build_generated_context();
+        } catch (const std::exception& e) {
+          j->error = e.what();
+        }
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) fatal("unable to create thread with 8MiB stack: " + std::string(std::strerror(rc)));
+  pthread_join(thread, nullptr);
+  if (!job.config) {
+    std::cerr << "quarn: building the shell configuration failed: " << job.error << "\n";
+    std::exit(101);
+  }
+  return std::move(*job.config);
+}
+
+std::filesystem::path default_profile_dir() {
+  if (auto p = env("QUARN_PROFILE_DIR")) return *p;
+  if (auto cache = env("XDG_CACHE_HOME")) return std::filesystem::path(*cache) / "quarn" / "webview";
+  if (auto home = env("HOME")) return std::filesystem::path(*home) / ".cache" / "quarn" / "webview";
+  return std::filesystem::temp_directory_path() / "quarn-webview";
+}
+
+shell::AssetPack load_ui_assets() {
+  if (auto dir = env("QUARN_UI_DIR")) return shell::AssetPack::from_directory(*dir);
+  auto files = util::embedded_files(quarn_asset_pack, quarn_asset_pack_count);
+  if (files.empty()) return {};
+  return shell::AssetPack::parse(files.front().bytes);
+}
+
+// The setup hook: keeps the application handle for host code that emits
+// events, and starts the automatic backup task, exactly once per process.
+bool app_setup(const std::shared_ptr<const AppHandle>& handle, shell::Runtime& runtime,
+               std::shared_ptr<auto_backup::AutoBackupLoop>& backup_task) {
+  APP_HANDLE.store(handle);
+  if (!backup_task) backup_task = auto_backup::auto_backup_loop(runtime);
+  return true;
+}
+
+}  // namespace
+
+int run(int, char**) {
+  // 1. The migration list, before touching the disk.
+  auto migrations = db::database_migrations();
+
+  // 2. The data folder; a failure is ignored (db_uri reports it later).
+  {
+    std::error_code ignored;
+    std::filesystem::create_directories(app_root_dir(), ignored);
+  }
+
+  // 3. A staged restore, before any database connection exists.
+  if (auto error = apply_pending_restore()) {
+    std::cerr << "pending backup restore failed: " << *error << "\n";
+  }
+
+  // 4. The database URL, the key of the migration list.
+  const std::string database_url = sqlite_db_uri(app_root_dir() / "quarn.db");
+
+  // 5. The shell and its plug-ins, in order (those not built yet are absent).
+  shell::Runtime runtime(4);
+  shell::EventHub events;
+  shell::WindowRegistry windows;
+  auto config = build_context_on_big_stack();  // 6.
+
+  // The shell needs a display for its windows; without one it cannot start.
+  if (!env("DISPLAY") && !env("WAYLAND_DISPLAY")) {
+    fatal("no graphical display: Quarn needs an X11 display (DISPLAY is not set)");
+  }
+
+  const bool test_mode = env("QUARN_TEST_MODE") == std::optional<std::string>("1");
+  const std::uint16_t bridge_port = port_from_env("QUARN_BRIDGE_PORT", kDefaultBridgePort);
+  std::optional<std::uint16_t> devtools_port;
+  if (test_mode && env("QUARN_DEVTOOLS_PORT")) devtools_port = port_from_env("QUARN_DEVTOOLS_PORT", 0);
+
+  shell::window_host::WindowHostOptions host_options;
+  host_options.chromium_path = env("QUARN_CHROMIUM").value_or("/usr/bin/chromium");
+  host_options.profile_dir = default_profile_dir();
+  host_options.base_url = "http://localhost:" + std::to_string(bridge_port) + "/";
+  host_options.devtools_port = devtools_port;
+  shell::window_host::WindowHost window_host(host_options, windows, events);
+
+  shell::Shell shell(config.permissions);
+  // Plug-in order: dialog, opener, process, global-shortcut, updater, sql;
+  // the shell's own groups (event, app, window, webview) follow.
+  auto dialogs = shell::dialog::make_dialog_service();
+  shell.add_plugin(std::make_unique<shell::dialog::DialogPlugin>(*dialogs, runtime));
+  {
+    std::map<std::string, std::vector<db::Migration>> by_url;
+    by_url.emplace(database_url, migrations);
+    shell.add_plugin(std::make_unique<shell::sql::SqlPlugin>(std::move(by_url)));
+  }
+  shell.add_plugin(std::make_unique<shell::EventPlugin>(events));
+  shell.add_plugin(std::make_unique<shell::AppPlugin>(config.identifier));
+  shell.add_plugin(shell::window_host::make_window_plugin(window_host, runtime));
+  shell.add_plugin(shell::window_host::make_webview_plugin(window_host, runtime));
+
+  auto commands = build_command_table(runtime);
+  backup::BackupServices backup_services{*dialogs, [&runtime](std::function<void()> work) { runtime.spawn(std::move(work)); }, {}, {}};
+  backup::add_backup_commands(commands, backup_services);
+  shell.set_command_handler([&commands](std::string_view name, const shell::Json& args,
+                                        const shell::Caller& caller, shell::Responder& respond) {
+    return commands.dispatch(name, args, caller, respond);
+  });
+
+  // 7. The bridge, the windows, the setup hook and the event loop.
+  std::error_code ec;
+  std::filesystem::path media_scope = std::filesystem::weakly_canonical(app_root_dir() / "media", ec);
+  if (ec) media_scope = std::filesystem::absolute(app_root_dir() / "media");
+
+  auto assets = load_ui_assets();
+  boost::asio::io_context bridge_io;
+  shell::bridge::BridgeOptions bridge_options;
+  bridge_options.port = bridge_port;
+  bridge_options.content_security_policy = config.content_security_policy(bridge_port);
+  bridge_options.media_scope = media_scope;
+  shell::bridge::BridgeServer bridge(
+      bridge_io, bridge_options, assets, windows, events,
+      [&shell](const shell::Caller& caller, std::string command, shell::Json args, shell::Responder respond) {
+        shell.invoke(caller, command, args, std::move(respond));
+      });
+  try {
+    bridge.start();
+  } catch (const std::exception& e) {
+    fatal(std::string("the shell could not start its bridge on port ") + std::to_string(bridge_port) + ": " + e.what());
+  }
+  auto bridge_guard = boost::asio::make_work_guard(bridge_io);
+  std::vector<std::thread> bridge_threads;
+  for (int i = 0; i < 2; ++i) bridge_threads.emplace_back([&bridge_io] { bridge_io.run(); });
+
+  window_host.on_destroyed([&runtime](const std::string& label) {
+    if (label == "main") runtime.post_main([&runtime] { runtime.stop(); });
+  });
+  try {
+    window_host.start();
+    for (const auto& w : config.windows) {
+      shell::window_host::WindowSpec spec;
+      spec.label = w.label;
+      spec.url = w.url;
+      spec.title = w.title;
+      spec.width = w.width;
+      spec.height = w.height;
+      window_host.create(spec);
+    }
+  } catch (const std::exception& e) {
+    fatal(std::string("the shell could not open its windows: ") + e.what());
+  }
+
+  // Ctrl+C or a stop from the session ends the program the orderly way, so
+  // Chromium is closed and waited for instead of left running.
+  boost::asio::signal_set stop_signals(runtime.main_context(), SIGINT, SIGTERM);
+  stop_signals.async_wait([&runtime](const boost::system::error_code& ec, int) {
+    if (!ec) runtime.stop();
+  });
+
+  std::shared_ptr<auto_backup::AutoBackupLoop> backup_task;
+  app_setup(std::make_shared<const AppHandle>(events), runtime, backup_task);
+  runtime.run_main_loop();
+  if (backup_task) backup_task->stop();
+
+  bridge.stop();
+  bridge_guard.reset();
+  bridge_io.stop();
+  for (auto& t : bridge_threads) t.join();
+  return 0;
+}
 
 }  // namespace quarn::app

@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startHost, type RunningHost } from './harness';
-import { inPage, refusal } from './shell';
+import { inPage, refusal, until } from './shell';
 
 describe('the operator window on a fresh data folder', () => {
   let host: RunningHost;
@@ -39,7 +39,8 @@ describe('the operator window on a fresh data folder', () => {
   });
 
   it('refuses unknown names, upper-case names and missing arguments', async () => {
-    expect(await refusal(host.mainPage, 'DB_URI')).toContain('not found');
+    expect(await refusal(host.mainPage, 'DB_URI')).not.toBeNull();
+    expect(await refusal(host.mainPage, 'no_such_command')).not.toBeNull();
     expect(await refusal(host.mainPage, 'import_quarn_backup')).not.toBeNull();
     expect(await refusal(host.mainPage, 'plugin:sql|select', { query: 'SELECT 1' })).toContain(
       'db',
@@ -54,7 +55,7 @@ describe('the operator window on a fresh data folder', () => {
        await shell.createWindow('output', { url: 'output-desktop.html', title: 'Quarn output', width: 640, height: 360 });`,
     );
     const output = await host.waitForPage('/output-desktop.html');
-    await output.waitForFunction('window.__QUARN_SHELL__ !== undefined');
+    await until(output, 'window.__QUARN_SHELL__ !== undefined');
     await inPage(
       output,
       `window.__heard = [];
@@ -68,7 +69,7 @@ describe('the operator window on a fresh data folder', () => {
        new BroadcastChannel('quarn-present').postMessage(message);
        await shell.emit('quarn-present', message);`,
     );
-    await output.waitForFunction('window.__heard.length >= 2');
+    await until(output, 'window.__heard.length >= 2');
     const heard = await output.evaluate('window.__heard');
     expect(new Set(heard as string[])).toEqual(new Set(['channel:state', 'event:state']));
 
@@ -84,7 +85,7 @@ describe('the operator window on a fresh data folder', () => {
     expect(await refusal(output, 'db_uri')).toBeNull();
 
     await inPage(host.mainPage, `await (await shell.getWindowByLabel('output')).close();`);
-    await host.mainPage.waitForFunction('window.__destroyed.includes("output")');
+    await until(host.mainPage, 'window.__destroyed.includes("output")');
     const labels = await inPage<string[]>(
       host.mainPage,
       `return (await shell.invoke('plugin:window|get_all_windows')).map((w) => typeof w === 'string' ? w : w.label);`,

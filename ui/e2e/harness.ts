@@ -147,13 +147,13 @@ export async function startHost(options: HostOptions = {}): Promise<RunningHost>
       stop: async () => {
         await browser.close().catch(() => {});
         await stopChild();
-        rmSync(profileDir, { recursive: true, force: true });
+        rmSync(profileDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
         if (!options.appDataDir) rmSync(appDataDir, { recursive: true, force: true });
       },
     };
   } catch (error) {
     await stopChild();
-    rmSync(profileDir, { recursive: true, force: true });
+    rmSync(profileDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
     if (!options.appDataDir) rmSync(appDataDir, { recursive: true, force: true });
     throw error;
   }

@@ -20,3 +20,14 @@ export async function refusal(page: Page, cmd: string, args: unknown = {}): Prom
     { cmd, args },
   );
 }
+
+// Waits until an expression is true in the page. Playwright's own
+// waitForFunction compiles its predicate with eval, which our content security
+// policy refuses; a plain evaluation is not subject to it.
+export async function until(page: Page, expression: string, timeoutMs = 15_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (!(await page.evaluate(`Boolean(${expression})`).catch(() => false))) {
+    if (Date.now() > deadline) throw new Error(`${expression} did not become true`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}

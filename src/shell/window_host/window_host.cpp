@@ -169,8 +169,10 @@ void WindowHost::create(const WindowSpec& spec) {
 }
 
 std::string WindowHost::open_app_target() {
-  // The fragment tells this window apart from every other blank page.
-  std::string marker = "about:blank#quarn-window-" + random_hex(8);
+  // An empty page (one HTML comment) whose address tells this window apart
+  // from every other; Chromium hands about:blank to a running browser as no
+  // window at all.
+  std::string marker = "data:text/html,%3C!--quarn-window-" + random_hex(8) + "--%3E";
   try {
     open_app_window(launch_, process_->log_path(), marker);
     auto deadline = std::chrono::steady_clock::now() + kDevToolsTimeout;
@@ -284,18 +286,21 @@ void WindowHost::close(std::string_view label) {
   Window window = find(label);
   auto gone = [&] {
     auto it = windows_.find(label);
-    return it == windows_.end() || it->second.target_id != window.target_id;
+    return (it == windows_.end() || it->second.target_id != window.target_id) &&
+           !reporting_.contains(window.target_id);
   };
   try {
     window_call(label, window, "Target.closeTarget", {{"targetId", window.target_id}}, false);
   } catch (const std::runtime_error&) {
     // Closing the last window ends Chromium before it answers; the window is
     // gone either way, which is all the caller asked for.
-    std::lock_guard lock(mutex_);
-    if (!gone()) throw;
-    return;
+    std::unique_lock lock(mutex_);
+    auto it = windows_.find(label);
+    // A browser that went away reports every window gone a moment later.
+    if (it != windows_.end() && it->second.target_id == window.target_id && client_->connected()) throw;
   }
-  // Answer only once the window is really gone, so the label can be used again at once.
+  // Answer only once the window is gone and reported, so the label can be
+  // used again at once and the destroyed handlers have already run.
   std::unique_lock lock(mutex_);
   bool done = changed_.wait_for(lock, kDevToolsTimeout, gone);
   lock.unlock();
@@ -379,11 +384,22 @@ void WindowHost::destroyed(const std::string& target_id) {
     registry_.revoke(label);
     windows_.erase(it);
     closed_labels_.insert(label);
+    reporting_.insert(target_id);
     handlers = destroyed_handlers_;
   }
-  changed_.notify_all();
   events_.emit(kWindowDestroyedEvent, Json{{"label", label}}, label);
-  for (const auto& handler : handlers) handler(label);
+  for (const auto& handler : handlers) {
+    try {
+      handler(label);
+    } catch (const std::exception&) {
+      // One failing listener must not keep the others from hearing of it.
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    reporting_.erase(target_id);
+  }
+  changed_.notify_all();
 }
 
 }  // namespace quarn::shell::window_host

@@ -4,8 +4,8 @@
 // most) and is meant to be called from the main thread; destroyed windows are
 // reported from the DevTools reader thread.
 //
-// Lock: mutex_ guards windows_, closed_labels_, initial_target_id_ and
-// destroyed_handlers_. It is never held across a DevTools call or while a
+// Lock: mutex_ guards windows_, closed_labels_, reporting_, initial_target_id_
+// and destroyed_handlers_. It is never held across a DevTools call or while a
 // destroyed handler runs.
 #include <sys/types.h>
 
@@ -131,6 +131,7 @@ class WindowHost {
   std::condition_variable changed_;
   std::map<std::string, Window, std::less<>> windows_;
   std::set<std::string, std::less<>> closed_labels_;
+  std::set<std::string> reporting_;  // targets whose going is still being reported
   std::string initial_target_id_;
   std::vector<std::function<void(const std::string&)>> destroyed_handlers_;
 

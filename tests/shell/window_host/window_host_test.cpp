@@ -188,6 +188,10 @@ TEST_F(WindowHostChromium, PositionSizeAndFullscreenFollowTheCalls) {
   output.width = 640;
   output.height = 480;
   host_->create(output);
+  // An app window: no tab strip or address bar above the page (a tabbed
+  // window spends some 90 pixels on them).
+  Json chrome = wait_for("output", "document.readyState === 'complete' ? outerHeight - innerHeight : null");
+  EXPECT_LT(chrome.get<int>(), 60);
   auto b = host_->bounds("output");
   EXPECT_EQ(b.state, "normal");
   EXPECT_EQ(std::vector<int>({b.x, b.y, b.width, b.height}), std::vector<int>({100, 50, 640, 480}));

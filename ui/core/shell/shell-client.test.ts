@@ -276,7 +276,7 @@ describe('windows', () => {
       ['plugin:window|set_position', { label: 'output', x: 10, y: 20 }],
       ['plugin:window|set_size', { label: 'output', width: 640, height: 360 }],
       ['plugin:window|is_visible', { label: 'output' }],
-      ['plugin:window|set_fullscreen', { label: 'output', fullscreen: true }],
+      ['plugin:window|set_fullscreen', { label: 'output', value: true }],
     ]);
   });
 

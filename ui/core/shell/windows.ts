@@ -50,7 +50,7 @@ function windowHandle(label: string): ShellWindow {
     label,
     show: () => operation('show'),
     setFocus: () => operation('set_focus'),
-    setFullscreen: (fullscreen) => operation('set_fullscreen', { fullscreen }),
+    setFullscreen: (fullscreen) => operation('set_fullscreen', { value: fullscreen }),
     setPosition: (x, y) => operation('set_position', { x, y }),
     setSize: (width, height) => operation('set_size', { width, height }),
     close: () => operation('close'),
