@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,6 +30,7 @@
 #include "shell/dialog/dialog_service.h"
 #include "shell/event_hub.h"
 #include "shell/event_plugin.h"
+#include "shell/global_shortcut/global_shortcut_plugin.h"
 #include "shell/runtime.h"
 #include "shell/shell.h"
 #include "shell/shell_config.h"
@@ -122,6 +125,7 @@ bool app_setup(const std::shared_ptr<const AppHandle>& handle, shell::Runtime& r
 }  // namespace
 
 int run(int, char**) {
+  const auto started_at = std::chrono::steady_clock::now();
   // 1. The migration list, before touching the disk.
   auto migrations = db::database_migrations();
 
@@ -167,6 +171,7 @@ int run(int, char**) {
   // the shell's own groups (event, app, window, webview) follow.
   auto dialogs = shell::dialog::make_dialog_service();
   shell.add_plugin(std::make_unique<shell::dialog::DialogPlugin>(*dialogs, runtime));
+  shell.add_plugin(std::make_unique<shell::global_shortcut::GlobalShortcutPlugin>(events));
   {
     std::map<std::string, std::vector<db::Migration>> by_url;
     by_url.emplace(database_url, migrations);
@@ -196,9 +201,19 @@ int run(int, char**) {
   bridge_options.port = bridge_port;
   bridge_options.content_security_policy = config.content_security_policy(bridge_port);
   bridge_options.media_scope = media_scope;
+  // In test mode the first call of the main page is reported, which times a
+  // cold start up to the page's first script.
+  auto first_main_call = std::make_shared<std::once_flag>();
   shell::bridge::BridgeServer bridge(
       bridge_io, bridge_options, assets, windows, events,
-      [&shell](const shell::Caller& caller, std::string command, shell::Json args, shell::Responder respond) {
+      [&shell, test_mode, started_at, first_main_call](const shell::Caller& caller, std::string command,
+                                                       shell::Json args, shell::Responder respond) {
+        if (test_mode && caller.window_label == "main") {
+          std::call_once(*first_main_call, [&] {
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_at);
+            std::cerr << "quarn: first call from the main page after " << ms.count() << " ms\n";
+          });
+        }
         shell.invoke(caller, command, args, std::move(respond));
       });
   try {
