@@ -16,6 +16,7 @@ function(quarn_embed_files out_s symbol root)
     set(table "${table}.quad ${symbol}_name_${i}, ${symbol}_data_${i}, ${symbol}_data_${i}_end\n")
     math(EXPR i "${i} + 1")
   endforeach()
-  set(content "${body}${names}.balign 8\n.globl ${symbol}\n${symbol}:\n${table}.quad 0, 0, 0\n.globl ${symbol}_count\n${symbol}_count:\n.quad ${i}\n.section .note.GNU-stack,\"\",@progbits\n")
+  # The table holds addresses, so it lives in a relocatable read-only section.
+  set(content "${body}${names}.section .data.rel.ro,\"aw\"\n.balign 8\n.globl ${symbol}\n${symbol}:\n${table}.quad 0, 0, 0\n.globl ${symbol}_count\n${symbol}_count:\n.quad ${i}\n.section .note.GNU-stack,\"\",@progbits\n")
   file(CONFIGURE OUTPUT "${out_s}" CONTENT "${content}" @ONLY)
 endfunction()
