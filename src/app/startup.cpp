@@ -30,6 +30,7 @@
 #include "shell/dialog/dialog_service.h"
 #include "shell/event_hub.h"
 #include "shell/event_plugin.h"
+#include "shell/global_shortcut/global_shortcut_plugin.h"
 #include "shell/runtime.h"
 #include "shell/shell.h"
 #include "shell/shell_config.h"
@@ -170,6 +171,7 @@ int run(int, char**) {
   // the shell's own groups (event, app, window, webview) follow.
   auto dialogs = shell::dialog::make_dialog_service();
   shell.add_plugin(std::make_unique<shell::dialog::DialogPlugin>(*dialogs, runtime));
+  shell.add_plugin(std::make_unique<shell::global_shortcut::GlobalShortcutPlugin>(events));
   {
     std::map<std::string, std::vector<db::Migration>> by_url;
     by_url.emplace(database_url, migrations);

@@ -1,6 +1,14 @@
 // Backups through the real host: the automatic one at start, and an export,
 // import and restart that bring the exported library back.
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
@@ -41,15 +49,14 @@ describe('backups through the real host', () => {
       env: { QUARN_TEST_DIALOG_ANSWERS: answers },
     });
     const backups = join(host.dataDir, 'backups');
-    for (let i = 0; i < 100 && !existsSync(backups); i++) await sleep(100);
-    let names: string[] = [];
-    for (let i = 0; i < 100; i++) {
-      names = readdirSync(backups).filter((n) => /^auto-\d+\.quarn\.zip$/.test(n));
-      if (names.length > 0) break;
-      await sleep(100);
-    }
+    const autoBackups = () =>
+      existsSync(backups)
+        ? readdirSync(backups).filter((n) => /^auto-\d+\.quarn\.zip$/.test(n))
+        : [];
+    for (let i = 0; i < 100 && autoBackups().length === 0; i++) await sleep(100);
+    // Exactly one: the task started once, and made one backup at once.
     await sleep(1000);
-    names = readdirSync(backups).filter((n) => /^auto-\d+\.quarn\.zip$/.test(n));
+    const names = autoBackups();
     expect(names).toHaveLength(1);
   });
 
@@ -62,7 +69,12 @@ describe('backups through the real host', () => {
        await shell.sqlExecute(uri, "INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES ($1, $2, '', $3, $3)",
          ['11111111-1111-4111-8111-111111111111', 'Kept in the backup', new Date().toISOString()]);`,
     );
-    const mediaFile = join(running.dataDir, 'media', 'f0f0f0f0-0000-4000-8000-000000000000', 'hymn.mp3');
+    const mediaFile = join(
+      running.dataDir,
+      'media',
+      'f0f0f0f0-0000-4000-8000-000000000000',
+      'hymn.mp3',
+    );
     mkdirSync(join(mediaFile, '..'), { recursive: true });
     writeFileSync(mediaFile, 'not really audio');
 

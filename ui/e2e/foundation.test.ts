@@ -79,9 +79,9 @@ describe('the operator window on a fresh data folder', () => {
     expect(await refusal(output, 'plugin:sql|execute', { db: 'x', query: 'x' })).toContain(
       'not allowed',
     );
-    expect(await refusal(output, 'plugin:window|create', { label: 'x', url: 'index.html' })).toContain(
-      'not allowed',
-    );
+    expect(
+      await refusal(output, 'plugin:window|create', { label: 'x', url: 'index.html' }),
+    ).toContain('not allowed');
     expect(await refusal(output, 'db_uri')).toBeNull();
 
     await inPage(host.mainPage, `await (await shell.getWindowByLabel('output')).close();`);

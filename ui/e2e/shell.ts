@@ -9,7 +9,7 @@ export async function inPage<T>(page: Page, body: string, arg: unknown = null): 
     const shell = await import('/assets/quarn-shell.js');
     ${body}
   })(${JSON.stringify(arg)})`;
-  return (await page.evaluate(script)) as T;
+  return page.evaluate<T>(script);
 }
 
 // The call's refusal text, or null when it succeeded.

@@ -1,0 +1,136 @@
+// Reading one program with its visible items: entries whose song, deck or media
+// item is gone are skipped, so they neither show nor count toward the limit.
+import { cueFromMedia, cueFromSong } from '../../library/cues/cue';
+import { parseStoredScenes } from '../../library/slides/scene-validation';
+import type { SlideScene } from '../../library/slides/scene-types';
+import type { DesktopDatabase } from '../../core/db';
+import { readStoredBackgroundAudio } from '../../core/repositories/background-audio';
+import { textOf, textOrNull } from '../../core/repositories/context';
+import type { MediaRepository } from '../../core/repositories/media';
+import type { SongRepository } from '../../core/repositories/songs';
+import { THEME_COLUMNS } from '../../core/repositories/themes';
+import { buildLookOverride } from '../look-override/override-values';
+import { entryTagOf, type OwnedProgram, type ProgramItem } from './program-records';
+
+export interface ProgramSources {
+  songs: Pick<SongRepository, 'get'>;
+  media: Pick<MediaRepository, 'get'>;
+}
+
+export const PROGRAM_COLUMNS =
+  'id, title, scheduled_on, theme_override_id, font_size_override, custom_font_px, text_case_override, font_weight_override, font_family_override, tempo_override, override_enabled, created_at, updated_at';
+
+export async function readLiveProgramRow(
+  db: DesktopDatabase,
+  programId: string,
+): Promise<Record<string, unknown> | null> {
+  const rows = await db.select(
+    `SELECT ${PROGRAM_COLUMNS} FROM programs WHERE id = $1 AND deleted_at IS NULL LIMIT 1`,
+    [programId],
+  );
+  return rows[0] ?? null;
+}
+
+// A damaged deck row shows as a deck without slides instead of failing the
+// whole program the operator is about to run.
+function deckScenes(column: unknown): SlideScene[] {
+  try {
+    return parseStoredScenes(JSON.parse(textOf(column)));
+  } catch {
+    return [];
+  }
+}
+
+async function itemOf(
+  db: DesktopDatabase,
+  sources: ProgramSources,
+  entry: Record<string, unknown>,
+): Promise<ProgramItem | null> {
+  const base = {
+    entryId: textOf(entry.id),
+    position: typeof entry.position === 'number' ? entry.position : 0,
+    tag: entryTagOf(entry),
+  };
+  const songId = textOrNull(entry.song_id);
+  const deckId = textOrNull(entry.slide_deck_id);
+  const mediaId = textOrNull(entry.media_id);
+  if (songId !== null) {
+    const song = await sources.songs.get(songId);
+    if (song === null) return null;
+    return {
+      ...base,
+      song,
+      slideDeckId: null,
+      slideDeckTitle: null,
+      mediaId: null,
+      scenes: [],
+      cue: cueFromSong(song),
+      useSongAudioDefault: entry.audio_override === null || entry.audio_override === undefined,
+      audioOverride: readStoredBackgroundAudio(entry.audio_override),
+    };
+  }
+  if (deckId !== null) {
+    const rows = await db.select(
+      'SELECT id, title, scenes FROM slide_decks WHERE id = $1 AND deleted_at IS NULL LIMIT 1',
+      [deckId],
+    );
+    const deck = rows[0];
+    if (deck === undefined) return null;
+    const title = textOf(deck.title);
+    const scenes = deckScenes(deck.scenes);
+    return {
+      ...base,
+      song: null,
+      slideDeckId: deckId,
+      slideDeckTitle: title,
+      mediaId: null,
+      scenes,
+      cue: cueFromMedia({ id: deckId, title, kind: 'slides', slides: [], scenes }),
+    };
+  }
+  if (mediaId !== null) {
+    const item = await sources.media.get(mediaId);
+    if (item === null) return null;
+    return {
+      ...base,
+      song: null,
+      slideDeckId: null,
+      slideDeckTitle: null,
+      mediaId,
+      scenes: [],
+      cue: cueFromMedia(item),
+    };
+  }
+  return null;
+}
+
+export async function loadOwnedProgram(
+  db: DesktopDatabase,
+  sources: ProgramSources,
+  programId: string,
+): Promise<OwnedProgram | null> {
+  const program = await readLiveProgramRow(db, programId);
+  if (program === null) return null;
+  const entries = await db.select(
+    `SELECT id, position, song_id, slide_deck_id, media_id, tag_label, tag_color, audio_override
+     FROM program_entries WHERE program_id = $1 AND deleted_at IS NULL ORDER BY position ASC, rowid ASC`,
+    [programId],
+  );
+  const items: ProgramItem[] = [];
+  for (const entry of entries) {
+    const item = await itemOf(db, sources, entry);
+    if (item !== null) items.push(item);
+  }
+  const themeId = textOrNull(program.theme_override_id);
+  const themeRows =
+    themeId === null
+      ? []
+      : await db.select(`SELECT ${THEME_COLUMNS} FROM themes WHERE id = $1 LIMIT 1`, [themeId]);
+  return {
+    id: textOf(program.id),
+    title: textOf(program.title),
+    scheduledOn: textOrNull(program.scheduled_on),
+    items,
+    lookOverride: buildLookOverride(program, themeRows[0] ?? null),
+  };
+}

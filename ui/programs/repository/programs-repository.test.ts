@@ -1,0 +1,375 @@
+// The programs repository on a real migrated database: entry limit, ordering,
+// remove and undo, duplicate, sync marks and loading with missing references.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { scenes } from '../../core/repositories/testing/scenes';
+import {
+  markAllSynced,
+  openTestRepositories,
+  rowOf,
+  type TestRepositories,
+} from '../../core/repositories/testing/test-repositories';
+import type { OwnedProgram } from './program-records';
+
+let t: TestRepositories;
+// Song titles count up through a test, so every song is told apart by title.
+let songNumber = 0;
+beforeEach(() => {
+  t = openTestRepositories();
+  songNumber = 0;
+});
+afterEach(() => {
+  vi.useRealTimers();
+  t.close();
+});
+
+const programs = () => t.repos.programs;
+
+async function newProgram(title = 'Sunday'): Promise<string> {
+  return (await programs().create({ title, scheduledOn: null })).id;
+}
+
+async function newSongs(count: number): Promise<string[]> {
+  const ids: string[] = [];
+  for (let index = 0; index < count; index += 1) {
+    const title = `Song ${songNumber++}`;
+    ids.push((await t.repos.songs.create({ title, lyrics: 'Words' })).id);
+  }
+  return ids;
+}
+
+async function programWithSongs(count: number) {
+  const programId = await newProgram();
+  const songIds = await newSongs(count);
+  let program: OwnedProgram | null = null;
+  for (const songId of songIds) program = await programs().addSong({ programId, songId });
+  return { programId, songIds, program: program ?? (await programs().getOwned(programId)) };
+}
+
+const titles = (program: OwnedProgram) => program.items.map((item) => item.cue.title);
+const positions = (program: OwnedProgram) => program.items.map((item) => item.position);
+
+function entryRows(programId: string) {
+  return t.db.sqlite
+    .prepare('SELECT * FROM program_entries WHERE program_id = ? ORDER BY position, rowid')
+    .all(programId) as Record<string, unknown>[];
+}
+
+describe('create, rename, schedule and list', () => {
+  it('refuses a blank title', async () => {
+    await expect(programs().create({ title: '  ', scheduledOn: null })).rejects.toThrow(
+      'Title is required.',
+    );
+    const id = await newProgram();
+    await expect(programs().rename(id, ' ')).rejects.toThrow('Title is required.');
+  });
+
+  it('lists dated before undated, by date, then newest first, with visible entry counts', async () => {
+    vi.useFakeTimers();
+    const made: Record<string, string> = {};
+    for (const [index, [title, date]] of (
+      [
+        ['undated old', null],
+        ['late', '2026-05-10'],
+        ['undated new', null],
+        ['early', '2026-05-03'],
+      ] as const
+    ).entries()) {
+      vi.setSystemTime(Date.UTC(2025, 0, 1 + index));
+      made[title] = (await programs().create({ title, scheduledOn: date })).id;
+    }
+    vi.useRealTimers();
+    const [songId] = await newSongs(1);
+    const deck = await t.repos.slides.create({ title: 'Deck', scenes: scenes(1) });
+    const early = made.early ?? '';
+    await programs().addSong({ programId: early, songId: songId ?? '' });
+    await programs().addSlideDeck({ programId: early, slideDeckId: deck.id });
+    await t.repos.songs.delete(songId ?? '');
+
+    const list = await programs().listSummaries();
+    expect(list.map((p) => p.title)).toEqual(['early', 'late', 'undated new', 'undated old']);
+    // Counts come from the entry rows: a song deleted from the library still counts.
+    expect(list[0]).toMatchObject({ scheduledOn: '2026-05-03', songCount: 1, mediaCount: 1 });
+  });
+
+  it('marks the program on rename and schedule', async () => {
+    const id = await newProgram();
+    for (const change of [
+      () => programs().rename(id, ' Easter '),
+      () => programs().updateSchedule(id, '2026-04-05'),
+    ]) {
+      markAllSynced(t.db, 'programs');
+      await change();
+      expect(rowOf(t.db, 'programs', id).sync_dirty).toBe(1);
+    }
+    expect(rowOf(t.db, 'programs', id)).toMatchObject({
+      title: 'Easter',
+      scheduled_on: '2026-04-05',
+    });
+  });
+});
+
+describe('adding entries', () => {
+  it('appends after the highest position, removed entries included', async () => {
+    const { programId, program } = await programWithSongs(2);
+    await programs().removeEntry(programId, program?.items[1]?.entryId ?? '');
+    const [extra] = await newSongs(1);
+    const after = await programs().addSong({ programId, songId: extra ?? '' });
+    expect(positions(after)).toEqual([0, 2]);
+  });
+
+  it('puts an entry added at an index before the entry there and renumbers', async () => {
+    const { programId } = await programWithSongs(3);
+    const [extra] = await newSongs(1);
+    const after = await programs().addSong({ programId, songId: extra ?? '', index: 1 });
+    expect(titles(after)).toEqual(['Song 0', 'Song 3', 'Song 1', 'Song 2']);
+    expect(positions(after)).toEqual([0, 1, 2, 3]);
+    const past = await programs().addSong({ programId, songId: extra ?? '', index: 99 });
+    expect(titles(past).at(-1)).toBe('Song 3');
+  });
+
+  it('refuses a 41st visible entry but accepts it while one song is deleted', async () => {
+    const { programId, songIds } = await programWithSongs(40);
+    const [extra] = await newSongs(1);
+    await expect(programs().addSong({ programId, songId: extra ?? '' })).rejects.toThrow(
+      'This program is full.',
+    );
+    await t.repos.songs.delete(songIds[5] ?? '');
+    const after = await programs().addSong({ programId, songId: extra ?? '' });
+    expect(after.items).toHaveLength(40);
+  });
+
+  it.each([
+    ['missing', 'a1b2c3d4-0000-4000-8000-000000000000'],
+    ['deleted', null],
+  ])('refuses a %s program', async (_case, fixedId) => {
+    const programId = fixedId ?? (await newProgram());
+    if (fixedId === null) await programs().delete(programId);
+    const [songId] = await newSongs(1);
+    await expect(programs().addSong({ programId, songId: songId ?? '' })).rejects.toThrow(
+      'Program not found.',
+    );
+  });
+
+  it('rejects a song id that does not exist with the database’s text', async () => {
+    const programId = await newProgram();
+    await expect(programs().addSong({ programId, songId: 'nope' })).rejects.toMatch(/FOREIGN KEY/);
+  });
+});
+
+describe('reorderSong', () => {
+  it.each([
+    ['0 to index 3 lands third', 0, 3, ['Song 1', 'Song 2', 'Song 0', 'Song 3']],
+    ['3 to index 0 goes first', 3, 0, ['Song 3', 'Song 0', 'Song 1', 'Song 2']],
+    ['1 to a large index goes last', 1, 50, ['Song 0', 'Song 2', 'Song 3', 'Song 1']],
+    ['2 to a negative index goes first', 2, -4, ['Song 2', 'Song 0', 'Song 1', 'Song 3']],
+  ])('moving %s', async (_case, from, index, expected) => {
+    const { programId, program } = await programWithSongs(4);
+    markAllSynced(t.db, 'program_entries');
+    const after = await programs().reorderSong(
+      programId,
+      program?.items[from]?.entryId ?? '',
+      index,
+    );
+    expect(titles(after)).toEqual(expected);
+    expect(positions(after)).toEqual([0, 1, 2, 3]);
+    expect(entryRows(programId).every((row) => row.sync_dirty === 1)).toBe(true);
+  });
+
+  it('refuses an entry that is not visible', async () => {
+    const { programId, program } = await programWithSongs(2);
+    const entryId = program?.items[0]?.entryId ?? '';
+    await programs().removeEntry(programId, entryId);
+    await expect(programs().reorderSong(programId, entryId, 1)).rejects.toThrow('Entry not found.');
+  });
+});
+
+describe('removing and restoring entries', () => {
+  it('removes only entries of the program named, at most 40, with one time stamp', async () => {
+    const mine = await programWithSongs(3);
+    const other = await programWithSongs(1);
+    const ids = [
+      ...(mine.program?.items.slice(0, 2).map((item) => item.entryId) ?? []),
+      other.program?.items[0]?.entryId ?? '',
+    ];
+    markAllSynced(t.db, 'program_entries');
+
+    const after = await programs().removeEntries(mine.programId, ids);
+    expect(titles(after)).toEqual(['Song 2']);
+    expect((await programs().getOwned(other.programId))?.items).toHaveLength(1);
+    const removed = entryRows(mine.programId).filter((row) => row.deleted_at !== null);
+    expect(removed).toHaveLength(2);
+    expect(new Set(removed.map((row) => row.deleted_at)).size).toBe(1);
+    expect(removed.every((row) => row.sync_dirty === 1 && row.updated_at === row.deleted_at)).toBe(
+      true,
+    );
+    expect(entryRows(other.programId)[0]).toMatchObject({ deleted_at: null, sync_dirty: 0 });
+  });
+
+  it('changes nothing for an empty list', async () => {
+    const { programId } = await programWithSongs(1);
+    markAllSynced(t.db, 'program_entries');
+    expect((await programs().removeEntries(programId, [])).items).toHaveLength(1);
+    expect(entryRows(programId)[0]?.sync_dirty).toBe(0);
+  });
+
+  it('restores removed entries as new rows at their places, with their tags', async () => {
+    const { programId, songIds, program } = await programWithSongs(3);
+    const removedIds = [program?.items[0]?.entryId ?? '', program?.items[2]?.entryId ?? ''];
+    await programs().removeEntries(programId, removedIds);
+    const after = await programs().restoreEntries(programId, [
+      { kind: 'song', refId: songIds[2] ?? '', index: 2, tag: null },
+      { kind: 'song', refId: songIds[0] ?? '', index: 0, tag: { label: 'Opener', color: 'teal' } },
+    ]);
+    expect(titles(after)).toEqual(['Song 0', 'Song 1', 'Song 2']);
+    expect(after.items[0]?.tag).toEqual({ label: 'Opener', color: 'teal' });
+    expect(after.items.map((item) => item.entryId)).not.toContain(removedIds[0]);
+    expect(entryRows(programId)).toHaveLength(5);
+  });
+
+  it('refuses an undo that would pass 40 visible entries', async () => {
+    const { programId, songIds } = await programWithSongs(38);
+    const restore = songIds
+      .slice(0, 3)
+      .map((refId, index) => ({ kind: 'song' as const, refId, index, tag: null }));
+    await expect(programs().restoreEntries(programId, restore)).rejects.toThrow(
+      'Not enough room in this program to undo',
+    );
+    expect(entryRows(programId)).toHaveLength(38);
+  });
+});
+
+describe('delete and duplicate', () => {
+  it('soft-deletes the entries and the program with one time stamp', async () => {
+    const { programId } = await programWithSongs(2);
+    markAllSynced(t.db, 'programs');
+    markAllSynced(t.db, 'program_entries');
+    await programs().delete(programId);
+    const program = rowOf(t.db, 'programs', programId);
+    expect(program).toMatchObject({ sync_dirty: 1 });
+    expect(entryRows(programId).map((row) => [row.deleted_at, row.sync_dirty])).toEqual([
+      [program.deleted_at, 1],
+      [program.deleted_at, 1],
+    ]);
+    expect(await programs().getOwned(programId)).toBeNull();
+    expect(await programs().listSummaries()).toEqual([]);
+  });
+
+  it('copies title, look override and live entries with their tags, but no date or audio', async () => {
+    const { programId, program } = await programWithSongs(3);
+    await programs().rename(programId, 'x'.repeat(198));
+    await programs().updateSchedule(programId, '2026-05-03');
+    await programs().updateLookOverride(programId, {
+      enabled: false,
+      themeId: 'theme-navy',
+      fontSize: 'xl',
+      customFontPx: null,
+      tempoOverride: 120,
+      textCase: 'uppercase',
+      fontWeight: null,
+      fontFamily: 'syne',
+    });
+    const [first, second, third] = program?.items.map((item) => item.entryId) ?? [];
+    await programs().updateEntryTags(programId, [first ?? ''], { label: 'Start', color: 'red' });
+    await programs().updateEntryAudio(
+      programId,
+      first ?? '',
+      '{"enabled":false,"mediaId":"5b1d2c3e-4f5a-4b6c-8d7e-9f0a1b2c3d4e"}',
+    );
+    await programs().removeEntry(programId, second ?? '');
+
+    const { id } = await programs().duplicate(programId);
+    const copy = await programs().getOwned(id);
+    expect(copy?.title).toBe(`${'x'.repeat(195)} copy`);
+    expect(copy?.scheduledOn).toBeNull();
+    expect(copy?.lookOverride).toMatchObject({
+      enabled: false,
+      themeId: 'theme-navy',
+      fontSize: 'xl',
+      tempoOverride: 120,
+      textCase: 'uppercase',
+      fontFamily: 'syne',
+    });
+    expect(
+      copy?.items.map((item) => [
+        item.cue.title,
+        item.tag?.label ?? null,
+        item.useSongAudioDefault,
+      ]),
+    ).toEqual([
+      ['Song 0', 'Start', true],
+      ['Song 2', null, true],
+    ]);
+    expect(copy?.items.map((item) => item.entryId)).not.toContain(third);
+    expect(rowOf(t.db, 'programs', id).sync_dirty).toBe(1);
+  });
+
+  it('refuses to duplicate a missing program', async () => {
+    await expect(programs().duplicate('nope')).rejects.toThrow('Program not found.');
+  });
+});
+
+describe('loading a program', () => {
+  it('skips a deleted song, a deleted deck and a media item that is gone; keeps an unresolvable file', async () => {
+    const programId = await newProgram();
+    const [kept, gone] = await newSongs(2);
+    const deck = await t.repos.slides.create({ title: 'Deck', scenes: scenes(2) });
+    const lostDeck = await t.repos.slides.create({ title: 'Lost deck', scenes: scenes(1) });
+    const picture = await t.repos.media.create({
+      title: 'Picture',
+      kind: 'image',
+      relativePath: 'lost.png',
+      mimeType: 'image/png',
+    });
+    for (const songId of [kept, gone])
+      await programs().addSong({ programId, songId: songId ?? '' });
+    for (const slideDeckId of [deck.id, lostDeck.id])
+      await programs().addSlideDeck({ programId, slideDeckId });
+    await programs().addMedia({ programId, mediaId: picture.id });
+    await programs().addMedia({ programId, mediaId: 'c0ffee00-0000-4000-8000-000000000000' });
+    await t.repos.songs.delete(gone ?? '');
+    await t.repos.slides.delete(lostDeck.id);
+
+    const program = await programs().getOwned(programId);
+    expect(program?.items.map((item) => [item.cue.kind, item.cue.title])).toEqual([
+      ['song', 'Song 0'],
+      ['slides', 'Deck'],
+      ['image', 'Picture'],
+    ]);
+    expect(program?.items[1]).toMatchObject({
+      slideDeckId: deck.id,
+      slideDeckTitle: 'Deck',
+      cue: { slideCount: 2 },
+    });
+    expect(program?.items[1]?.scenes).toHaveLength(2);
+    expect(program?.items[2]?.cue.mediaSlides).toEqual([]);
+    expect(program?.lookOverride).toMatchObject({ enabled: true, themeId: null, theme: null });
+  });
+
+  it('reads tags leniently and the override’s theme even when it was deleted', async () => {
+    const { programId, program } = await programWithSongs(3);
+    const theme = await t.repos.themes.create({ title: 'Warm', background: 'mist' });
+    await t.repos.themes.delete(theme.id);
+    await programs().updateLookOverride(programId, {
+      enabled: true,
+      themeId: theme.id,
+      fontSize: null,
+      customFontPx: null,
+      tempoOverride: null,
+      textCase: null,
+      fontWeight: null,
+      fontFamily: null,
+    });
+    const [a, b, c] = program?.items.map((item) => item.entryId) ?? [];
+    await programs().updateEntryTags(programId, [a ?? ''], { label: 'Odd', color: 'purple' });
+    await programs().updateEntryTags(programId, [b ?? ''], { label: '', color: 'red' });
+    await programs().updateEntryTags(programId, [c ?? ''], { label: 'Keep', color: 'amber' });
+
+    const loaded = await programs().getOwned(programId);
+    expect(loaded?.items.map((item) => item.tag)).toEqual([
+      { label: 'Odd', color: 'blue' },
+      null,
+      { label: 'Keep', color: 'amber' },
+    ]);
+    expect(loaded?.lookOverride.theme).toMatchObject({ background: 'mist' });
+  });
+});

@@ -1,0 +1,398 @@
+// The programs repository over `programs` and `program_entries`. Every write
+// takes one time stamp when it starts and puts it on every row it touches, and
+// marks each touched row for the next sync. Operations of several statements
+// are not wrapped in a transaction: the plug-in runs one statement per call.
+import { nowIso, type DesktopDatabase, type SqlValue } from '../../core/db';
+import { newRowId, refuse, textOf, type RepositoryContext } from '../../core/repositories/context';
+import { loadOwnedProgram, readLiveProgramRow, type ProgramSources } from './load-owned-program';
+import {
+  PROGRAM_ENTRY_LIMIT,
+  type OwnedProgram,
+  type ProgramSummary,
+  type RestorableEntry,
+  type RestorableKind,
+} from './program-records';
+
+export interface AddEntryInput {
+  programId: string;
+  index?: number | null;
+}
+
+/** The override columns as `updateProgramOverrideFn` writes them. */
+export interface ProgramOverrideWrite {
+  enabled: boolean;
+  themeId: string | null;
+  fontSize: string | null;
+  customFontPx: number | null;
+  tempoOverride: number | null;
+  textCase: string | null;
+  fontWeight: string | null;
+  fontFamily: string | null;
+}
+
+export interface ProgramsRepository {
+  listSummaries(): Promise<ProgramSummary[]>;
+  getOwned(programId: string): Promise<OwnedProgram | null>;
+  create(input: { title: string; scheduledOn: string | null }): Promise<{ id: string }>;
+  rename(programId: string, title: string): Promise<void>;
+  updateSchedule(programId: string, scheduledOn: string | null): Promise<void>;
+  delete(programId: string): Promise<void>;
+  duplicate(programId: string): Promise<{ id: string }>;
+  addSong(input: AddEntryInput & { songId: string }): Promise<OwnedProgram>;
+  addMedia(input: AddEntryInput & { mediaId: string }): Promise<OwnedProgram>;
+  addSlideDeck(input: AddEntryInput & { slideDeckId: string }): Promise<OwnedProgram>;
+  removeEntry(programId: string, entryId: string): Promise<OwnedProgram>;
+  removeEntries(programId: string, entryIds: readonly string[]): Promise<OwnedProgram>;
+  restoreEntries(programId: string, entries: readonly RestorableEntry[]): Promise<OwnedProgram>;
+  reorderSong(programId: string, entryId: string, index: number): Promise<OwnedProgram>;
+  /** Writes one song entry's audio override (null: use the song's own); true when written. */
+  updateEntryAudio(programId: string, entryId: string, audioJson: string | null): Promise<boolean>;
+  /** Sets or clears the tag of the first 40 listed entries of the program. */
+  updateEntryTags(
+    programId: string,
+    entryIds: readonly string[],
+    tag: { label: string; color: string } | null,
+  ): Promise<void>;
+  updateLookOverride(programId: string, override: ProgramOverrideWrite): Promise<void>;
+}
+
+const REFERENCE_COLUMN: Readonly<Record<RestorableKind, string>> = {
+  song: 'song_id',
+  media: 'media_id',
+  slides: 'slide_deck_id',
+};
+
+/** "$first, $first+1, …" for a list bound after `first - 1` other values. */
+function placeholders(count: number, first: number): string {
+  return Array.from({ length: count }, (_, index) => `$${first + index}`).join(', ');
+}
+
+function clampIndex(index: number, length: number): number {
+  const whole = Number.isFinite(index) ? Math.trunc(index) : 0;
+  return Math.min(Math.max(whole, 0), length);
+}
+
+interface NewEntry {
+  id: string;
+  column: string;
+  refId: string;
+  tag: { label: string; color: string } | null;
+}
+
+export function createProgramsRepository(
+  context: RepositoryContext,
+  sources: ProgramSources,
+): ProgramsRepository {
+  const load = async (db: DesktopDatabase, programId: string) =>
+    loadOwnedProgram(db, sources, programId);
+
+  async function loaded(db: DesktopDatabase, programId: string): Promise<OwnedProgram> {
+    return (await load(db, programId)) ?? refuse('Program not found.');
+  }
+
+  async function setPositions(db: DesktopDatabase, entryIds: readonly string[], now: string) {
+    for (const [position, entryId] of entryIds.entries()) {
+      await db.execute(
+        'UPDATE program_entries SET position = $1, updated_at = $2, sync_dirty = 1 WHERE id = $3',
+        [position, now, entryId],
+      );
+    }
+  }
+
+  async function insertEntry(
+    db: DesktopDatabase,
+    programId: string,
+    entry: NewEntry,
+    position: number,
+    now: string,
+  ) {
+    // The column name comes from our own table of three, never from the caller.
+    await db.execute(
+      `INSERT INTO program_entries (id, program_id, position, ${entry.column}, tag_label, tag_color, created_at, updated_at)
+       VALUES ($1, $2, $3, $4, $5, $6, $7, $7)`,
+      [
+        entry.id,
+        programId,
+        position,
+        entry.refId,
+        entry.tag?.label ?? null,
+        entry.tag?.color ?? null,
+        now,
+      ],
+    );
+  }
+
+  /**
+   * Puts new entries among the visible ones at their indexes (in the order
+   * given) and renumbers the visible entries 0, 1, 2 … in the resulting order.
+   */
+  async function insertAtIndexes(
+    db: DesktopDatabase,
+    program: OwnedProgram,
+    additions: readonly { entry: NewEntry; index: number }[],
+    now: string,
+  ) {
+    const order: (string | NewEntry)[] = program.items.map((item) => item.entryId);
+    for (const { entry, index } of additions)
+      order.splice(clampIndex(index, order.length), 0, entry);
+    for (const [position, slot] of order.entries()) {
+      if (typeof slot === 'string') {
+        await db.execute(
+          'UPDATE program_entries SET position = $1, updated_at = $2, sync_dirty = 1 WHERE id = $3',
+          [position, now, slot],
+        );
+      } else {
+        await insertEntry(db, program.id, slot, position, now);
+      }
+    }
+  }
+
+  async function addEntry(
+    input: AddEntryInput,
+    column: string,
+    refId: string,
+  ): Promise<OwnedProgram> {
+    const now = nowIso();
+    const db = await context.database();
+    const program = await loaded(db, input.programId);
+    if (program.items.length >= PROGRAM_ENTRY_LIMIT) refuse('This program is full.');
+    const entry: NewEntry = { id: newRowId(), column, refId, tag: null };
+    if (typeof input.index === 'number') {
+      await insertAtIndexes(db, program, [{ entry, index: input.index }], now);
+    } else {
+      const rows = await db.select<{ top: unknown }>(
+        'SELECT MAX(position) AS top FROM program_entries WHERE program_id = $1',
+        [program.id],
+      );
+      const top = rows[0]?.top;
+      await insertEntry(db, program.id, entry, typeof top === 'number' ? top + 1 : 0, now);
+    }
+    return loaded(db, program.id);
+  }
+
+  async function softDeleteEntries(programId: string, entryIds: readonly string[]) {
+    const now = nowIso();
+    const db = await context.database();
+    const program = await loaded(db, programId);
+    const ids = entryIds.slice(0, PROGRAM_ENTRY_LIMIT);
+    if (ids.length > 0) {
+      // Scoped to the program named, so an id of another program's entry does nothing.
+      await db.execute(
+        `UPDATE program_entries SET deleted_at = $1, updated_at = $1, sync_dirty = 1
+         WHERE program_id = $2 AND deleted_at IS NULL AND id IN (${placeholders(ids.length, 3)})`,
+        [now, program.id, ...ids],
+      );
+    }
+    return loaded(db, program.id);
+  }
+
+  return {
+    async listSummaries() {
+      const db = await context.database();
+      const rows = await db.select(
+        `SELECT p.id, p.title, p.scheduled_on,
+           (SELECT COUNT(*) FROM program_entries e WHERE e.program_id = p.id AND e.deleted_at IS NULL
+              AND e.song_id IS NOT NULL) AS song_count,
+           (SELECT COUNT(*) FROM program_entries e WHERE e.program_id = p.id AND e.deleted_at IS NULL
+              AND e.song_id IS NULL AND (e.slide_deck_id IS NOT NULL OR e.media_id IS NOT NULL)) AS media_count
+         FROM programs p WHERE p.deleted_at IS NULL
+         ORDER BY p.scheduled_on IS NULL, p.scheduled_on ASC, p.created_at DESC`,
+      );
+      return rows.map((row) => ({
+        id: textOf(row.id),
+        title: textOf(row.title),
+        scheduledOn: typeof row.scheduled_on === 'string' ? row.scheduled_on : null,
+        songCount: Number(row.song_count),
+        mediaCount: Number(row.media_count),
+      }));
+    },
+
+    async getOwned(programId) {
+      return load(await context.database(), programId);
+    },
+
+    async create({ title, scheduledOn }) {
+      const trimmed = title.trim();
+      if (trimmed === '') refuse('Title is required.');
+      const db = await context.database();
+      const id = newRowId();
+      const now = nowIso();
+      await db.execute(
+        `INSERT INTO programs (id, title, scheduled_on, override_enabled, created_at, updated_at)
+         VALUES ($1, $2, $3, 1, $4, $4)`,
+        [id, trimmed, scheduledOn, now],
+      );
+      return { id };
+    },
+
+    async rename(programId, title) {
+      const trimmed = title.trim();
+      if (trimmed === '') refuse('Title is required.');
+      const db = await context.database();
+      await db.execute(
+        'UPDATE programs SET title = $1, updated_at = $2, sync_dirty = 1 WHERE id = $3 AND deleted_at IS NULL',
+        [trimmed, nowIso(), programId],
+      );
+    },
+
+    async updateSchedule(programId, scheduledOn) {
+      const db = await context.database();
+      await db.execute(
+        'UPDATE programs SET scheduled_on = $1, updated_at = $2, sync_dirty = 1 WHERE id = $3 AND deleted_at IS NULL',
+        [scheduledOn, nowIso(), programId],
+      );
+    },
+
+    async delete(programId) {
+      const db = await context.database();
+      const now = nowIso();
+      await db.execute(
+        'UPDATE program_entries SET deleted_at = $1, updated_at = $1, sync_dirty = 1 WHERE program_id = $2 AND deleted_at IS NULL',
+        [now, programId],
+      );
+      await db.execute(
+        'UPDATE programs SET deleted_at = $1, updated_at = $1, sync_dirty = 1 WHERE id = $2 AND deleted_at IS NULL',
+        [now, programId],
+      );
+    },
+
+    async duplicate(programId) {
+      const now = nowIso();
+      const db = await context.database();
+      const source = await readLiveProgramRow(db, programId);
+      if (source === null) refuse('Program not found.');
+      const id = newRowId();
+      const copied: SqlValue[] = [
+        'theme_override_id',
+        'font_size_override',
+        'custom_font_px',
+        'text_case_override',
+        'font_weight_override',
+        'font_family_override',
+        'tempo_override',
+        'override_enabled',
+      ].map((column) => {
+        const value = source[column];
+        return typeof value === 'string' || typeof value === 'number' ? value : null;
+      });
+      await db.execute(
+        `INSERT INTO programs (id, title, scheduled_on, theme_override_id, font_size_override, custom_font_px,
+           text_case_override, font_weight_override, font_family_override, tempo_override, override_enabled,
+           created_at, updated_at)
+         VALUES ($1, $2, NULL, $3, $4, $5, $6, $7, $8, $9, COALESCE($10, 1), $11, $11)`,
+        [id, `${textOf(source.title).slice(0, 195)} copy`, ...copied, now],
+      );
+      const entries = await db.select(
+        `SELECT position, song_id, slide_deck_id, media_id, tag_label, tag_color FROM program_entries
+         WHERE program_id = $1 AND deleted_at IS NULL ORDER BY position ASC, rowid ASC`,
+        [programId],
+      );
+      for (const entry of entries) {
+        await db.execute(
+          `INSERT INTO program_entries (id, program_id, position, song_id, slide_deck_id, media_id, tag_label, tag_color, created_at, updated_at)
+           VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $9)`,
+          [
+            newRowId(),
+            id,
+            entry.position as SqlValue,
+            entry.song_id as SqlValue,
+            entry.slide_deck_id as SqlValue,
+            entry.media_id as SqlValue,
+            entry.tag_label as SqlValue,
+            entry.tag_color as SqlValue,
+            now,
+          ],
+        );
+      }
+      return { id };
+    },
+
+    addSong: (input) => addEntry(input, 'song_id', input.songId),
+    addMedia: (input) => addEntry(input, 'media_id', input.mediaId),
+    addSlideDeck: (input) => addEntry(input, 'slide_deck_id', input.slideDeckId),
+
+    removeEntry: (programId, entryId) => softDeleteEntries(programId, [entryId]),
+
+    removeEntries: (programId, entryIds) => softDeleteEntries(programId, entryIds),
+
+    async restoreEntries(programId, entries) {
+      const now = nowIso();
+      const db = await context.database();
+      const program = await loaded(db, programId);
+      if (program.items.length + entries.length > PROGRAM_ENTRY_LIMIT)
+        refuse('Not enough room in this program to undo');
+      const additions = [...entries]
+        .sort((a, b) => a.index - b.index)
+        .map((entry) => ({
+          entry: {
+            id: newRowId(),
+            column: REFERENCE_COLUMN[entry.kind],
+            refId: entry.refId,
+            tag: entry.tag,
+          },
+          index: entry.index,
+        }));
+      await insertAtIndexes(db, program, additions, now);
+      return loaded(db, program.id);
+    },
+
+    async reorderSong(programId, entryId, index) {
+      const now = nowIso();
+      const db = await context.database();
+      const program = await loaded(db, programId);
+      const order = program.items.map((item) => item.entryId);
+      const from = order.indexOf(entryId);
+      if (from < 0) refuse('Entry not found.');
+      order.splice(from, 1);
+      // The index names the place before which the entry goes, counted in the
+      // list as it was before the move.
+      const target = clampIndex(index > from ? index - 1 : index, order.length);
+      order.splice(target, 0, entryId);
+      await setPositions(db, order, now);
+      return loaded(db, program.id);
+    },
+
+    async updateEntryAudio(programId, entryId, audioJson) {
+      const db = await context.database();
+      const result = await db.execute(
+        `UPDATE program_entries SET audio_override = $1, updated_at = $2, sync_dirty = 1
+         WHERE id = $3 AND program_id = $4 AND song_id IS NOT NULL`,
+        [audioJson, nowIso(), entryId, programId],
+      );
+      return result.rowsAffected > 0;
+    },
+
+    async updateEntryTags(programId, entryIds, tag) {
+      const ids = entryIds.slice(0, PROGRAM_ENTRY_LIMIT);
+      if (ids.length === 0) return;
+      const db = await context.database();
+      await db.execute(
+        `UPDATE program_entries SET tag_label = $1, tag_color = $2, updated_at = $3, sync_dirty = 1
+         WHERE program_id = $4 AND id IN (${placeholders(ids.length, 5)})`,
+        [tag?.label ?? null, tag?.color ?? null, nowIso(), programId, ...ids],
+      );
+    },
+
+    async updateLookOverride(programId, override) {
+      const db = await context.database();
+      await db.execute(
+        `UPDATE programs SET override_enabled = $1, theme_override_id = $2, font_size_override = $3,
+           custom_font_px = $4, tempo_override = $5, text_case_override = $6, font_weight_override = $7,
+           font_family_override = $8, updated_at = $9, sync_dirty = 1
+         WHERE id = $10`,
+        [
+          override.enabled ? 1 : 0,
+          override.themeId,
+          override.fontSize,
+          override.customFontPx,
+          override.tempoOverride,
+          override.textCase,
+          override.fontWeight,
+          override.fontFamily,
+          nowIso(),
+          programId,
+        ],
+      );
+    },
+  };
+}

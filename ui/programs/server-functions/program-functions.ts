@@ -1,0 +1,426 @@
+// The program server functions through which the builder, the programs list
+// and the run deck change and read programs.
+import type { DesktopDatabase } from '../../core/db';
+import {
+  parseBackgroundAudio,
+  readBackgroundAudio,
+  resolveBackgroundAudio,
+  type ResolvedBackgroundAudio,
+} from '../../core/repositories/background-audio';
+import type { DesktopRepositories } from '../../core/repositories/desktop-repositories';
+import type { MediaItem } from '../../core/repositories/media';
+import { isPlainObject } from '../../library/themes/look-reader';
+import type { ThemeRecord } from '../../library/themes/theme-look';
+import { validateLookOverrideNumbers } from '../look-override/override-values';
+import {
+  PLACEHOLDER_PRESENT_TOKEN,
+  PLACEHOLDER_USER_EMAIL,
+  PLACEHOLDER_USER_ID,
+  PLACEHOLDER_WORKSPACE_ID,
+  PROGRAM_ENTRY_LIMIT,
+  readRestorableEntry,
+  type OwnedProgram,
+  type ProgramItem,
+} from '../repository/program-records';
+import type { ProgramOverrideWrite } from '../repository/programs-repository';
+import type { ClickerTokenStore } from './clicker-token';
+import { defineNoDataServerFn, defineServerFn } from './define-server-fn';
+import { listDesktopProgramsPacing } from './programs-pacing';
+import { parseMediaId, parseProgramId, parseRunDate, parseSongId, textForm } from './validators';
+
+/** The host commands these functions call. */
+export type HostInvoke = <T>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
+
+export interface ProgramFunctionDeps {
+  repositories: DesktopRepositories;
+  database: () => Promise<DesktopDatabase>;
+  invoke: HostInvoke;
+  clickerTokens: ClickerTokenStore;
+}
+
+export type ProgramResult = { program: OwnedProgram } | { error: string };
+
+export interface RunPageItem extends ProgramItem {
+  backgroundAudio: ResolvedBackgroundAudio | null;
+}
+
+export interface RunPageData {
+  program: Omit<OwnedProgram, 'items'> & { items: RunPageItem[] };
+  themes: ThemeRecord[];
+  members: never[];
+  workspace: { id: string; presentToken: string; role: 'owner' };
+  user: { id: string; email: string };
+}
+
+export interface ProgramClickerInfo {
+  token: string;
+  enabled: boolean;
+  lanBaseUrl?: string;
+  lanClickerUrl?: string;
+  pairingCode?: string;
+}
+
+interface ClickerStatus {
+  running?: unknown;
+  present_token?: unknown;
+  lan_base_url?: unknown;
+  lan_url?: unknown;
+  pairing_code?: unknown;
+}
+
+const PROGRAM_NOT_FOUND = 'Program not found';
+
+function indexOrAbsent(value: unknown): number | undefined {
+  return typeof value === 'number' ? value : undefined;
+}
+
+function textOrNull(value: unknown): string | null {
+  return typeof value === 'string' ? value : null;
+}
+
+function numberOrNull(value: unknown): number | null {
+  return typeof value === 'number' ? value : null;
+}
+
+/** A tag with a label sets it ("blue" when no colour is given); anything else clears it. */
+function readTagData(value: unknown): { label: string; color: string } | null {
+  if (!isPlainObject(value) || typeof value.label !== 'string' || value.label === '') return null;
+  return { label: value.label, color: typeof value.color === 'string' ? value.color : 'blue' };
+}
+
+function idList(value: unknown): string[] {
+  return Array.isArray(value) ? value.slice(0, PROGRAM_ENTRY_LIMIT).map(textForm) : [];
+}
+
+function lanFields(status: ClickerStatus | null): Partial<ProgramClickerInfo> {
+  if (status === null || status.running !== true) return {};
+  const fields: Partial<ProgramClickerInfo> = {};
+  if (typeof status.lan_base_url === 'string') fields.lanBaseUrl = status.lan_base_url;
+  if (typeof status.lan_url === 'string') fields.lanClickerUrl = status.lan_url;
+  if (typeof status.pairing_code === 'string') fields.pairingCode = status.pairing_code;
+  return fields;
+}
+
+export function createProgramFunctions(deps: ProgramFunctionDeps) {
+  const { repositories: repos, invoke } = deps;
+  const programs = repos.programs;
+
+  async function programResult(programId: string): Promise<ProgramResult> {
+    const program = await programs.getOwned(programId);
+    return program === null ? { error: PROGRAM_NOT_FOUND } : { program };
+  }
+
+  async function clickerStatus(): Promise<ClickerStatus | null> {
+    try {
+      const status = await invoke<unknown>('clicker_server_status');
+      return isPlainObject(status) ? status : null;
+    } catch {
+      return null;
+    }
+  }
+
+  async function deckMediaRecords(): Promise<MediaItem[]> {
+    const records: MediaItem[] = [];
+    for (const summary of await repos.slides.list()) {
+      const deck = await repos.slides.get(summary.id);
+      if (deck === null) continue;
+      records.push({
+        id: deck.id,
+        title: deck.title,
+        kind: 'slides',
+        slides: [],
+        scenes: deck.scenes,
+        slideCount: deck.scenes.length,
+        createdAt: deck.createdAt,
+        updatedAt: deck.updatedAt,
+      });
+    }
+    return records;
+  }
+
+  async function itemAudio(item: ProgramItem): Promise<ResolvedBackgroundAudio | null> {
+    if (item.song === null) return null;
+    const settings = item.audioOverride ?? readBackgroundAudio(item.song.audio);
+    return resolveBackgroundAudio(repos.media, settings);
+  }
+
+  return {
+    getRunLibraryFn: defineNoDataServerFn(async () => ({
+      songs: await repos.songs.list(),
+      media: await repos.media.list(),
+      slides: await repos.slides.list(),
+    })),
+
+    addProgramSongFn: defineServerFn({
+      refusal: 'Unable to add song',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        songId: parseSongId(data.songId),
+        index: indexOrAbsent(data.index),
+      }),
+      handler: async (data) => ({ program: await programs.addSong(data) }),
+    }),
+
+    addProgramMediaFn: defineServerFn({
+      refusal: 'Unable to add media',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        mediaId: parseMediaId(data.mediaId),
+        index: indexOrAbsent(data.index),
+      }),
+      handler: async ({ programId, mediaId, index }) => {
+        const deck = await repos.slides.get(mediaId).catch(() => null);
+        const program =
+          deck !== null
+            ? await programs.addSlideDeck({ programId, slideDeckId: mediaId, index })
+            : await programs.addMedia({ programId, mediaId, index });
+        return { program };
+      },
+    }),
+
+    addProgramScriptureFn: (): Promise<never> =>
+      Promise.reject(new Error('Scripture entries are not available offline yet.')),
+
+    removeProgramSongFn: defineServerFn({
+      refusal: 'Unable to remove entry',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        entryId: textForm(data.entryId),
+      }),
+      handler: async ({ programId, entryId }) => ({
+        program: await programs.removeEntry(programId, entryId),
+      }),
+    }),
+
+    reorderProgramSongFn: defineServerFn({
+      refusal: 'Unable to reorder',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        entryId: textForm(data.entryId),
+        index: typeof data.index === 'number' ? data.index : 0,
+      }),
+      handler: async ({ programId, entryId, index }) => ({
+        program: await programs.reorderSong(programId, entryId, index),
+      }),
+    }),
+
+    updateProgramOverrideFn: defineServerFn({
+      refusal: 'Unable to save look',
+      validate: (data) => {
+        const programId = parseProgramId(data.programId);
+        const override: ProgramOverrideWrite = {
+          enabled: data.enabled === true,
+          themeId: textOrNull(data.themeId),
+          fontSize: textOrNull(data.fontSize),
+          customFontPx: numberOrNull(data.customFontPx),
+          tempoOverride: numberOrNull(data.tempoOverride),
+          textCase: textOrNull(data.textCase),
+          fontWeight: textOrNull(data.fontWeight),
+          fontFamily: textOrNull(data.fontFamily),
+        };
+        // A tempo of 0 or a lyric size of 5000 would reach timing and the stage.
+        validateLookOverrideNumbers(override);
+        return { programId, override };
+      },
+      handler: async ({ programId, override }) => {
+        await programs.updateLookOverride(programId, override);
+        return programResult(programId);
+      },
+    }),
+
+    updateProgramScheduleFn: defineServerFn({
+      refusal: 'Unable to save program',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        scheduledOn: parseRunDate(data.scheduledOn),
+      }),
+      handler: async ({ programId, scheduledOn }) => {
+        await programs.updateSchedule(programId, scheduledOn);
+        return programResult(programId);
+      },
+    }),
+
+    updateProgramSongAudioFn: defineServerFn({
+      refusal: 'Unable to save background audio',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        entryId: textForm(data.entryId),
+        // Stored as JSON text even when it reads as no audio: that is the
+        // entry's own choice, unlike NULL, which means "the song's own".
+        audioJson:
+          data.useSongDefault === true
+            ? null
+            : JSON.stringify(parseBackgroundAudio(data.audioOverride)),
+      }),
+      handler: async ({ programId, entryId, audioJson }) => {
+        await programs.updateEntryAudio(programId, entryId, audioJson);
+        return programResult(programId);
+      },
+    }),
+
+    updateProgramSongTagFn: defineServerFn({
+      refusal: 'Unable to save tag',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        entryId: textForm(data.entryId),
+        tag: readTagData(data.tag),
+      }),
+      handler: async ({ programId, entryId, tag }) => {
+        await programs.updateEntryTags(programId, [entryId], tag);
+        return programResult(programId);
+      },
+    }),
+
+    updateProgramSongTagsFn: defineServerFn({
+      refusal: 'Unable to update tags',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        entryIds: idList(data.entryIds),
+        tag: readTagData(data.tag),
+      }),
+      handler: async ({ programId, entryIds, tag }) => {
+        await programs.updateEntryTags(programId, entryIds, tag);
+        const program = await programs.getOwned(programId);
+        if (program === null) throw new Error(PROGRAM_NOT_FOUND);
+        return { program };
+      },
+    }),
+
+    getProgramBuilderPageFn: defineServerFn({
+      refusal: PROGRAM_NOT_FOUND,
+      validate: (data) => ({ programId: parseProgramId(data.programId) }),
+      handler: async ({ programId }) => {
+        const program = await programs.getOwned(programId);
+        if (program === null) throw new Error(PROGRAM_NOT_FOUND);
+        return {
+          program,
+          songs: await repos.songs.list(),
+          themes: await repos.listThemeRecords(),
+          media: [...(await repos.media.list()), ...(await deckMediaRecords())],
+        };
+      },
+    }),
+
+    duplicateProgramFn: defineServerFn({
+      refusal: 'Unable to duplicate program',
+      validate: (data) => ({ programId: parseProgramId(data.programId) }),
+      handler: async ({ programId }) => ({
+        programId: (await programs.duplicate(programId)).id,
+      }),
+    }),
+
+    renameProgramFn: defineServerFn({
+      refusal: 'Unable to rename program',
+      validate: (data) => {
+        const programId = parseProgramId(data.programId);
+        const title = typeof data.title === 'string' ? data.title.trim() : '';
+        if (title.length < 1 || title.length > 200)
+          throw new Error('Title must be 1 to 200 characters');
+        return { programId, title };
+      },
+      handler: async ({ programId, title }) => {
+        await programs.rename(programId, title);
+        return { ok: true as const };
+      },
+    }),
+
+    removeProgramEntriesFn: defineServerFn({
+      refusal: 'Unable to remove entries',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        entryIds: idList(data.entryIds),
+      }),
+      handler: async ({ programId, entryIds }) => ({
+        program: await programs.removeEntries(programId, entryIds),
+      }),
+    }),
+
+    restoreProgramEntriesFn: defineServerFn({
+      refusal: 'Unable to restore entries',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        entries: Array.isArray(data.entries)
+          ? data.entries.slice(0, PROGRAM_ENTRY_LIMIT).map(readRestorableEntry)
+          : [],
+      }),
+      handler: async ({ programId, entries }) => ({
+        program: await programs.restoreEntries(programId, entries),
+      }),
+    }),
+
+    getProgramsPacingFn: defineNoDataServerFn(async () =>
+      listDesktopProgramsPacing(await deps.database()),
+    ),
+
+    getProgramRunPageFn: defineServerFn({
+      refusal: PROGRAM_NOT_FOUND,
+      validate: (data) => ({ programId: parseProgramId(data.programId) }),
+      handler: async ({ programId }): Promise<RunPageData> => {
+        const program = await programs.getOwned(programId);
+        if (program === null) throw new Error(PROGRAM_NOT_FOUND);
+        const themes = await repos.listThemeRecords();
+        const items: RunPageItem[] = [];
+        for (const item of program.items)
+          items.push({ ...item, backgroundAudio: await itemAudio(item) });
+        const status = await clickerStatus();
+        const lanToken =
+          status?.running === true && typeof status.present_token === 'string'
+            ? status.present_token.trim()
+            : '';
+        return {
+          program: { ...program, items },
+          themes,
+          members: [],
+          workspace: {
+            id: PLACEHOLDER_WORKSPACE_ID,
+            presentToken: lanToken === '' ? PLACEHOLDER_PRESENT_TOKEN : lanToken,
+            role: 'owner',
+          },
+          user: { id: PLACEHOLDER_USER_ID, email: PLACEHOLDER_USER_EMAIL },
+        };
+      },
+    }),
+
+    getProgramClickerFn: defineServerFn({
+      refusal: 'Invalid program',
+      validate: (data) => ({ programId: parseProgramId(data.programId) }),
+      handler: async (): Promise<ProgramClickerInfo> => {
+        const token = await deps.clickerTokens.read();
+        return { token, enabled: true, ...lanFields(await clickerStatus()) };
+      },
+    }),
+
+    updateProgramClickerFn: defineServerFn({
+      refusal: 'Unable to update clicker',
+      validate: (data) => {
+        const programId = parseProgramId(data.programId);
+        for (const flag of [data.enabled, data.rotate]) {
+          if (flag !== undefined && typeof flag !== 'boolean')
+            throw new Error('Unable to update clicker');
+        }
+        return {
+          programId,
+          enabled: typeof data.enabled === 'boolean' ? data.enabled : true,
+          rotate: data.rotate === true,
+        };
+      },
+      handler: async ({ enabled, rotate }): Promise<ProgramClickerInfo> => {
+        if (!rotate) return { token: await deps.clickerTokens.read(), enabled };
+        const token = crypto.randomUUID().replaceAll('-', '').slice(0, 22);
+        await deps.clickerTokens.save(token);
+        let status = await clickerStatus();
+        if (status?.running === true) {
+          try {
+            const rotated = await invoke<unknown>('rotate_clicker_code');
+            status = isPlainObject(rotated) ? rotated : status;
+          } catch {
+            // The phone link stays as it was; the stored token is new anyway.
+          }
+        }
+        return { token, enabled, ...lanFields(status) };
+      },
+    }),
+  };
+}
+
+export type ProgramFunctions = ReturnType<typeof createProgramFunctions>;

@@ -1,0 +1,35 @@
+// The running-time estimate of every program, from its songs' lyrics and tempos.
+import type { DesktopDatabase } from '../../core/db';
+import { textOf } from '../../core/repositories/context';
+import { programPacing, type PacingSong, type ProgramPacing } from '../look-override/pacing';
+
+export async function listDesktopProgramsPacing(db: DesktopDatabase): Promise<ProgramPacing[]> {
+  const programs = await db.select(
+    'SELECT id, tempo_override, override_enabled FROM programs WHERE deleted_at IS NULL',
+  );
+  const answer: ProgramPacing[] = [];
+  for (const program of programs) {
+    // A song deleted from the library still takes its time in the program;
+    // an entry whose song row does not exist at all is left out by the join.
+    const songs = await db.select<PacingSong & Record<string, unknown>>(
+      `SELECT s.lyrics AS lyrics, s.tempo AS tempo, s.bpm AS bpm FROM program_entries e
+       JOIN songs s ON s.id = e.song_id
+       WHERE e.program_id = $1 AND e.deleted_at IS NULL AND e.song_id IS NOT NULL
+       ORDER BY e.position ASC, e.rowid ASC`,
+      [textOf(program.id)],
+    );
+    answer.push(
+      programPacing({
+        programId: textOf(program.id),
+        tempoOverride: program.tempo_override,
+        overrideEnabled: program.override_enabled,
+        songs: songs.map((song) => ({
+          lyrics: textOf(song.lyrics),
+          tempo: song.tempo,
+          bpm: song.bpm,
+        })),
+      }),
+    );
+  }
+  return answer;
+}
