@@ -1,5 +1,6 @@
 import { copyFileSync, readdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
+import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { defineConfig, type Plugin } from 'vite';
 
@@ -38,7 +39,7 @@ function refuseInlineScripts(): Plugin {
 export default defineConfig({
   // Every page is served at the root of the bridge origin.
   base: '/',
-  plugins: [react(), desktopIndexCopy(), refuseInlineScripts()],
+  plugins: [react(), tailwindcss(), desktopIndexCopy(), refuseInlineScripts()],
   build: {
     outDir,
     emptyOutDir: true,

@@ -1,5 +1,5 @@
 import './main.css';
-import { MainPage } from './main-page';
+import { AppRoot } from './boot';
 import { mountPage } from './mount';
 
-mountPage(<MainPage />);
+mountPage(<AppRoot />);

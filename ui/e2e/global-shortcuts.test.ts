@@ -48,6 +48,10 @@ describe('global shortcuts in the operator window', () => {
     const script = await hotkeysScript();
     host = await startHost();
     await until(host.mainPage, 'window.__QUARN_SHELL__ !== undefined');
+    // The page registers its own shortcuts once its database is ready; let that
+    // run finish so it cannot interleave with this file's registrations.
+    await until(host.mainPage, "document.querySelector('[data-screen]') !== null", 30_000);
+    await new Promise((resolve) => setTimeout(resolve, 500));
     await host.mainPage.evaluate(
       `(async () => { window.quarnShellForTest = await import('/assets/quarn-shell.js'); })()`,
     );

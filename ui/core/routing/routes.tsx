@@ -1,0 +1,146 @@
+import {
+  createHashHistory,
+  createRootRoute,
+  createRoute,
+  createRouter,
+  Outlet,
+  redirect,
+  type RouterHistory,
+} from '@tanstack/react-router';
+import { AppShell } from './app-shell';
+import {
+  DesktopSettingsPage,
+  MediaPage,
+  ProgramBuilderPage,
+  ProgramsPage,
+  RunDeckPage,
+  SlideDeckEditorPage,
+  SlidesPage,
+  SongsPage,
+  ThemeEditorPage,
+  ThemesPage,
+} from './screens';
+
+const rootRoute = createRootRoute({ component: Outlet });
+
+const startRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  path: '/',
+  beforeLoad: () => {
+    // eslint-disable-next-line @typescript-eslint/only-throw-error -- the router's redirect is thrown by design
+    throw redirect({ to: '/app', replace: true });
+  },
+});
+
+const appRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  path: '/app',
+  component: () => <AppShell />,
+});
+
+const programsRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: '/',
+  component: ProgramsPage,
+});
+
+const songsRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: 'songs',
+  component: SongsPage,
+});
+
+const slidesRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: 'slides',
+  component: SlidesPage,
+});
+
+const mediaRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: 'media',
+  component: MediaPage,
+});
+
+const themesRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: 'themes',
+  component: ThemesPage,
+});
+
+const newThemeRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: 'themes/new',
+  component: () => <ThemeEditorPage />,
+});
+
+const themeRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: 'themes/$themeId',
+  component: function ThemeRouteScreen() {
+    const { themeId } = themeRoute.useParams();
+    return <ThemeEditorPage themeId={themeId} />;
+  },
+});
+
+const settingsRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: 'settings',
+  component: DesktopSettingsPage,
+});
+
+const programRoute = createRoute({
+  getParentRoute: () => appRoute,
+  path: 'programs/$programId',
+  component: ProgramBuilderPage,
+});
+
+// The deck editor and the run deck take the whole window, without the shell.
+const deckEditorRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  path: '/app/slides/$deckId',
+  component: () => (
+    <div className="flex h-full bg-background text-white">
+      <SlideDeckEditorPage />
+    </div>
+  ),
+});
+
+const runRoute = createRoute({
+  getParentRoute: () => rootRoute,
+  path: '/app/programs/$programId/run',
+  component: () => (
+    <div className="flex h-full flex-col overflow-hidden">
+      <RunDeckPage />
+    </div>
+  ),
+});
+
+export const APP_ROUTES = rootRoute.addChildren([
+  startRoute,
+  appRoute.addChildren([
+    programsRoute,
+    songsRoute,
+    slidesRoute,
+    mediaRoute,
+    themesRoute,
+    newThemeRoute,
+    themeRoute,
+    settingsRoute,
+    programRoute,
+  ]),
+  deckEditorRoute,
+  runRoute,
+]);
+
+export function createAppRouter(history: RouterHistory = createHashHistory()) {
+  return createRouter({ routeTree: APP_ROUTES, history, defaultPreload: false });
+}
+
+export type AppRouter = ReturnType<typeof createAppRouter>;
+
+declare module '@tanstack/react-router' {
+  interface Register {
+    router: AppRouter;
+  }
+}

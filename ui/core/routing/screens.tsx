@@ -1,0 +1,54 @@
+import type { ReactNode } from 'react';
+
+// The screens the routes lead to until each one is built. Each shows its
+// title and nothing else: no sample rows and no buttons that do nothing.
+function Screen({ name, title, children }: { name: string; title: string; children?: ReactNode }) {
+  return (
+    <section data-screen={name} className="flex flex-col gap-4 p-6">
+      <h1 className="font-display text-2xl font-semibold">{title}</h1>
+      {children}
+    </section>
+  );
+}
+
+export function ProgramsPage() {
+  return <Screen name="ProgramsPage" title="Programs" />;
+}
+
+export function SongsPage() {
+  return <Screen name="SongsPage" title="Songs" />;
+}
+
+export function SlidesPage() {
+  return <Screen name="SlidesPage" title="Slides" />;
+}
+
+export function MediaPage() {
+  return <Screen name="MediaPage" title="Media" />;
+}
+
+export function ThemesPage() {
+  return <Screen name="ThemesPage" title="Themes" />;
+}
+
+export function ThemeEditorPage({ themeId }: { themeId?: string }) {
+  return (
+    <Screen name="ThemeEditorPage" title={themeId === undefined ? 'New theme' : 'Edit theme'} />
+  );
+}
+
+export function DesktopSettingsPage() {
+  return <Screen name="DesktopSettingsPage" title="Settings" />;
+}
+
+export function ProgramBuilderPage() {
+  return <Screen name="ProgramBuilderPage" title="Program" />;
+}
+
+export function SlideDeckEditorPage() {
+  return <Screen name="SlideDeckEditorPage" title="Slide deck" />;
+}
+
+export function RunDeckPage() {
+  return <Screen name="RunDeckPage" title="Run" />;
+}
