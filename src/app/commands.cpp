@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/data_folder.h"
+#include "clicker_server/clicker_commands.h"
 #include "util/os_error.h"
 
 namespace quarn::app {
@@ -43,6 +44,7 @@ shell::Outcome db_uri() {
 CommandTable build_command_table(shell::Runtime& runtime) {
   CommandTable table(runtime);
   table.add({"db_uri", RunsOn::main_thread, [](const shell::Json&) -> CommandBody { return db_uri; }});
+  clicker::add_clicker_commands(table, runtime);
   return table;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/outcome.h"
 #include "shell/permissions.h"
 #include "shell/plugin.h"
+#include "shell/shell_texts.h"  // kUnknownWindowLabel, kWindowWasClosed, ...
 
 namespace quarn::shell {
 
@@ -19,9 +20,6 @@ namespace quarn::shell {
 using CommandHandler =
     std::function<bool(std::string_view command, const Json& args, const Caller&, Responder&)>;
 
-// Texts the UI matches on; defined once here and mirrored in ui/core/shell.
-inline constexpr std::string_view kUnknownWindowLabel = "Unknown window label";
-inline constexpr std::string_view kWindowWasClosed = "window was closed";
 
 class Shell {
  public:

@@ -1,7 +1,7 @@
 // OS-global shortcuts through the real host under X: the main page registers
 // its bindings, an X key press made outside Chromium (xdotool) reaches the
 // page as quarn-desktop-global-hotkey.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { resolve } from 'node:path';
 import { build, type Rolldown } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -95,4 +95,39 @@ describe('global shortcuts in the operator window', () => {
     await until(host.mainPage, `window.__heard.includes('command_palette')`);
     expect(await heard()).toEqual(['next_slide', 'command_palette']);
   });
+
+  it('hears the shortcut while another program has the keyboard focus', async () => {
+    const other = spawn('xmessage', ['-title', 'quarn-focus-thief', 'another program'], {
+      stdio: 'ignore',
+    });
+    try {
+      const windowId = await waitForWindow('quarn-focus-thief');
+      execFileSync('xdotool', ['windowfocus', '--sync', windowId], { stdio: 'pipe' });
+      // The X server, not the browser, decides who has the keyboard.
+      expect(execFileSync('xdotool', ['getwindowfocus'], { stdio: 'pipe' }).toString().trim()).toBe(
+        windowId,
+      );
+      await host.mainPage.evaluate('window.__heard.length = 0');
+      pressKeys('ctrl+j');
+      await until(host.mainPage, `window.__heard.includes('command_palette')`);
+    } finally {
+      other.kill();
+    }
+  });
 });
+
+async function waitForWindow(name: string): Promise<string> {
+  for (let i = 0; i < 50; i++) {
+    try {
+      const found = execFileSync('xdotool', ['search', '--name', name], { stdio: 'pipe' })
+        .toString()
+        .trim();
+      const first = found.split('\n')[0];
+      if (first) return first;
+    } catch {
+      // not mapped yet
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`no window named ${name} appeared`);
+}

@@ -31,6 +31,9 @@ export interface RunningHost {
   output(): string;
   // Finds (waiting for it) the page whose address ends with the given path.
   waitForPage(pathSuffix: string, timeoutMs?: number): Promise<Page>;
+  // Kills the host process outright (a crash or a power cut, as far as the
+  // library can tell) and waits until it is gone.
+  kill(): Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -144,6 +147,10 @@ export async function startHost(options: HostOptions = {}): Promise<RunningHost>
       bridgeOrigin: `http://localhost:${bridgePort}`,
       output: () => log,
       waitForPage,
+      kill: async () => {
+        child.kill('SIGKILL');
+        await exited(child);
+      },
       stop: async () => {
         await browser.close().catch(() => {});
         await stopChild();

@@ -1,8 +1,10 @@
-// Texts the host sends that the UI matches on; the host defines the same
-// strings next to the code that produces them.
-export const UNKNOWN_WINDOW_LABEL = 'Unknown window label';
-export const WINDOW_WAS_CLOSED = 'window was closed';
-export const SET_FULLSCREEN_NOT_ALLOWED = 'set_fullscreen not allowed';
+// Texts the host sends that the UI matches on. Both halves read them from one
+// file; the host compiles the same strings in.
+import shellTexts from '../../../config/texts/shell-texts.json';
+
+export const UNKNOWN_WINDOW_LABEL: string = shellTexts.unknownWindowLabel;
+export const WINDOW_WAS_CLOSED: string = shellTexts.windowWasClosed;
+export const SET_FULLSCREEN_NOT_ALLOWED: string = shellTexts.setFullscreenNotAllowed;
 
 // Our own texts for a bridge connection that failed or went away. Calls reject
 // with plain strings, like the host's refusals, so one code path shows both.
