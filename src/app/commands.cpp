@@ -8,9 +8,9 @@
 
 namespace quarn::app {
 
-void CommandTable::add(CommandSpec spec) {
-  auto name = spec.name;
-  commands_.insert_or_assign(std::move(name), std::move(spec));
+void CommandTable::add(CommandSpec command) {
+  auto name = command.name;
+  commands_.insert_or_assign(std::move(name), std::move(command));
 }
 
 bool CommandTable::dispatch(std::string_view name, const shell::Json& args, const shell::Caller&,

@@ -30,7 +30,7 @@ struct CommandSpec {
 class CommandTable {
  public:
   explicit CommandTable(shell::Runtime& runtime) : runtime_(&runtime) {}
-  void add(CommandSpec spec);
+  void add(CommandSpec command);
   bool contains(std::string_view name) const { return commands_.find(name) != commands_.end(); }
 
   // The shell's command handler (`command_dispatch`).

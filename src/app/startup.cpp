@@ -231,13 +231,13 @@ int run(int, char**) {
   try {
     window_host.start();
     for (const auto& w : config.windows) {
-      shell::window_host::WindowSpec spec;
-      spec.label = w.label;
-      spec.url = w.url;
-      spec.title = w.title;
-      spec.width = w.width;
-      spec.height = w.height;
-      window_host.create(spec);
+      shell::window_host::WindowSpec window;
+      window.label = w.label;
+      window.url = w.url;
+      window.title = w.title;
+      window.width = w.width;
+      window.height = w.height;
+      window_host.create(window);
     }
   } catch (const std::exception& e) {
     fatal(std::string("the shell could not open its windows: ") + e.what());
