@@ -110,13 +110,13 @@ RangeRequest parse_range(std::string_view header, std::uint64_t file_bytes) {
   header = trim(header);
   constexpr std::string_view unit = "bytes=";
   if (header.size() < unit.size() || !iequals(header.substr(0, unit.size()), unit)) return whole;
-  auto spec = trim(header.substr(unit.size()));
+  auto range_text = trim(header.substr(unit.size()));
   // Several ranges would need a multipart answer; a server may ignore Range.
-  if (spec.find(',') != std::string_view::npos) return whole;
-  auto dash = spec.find('-');
+  if (range_text.find(',') != std::string_view::npos) return whole;
+  auto dash = range_text.find('-');
   if (dash == std::string_view::npos) return whole;
-  auto first_text = trim(spec.substr(0, dash));
-  auto last_text = trim(spec.substr(dash + 1));
+  auto first_text = trim(range_text.substr(0, dash));
+  auto last_text = trim(range_text.substr(dash + 1));
 
   RangeRequest out;
   if (first_text.empty()) {  // "-n": the last n bytes

@@ -99,27 +99,27 @@ std::string WindowHost::take_initial_target() {
   return std::exchange(initial_target_id_, std::string());
 }
 
-void WindowHost::create(const WindowSpec& spec) {
-  if (!is_valid_window_label(spec.label))
-    throw std::invalid_argument("invalid window label `" + spec.label + "`");
-  std::string url = resolve_page_url(bridge_, spec.url);
+void WindowHost::create(const WindowSpec& wanted) {
+  if (!is_valid_window_label(wanted.label))
+    throw std::invalid_argument("invalid window label `" + wanted.label + "`");
+  std::string url = resolve_page_url(bridge_, wanted.url);
   if (!running()) throw std::runtime_error("Chromium is not running");
   {
     std::lock_guard lock(mutex_);
-    if (windows_.contains(spec.label))
-      throw std::runtime_error("a window with label `" + spec.label + "` already exists");
-    windows_[spec.label] = Window{};  // reserved while it is being made
-    closed_labels_.erase(spec.label);
+    if (windows_.contains(wanted.label))
+      throw std::runtime_error("a window with label `" + wanted.label + "` already exists");
+    windows_[wanted.label] = Window{};  // reserved while it is being made
+    closed_labels_.erase(wanted.label);
   }
   std::string target;
   try {
-    if (spec.label == "main") target = take_initial_target();
+    if (wanted.label == "main") target = take_initial_target();
     if (target.empty()) target = open_app_target();
     if (target.empty()) {
       // A tabbed browser window: worse for an audience screen, but still a window.
-      Json params = {{"url", "about:blank"}, {"newWindow", true}, {"width", spec.width}, {"height", spec.height}};
-      if (spec.x) params["left"] = *spec.x;
-      if (spec.y) params["top"] = *spec.y;
+      Json params = {{"url", "about:blank"}, {"newWindow", true}, {"width", wanted.width}, {"height", wanted.height}};
+      if (wanted.x) params["left"] = *wanted.x;
+      if (wanted.y) params["top"] = *wanted.y;
       target = client_->call("Target.createTarget", params).at("targetId").get<std::string>();
     }
     std::string session =
@@ -127,35 +127,35 @@ void WindowHost::create(const WindowSpec& spec) {
     int window_id = client_->call("Browser.getWindowForTarget", {{"targetId", target}}).at("windowId");
     {
       std::lock_guard lock(mutex_);
-      windows_[spec.label] = Window{target, session, window_id};
+      windows_[wanted.label] = Window{target, session, window_id};
     }
     Window window{target, session, window_id};
     // The secret goes into the script before the page loads, so the page's
     // first script already finds it.
-    std::string secret = registry_.mint_secret(spec.label);
+    std::string secret = registry_.mint_secret(wanted.label);
     // Scripts for new documents run only while the Page domain is enabled.
-    window_call(spec.label, window, "Page.enable", Json::object(), true);
-    window_call(spec.label, window, "Page.addScriptToEvaluateOnNewDocument",
-                {{"source", identity_script(bridge_, spec.label, secret)}}, true);
-    Json rect = {{"width", spec.width}, {"height", spec.height}};
-    if (spec.x) rect["left"] = *spec.x;
-    if (spec.y) rect["top"] = *spec.y;
-    set_rect(spec.label, window, rect);
+    window_call(wanted.label, window, "Page.enable", Json::object(), true);
+    window_call(wanted.label, window, "Page.addScriptToEvaluateOnNewDocument",
+                {{"source", identity_script(bridge_, wanted.label, secret)}}, true);
+    Json rect = {{"width", wanted.width}, {"height", wanted.height}};
+    if (wanted.x) rect["left"] = *wanted.x;
+    if (wanted.y) rect["top"] = *wanted.y;
+    set_rect(wanted.label, window, rect);
     // A page that fails to load shows Chromium's error page; the window stays.
-    window_call(spec.label, window, "Page.navigate", {{"url", url}}, true);
-    if (spec.fullscreen)
-      set_state(spec.label, window, "fullscreen");
-    else if (!spec.visible)
-      set_state(spec.label, window, "minimized");
-    if (spec.focus && spec.visible)
-      window_call(spec.label, window, "Target.activateTarget", {{"targetId", target}}, false);
+    window_call(wanted.label, window, "Page.navigate", {{"url", url}}, true);
+    if (wanted.fullscreen)
+      set_state(wanted.label, window, "fullscreen");
+    else if (!wanted.visible)
+      set_state(wanted.label, window, "minimized");
+    if (wanted.focus && wanted.visible)
+      window_call(wanted.label, window, "Target.activateTarget", {{"targetId", target}}, false);
   } catch (...) {
     {
       std::lock_guard lock(mutex_);
-      auto it = windows_.find(spec.label);
+      auto it = windows_.find(wanted.label);
       if (it != windows_.end() && it->second.target_id == target) {
         windows_.erase(it);
-        registry_.revoke(spec.label);
+        registry_.revoke(wanted.label);
       }
     }
     if (!target.empty() && running()) {

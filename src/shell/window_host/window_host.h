@@ -71,7 +71,7 @@ class WindowHost {
 
   // Fails with "a window with label `x` already exists", or when the page is
   // not one of the bridge's.
-  void create(const WindowSpec& spec);
+  void create(const WindowSpec& wanted);
   bool exists(std::string_view label);
   void show(std::string_view label);
   void set_focus(std::string_view label);

@@ -6,3 +6,5 @@ export * from './particles';
 export * from './built-in-themes';
 export * from './uuid-pattern';
 export * from './numeric-text';
+export * from './theme-swatch';
+export * from './song-theme-picker';

@@ -1,4 +1,4 @@
 export * from './look-override';
 export * from './override-values';
-export * from './tempo';
 export * from './pacing';
+export * from './look-override-controls';

@@ -9,7 +9,7 @@ import {
   type ThemeTextCase,
 } from '../../library/themes/theme-look';
 import { parseCustomFontPx, withStaticEffect } from '../../library/themes/look-reader';
-import { readTempo } from './tempo';
+import { readTempo } from '../../library/songs/tempo';
 
 export interface LookOverride {
   themeId: string | null;

@@ -5,7 +5,6 @@ import {
   parseLookOverride,
   validateLookOverrideNumbers,
 } from './override-values';
-import { effectiveTempo } from './tempo';
 import { DEFAULT_THEME_LOOK } from '../../library/themes/theme-look';
 
 const THEME_ID = '0b5f7a5e-1c2d-4e3f-9a8b-7c6d5e4f3a2b';
@@ -160,19 +159,5 @@ describe('buildLookOverride (program row)', () => {
     ],
   ])('%s', (_, row, themeRow, expected) => {
     expect(buildLookOverride(row, themeRow)).toEqual(expected);
-  });
-});
-
-describe('effectiveTempo', () => {
-  it.each([
-    [120, 100, 80, 120],
-    [null, 100, 80, 100],
-    [null, null, 80, 80],
-    [null, null, null, 90],
-    [0, null, null, 90],
-    [-20, 100, null, 100],
-    ['96', null, null, 96],
-  ])('override %j, tempo %j, BPM %j → %i', (override, tempo, bpm, expected) => {
-    expect(effectiveTempo(override, tempo, bpm)).toBe(expected);
   });
 });

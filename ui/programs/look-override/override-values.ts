@@ -18,7 +18,7 @@ import {
 } from '../../library/themes/theme-look';
 import { isUuid } from '../../library/themes/uuid-pattern';
 import { DEFAULT_LOOK_OVERRIDE, type LookOverride } from './look-override';
-import { TEMPO_MESSAGE, readTempo } from './tempo';
+import { TEMPO_MESSAGE, readTempo } from '../../library/songs/tempo';
 
 export const CUSTOM_FONT_PX_MESSAGE = 'Lyric size must be 1 to 300 pixels';
 

@@ -2,7 +2,7 @@
 // the estimate the programs list shows beside each program.
 
 import { countLyricSlides } from '../../library/lyrics/slide-split';
-import { effectiveTempo, readTempo } from './tempo';
+import { effectiveTempo, readTempo } from '../../library/songs/tempo';
 
 export interface ProgramPacing {
   programId: string;

@@ -2,7 +2,7 @@
 // whose message is the refusal, then the handler.
 import { isPlainObject, type PlainObject } from '../../library/themes/look-reader';
 
-export interface ServerFnSpec<D, R> {
+export interface ServerFnDefinition<D, R> {
   /** The refusal of a data value that is not an object. */
   refusal: string;
   validate: (data: PlainObject) => D;
@@ -15,11 +15,11 @@ function dataOf(input: unknown): unknown {
   return isPlainObject(input) && Object.hasOwn(input, 'data') ? input.data : input;
 }
 
-export function defineServerFn<D, R>(spec: ServerFnSpec<D, R>): ServerFn<R> {
+export function defineServerFn<D, R>(definition: ServerFnDefinition<D, R>): ServerFn<R> {
   return async (input) => {
     const data = dataOf(input);
-    if (!isPlainObject(data)) throw new Error(spec.refusal);
-    return spec.handler(spec.validate(data));
+    if (!isPlainObject(data)) throw new Error(definition.refusal);
+    return definition.handler(definition.validate(data));
   };
 }
 

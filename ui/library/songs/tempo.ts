@@ -18,3 +18,18 @@ export function readTempo(value: unknown): number | null {
 export function effectiveTempo(override: unknown, tempo: unknown, bpm: unknown): number {
   return readTempo(override) ?? readTempo(tempo) ?? readTempo(bpm) ?? DEFAULT_TEMPO;
 }
+
+/**
+ * A song's tempo field as typed or stored: null, absent and blank mean none; anything
+ * else must be a whole number 30 to 300, or the field is refused.
+ */
+export function parseTempo(value: unknown): number | null {
+  if (value === null || value === undefined) return null;
+  if (typeof value === 'string' && value.trim() === '') return null;
+  const tempo = readTempo(value);
+  if (tempo === null) throw new Error(TEMPO_MESSAGE);
+  return tempo;
+}
+
+/** The BPM field follows the tempo field's rule and message. */
+export const parseBpm = parseTempo;

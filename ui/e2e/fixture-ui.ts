@@ -1,0 +1,36 @@
+// Builds the shipped UI plus extra fixture pages into one folder the host can
+// serve (QUARN_UI_DIR), for browser tests of components that no finished
+// screen shows yet. The fixture pages import the real modules; only their
+// wiring is the test's own.
+import { cpSync, existsSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import tailwindcss from '@tailwindcss/vite';
+import react from '@vitejs/plugin-react';
+import { build } from 'vite';
+
+const uiRoot = resolve(import.meta.dirname, '..');
+
+/** Pages are paths below ui/ (e.g. "e2e/fixtures/x.html"); they are served at the same path. */
+export async function buildFixtureUi(pages: readonly string[]): Promise<string> {
+  const shipped = join(uiRoot, 'dist');
+  if (!existsSync(join(shipped, 'index.html')))
+    throw new Error('Build the UI first (npm run build).');
+  const dir = mkdtempSync(join(tmpdir(), 'quarn-e2e-ui-'));
+  cpSync(shipped, dir, { recursive: true });
+  await build({
+    configFile: false,
+    root: uiRoot,
+    base: '/',
+    logLevel: 'warn',
+    plugins: [react(), tailwindcss()],
+    build: {
+      outDir: dir,
+      emptyOutDir: false,
+      assetsInlineLimit: 0,
+      chunkSizeWarningLimit: 8192,
+      rollupOptions: { input: pages.map((page) => join(uiRoot, page)) },
+    },
+  });
+  return dir;
+}
