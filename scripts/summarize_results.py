@@ -22,9 +22,12 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
     else:  # Vitest / Jest-style JSON
         passed += data.get("numPassedTests", 0)
         failed += data.get("numFailedTests", 0)
-        # A suite that failed to load counts as a failure even with no test in it.
+        # A suite that failed without a failed test (it did not load, or a hook
+        # failed and its tests were skipped) still counts as one failure.
         for suite in data.get("testResults", []):
-            if suite.get("status") == "failed" and not suite.get("assertionResults"):
+            tests = suite.get("assertionResults", [])
+            if suite.get("status") == "failed" and not any(
+                    t.get("status") == "failed" for t in tests):
                 failed += 1
 print(f"{passed} passed, {failed} failed")
 sys.exit(1 if failed else 0)
