@@ -59,14 +59,20 @@ function sleep(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-async function waitUntil<T>(
+// Polls until attempt answers a value. A host that has ended fails the wait at
+// once rather than at the time-out.
+export async function waitUntil<T>(
   what: string,
   attempt: () => Promise<T | null>,
   timeoutMs: number,
   context: () => string,
+  child?: ChildProcess,
 ): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
+    if (child && (child.exitCode !== null || child.signalCode !== null)) {
+      throw new Error(`the host ended before ${what}.\n${context()}`);
+    }
     const value = await attempt().catch(() => null);
     if (value !== null) return value;
     if (Date.now() > deadline) throw new Error(`${what} within ${timeoutMs} ms.\n${context()}`);
@@ -74,7 +80,20 @@ async function waitUntil<T>(
   }
 }
 
-function exited(child: ChildProcess): Promise<void> {
+// The DevTools endpoint of a starting host answers.
+export function devtoolsAnswered(devtoolsPort: number): Promise<true | null> {
+  return fetch(`http://127.0.0.1:${devtoolsPort}/json/version`).then((response) =>
+    response.ok ? true : null,
+  );
+}
+
+// A page of the browser whose address ends with the given path, or null.
+export function pageEndingWith(browser: Browser, pathSuffix: string): Page | null {
+  const pages = browser.contexts().flatMap((browserContext) => browserContext.pages());
+  return pages.find((page) => new URL(page.url()).pathname.endsWith(pathSuffix)) ?? null;
+}
+
+export function exited(child: ChildProcess): Promise<void> {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((resolve) => child.once('exit', () => resolve()));
 }
@@ -114,24 +133,17 @@ export async function startHost(options: HostOptions = {}): Promise<RunningHost>
   try {
     await waitUntil(
       'the host opened no DevTools endpoint',
-      async () => {
-        if (child.exitCode !== null) throw new Error('host exited');
-        const response = await fetch(`http://127.0.0.1:${devtoolsPort}/json/version`);
-        return response.ok ? true : null;
-      },
+      () => devtoolsAnswered(devtoolsPort),
       STARTUP_TIMEOUT_MS,
       context,
+      child,
     );
     const browser = await chromium.connectOverCDP(`http://127.0.0.1:${devtoolsPort}`);
 
     const waitForPage = (pathSuffix: string, timeoutMs = STARTUP_TIMEOUT_MS) =>
       waitUntil(
         `no page ending with ${pathSuffix} appeared`,
-        () => {
-          const pages = browser.contexts().flatMap((browserContext) => browserContext.pages());
-          const found = pages.find((page) => new URL(page.url()).pathname.endsWith(pathSuffix));
-          return Promise.resolve(found ?? null);
-        },
+        () => Promise.resolve(pageEndingWith(browser, pathSuffix)),
         timeoutMs,
         context,
       );

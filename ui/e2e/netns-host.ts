@@ -11,7 +11,7 @@
 // inside through the launcher's Unix-socket relays (netns-launcher.ts): the
 // DevTools port is offered again on the outer loopback under the same number,
 // and other ports are called directly over their socket file.
-import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { request, type IncomingHttpHeaders, type OutgoingHttpHeaders } from 'node:http';
 import { createConnection, createServer, type Server, type Socket } from 'node:net';
@@ -19,10 +19,16 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
 import ts from 'typescript';
-import { freePort, hostBinary } from './harness';
+import {
+  devtoolsAnswered,
+  exited,
+  freePort,
+  hostBinary,
+  pageEndingWith,
+  waitUntil,
+} from './harness';
 
 const STARTUP_TIMEOUT_MS = 60_000;
-const POLL_INTERVAL_MS = 200;
 const EXIT_GRACE_MS = 5_000;
 
 export interface InsideReply {
@@ -53,10 +59,6 @@ function splice(a: Socket, b: Socket): void {
   b.pipe(a);
   a.once('error', () => b.destroy());
   b.once('error', () => a.destroy());
-}
-
-function sleep(ms: number): Promise<void> {
-  return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
 // Fails the test loudly: a skipped run would hide that nothing was checked.
@@ -96,11 +98,6 @@ function writeLauncher(workDir: string): string {
   const path = join(workDir, 'netns-launcher.mjs');
   writeFileSync(path, outputText);
   return path;
-}
-
-function exited(child: ChildProcess): Promise<void> {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
-  return new Promise((resolve) => child.once('exit', () => resolve()));
 }
 
 export async function startHostInNetns(options: {
@@ -183,32 +180,22 @@ export async function startHostInNetns(options: {
     rmSync(workDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   };
 
-  const waitUntil = async <T>(what: string, attempt: () => Promise<T | null>): Promise<T> => {
-    const deadline = Date.now() + STARTUP_TIMEOUT_MS;
-    for (;;) {
-      if (child.exitCode !== null || child.signalCode !== null) {
-        throw new Error(`the host ended before ${what}.\n${context()}`);
-      }
-      const value = await attempt().catch(() => null);
-      if (value !== null) return value;
-      if (Date.now() > deadline)
-        throw new Error(`${what} within ${STARTUP_TIMEOUT_MS} ms.\n${context()}`);
-      await sleep(POLL_INTERVAL_MS);
-    }
-  };
-
   try {
-    await waitUntil('the DevTools endpoint answered', async () => {
-      const response = await fetch(`http://127.0.0.1:${devtoolsPort}/json/version`);
-      return response.ok ? true : null;
-    });
+    await waitUntil(
+      'the DevTools endpoint answered',
+      () => devtoolsAnswered(devtoolsPort),
+      STARTUP_TIMEOUT_MS,
+      context,
+      child,
+    );
     const browser = await chromium.connectOverCDP(`http://127.0.0.1:${devtoolsPort}`);
-    const mainPage = await waitUntil('the main page appeared', () => {
-      const pages = browser.contexts().flatMap((browserContext) => browserContext.pages());
-      return Promise.resolve(
-        pages.find((page) => new URL(page.url()).pathname.endsWith('/index.html')) ?? null,
-      );
-    });
+    const mainPage = await waitUntil(
+      'the main page appeared',
+      () => Promise.resolve(pageEndingWith(browser, '/index.html')),
+      STARTUP_TIMEOUT_MS,
+      context,
+      child,
+    );
 
     const requestInside = (
       port: number,
