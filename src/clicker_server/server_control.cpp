@@ -93,9 +93,8 @@ void touch_clicker_server_activity(Instant now) {
 
 shell::Outcome clicker_status_response(const StatusAnswer& result) {
   if (!result.status) return shell::Outcome::failure(result.failure);
-  // The command answer's JSON type keeps keys sorted; the status itself is
-  // built in its fixed order, which the HTTP side and the tests see.
-  return shell::Outcome::success(shell::Json::parse(result.status->dump()));
+  // Both are ordered JSON: the page receives the keys in the status's fixed order.
+  return shell::Outcome::success(*result.status);
 }
 
 }  // namespace quarn::clicker

@@ -10,7 +10,9 @@
 
 namespace quarn::shell {
 
-using Json = nlohmann::json;
+// Ordered, so an answer reaches the page with its keys in the order the host wrote
+// them (a status object, a result row's columns).
+using Json = nlohmann::ordered_json;
 
 class Outcome {
  public:

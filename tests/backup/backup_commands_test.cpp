@@ -53,7 +53,7 @@ TEST_F(BackupCommands, ExportAsksWhereAndAnswersPathAndSize) {
 
   shell::Outcome done = export_quarn_backup(*services_);
   ASSERT_TRUE(done.ok()) << done.error();
-  EXPECT_EQ(done.value(), (nlohmann::json{{"path", target.string()}, {"bytes", fs::file_size(target)}}));
+  EXPECT_EQ(done.value(), (shell::Json{{"path", target.string()}, {"bytes", fs::file_size(target)}}));
   auto check = run_tool({"/usr/bin/python3", script("check_archive.py"), target, root_});
   EXPECT_EQ(check.stdout_text, "OK 2\n");
 

@@ -154,6 +154,17 @@ describe('the LAN clicker and the operator window', () => {
     expect(status.lan_url).toMatch(/^http:\/\/127\.0\.0\.1:17890\/c\/[0-9a-f]{32}$/);
   });
 
+  it('answers the status to the page with its keys in their fixed order', async () => {
+    const { host, status } = await ready;
+    const order = ['running', 'port', 'pairing_code', 'lan_url', 'lan_base_url', 'present_token'];
+    expect(Object.keys(status)).toEqual(order);
+    const again = await inPage<ClickerStatus>(
+      host.mainPage,
+      `return shell.invoke('clicker_server_status');`,
+    );
+    expect(Object.keys(again)).toEqual(order);
+  });
+
   it('hands a paired step and a blackout to the page as lan-clicker-step and lan-clicker-blackout', async () => {
     const { host, phone, deviceToken } = await ready;
     const before = await heard(host);

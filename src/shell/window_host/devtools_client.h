@@ -26,7 +26,7 @@
 
 namespace quarn::shell::window_host {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 // A command Chromium refused, did not answer in time, or could not answer
 // because it went away.
