@@ -52,20 +52,20 @@ WindowPlugin::WindowPlugin(Kind kind, WindowHost& host, Runtime& runtime)
     : kind_(kind), host_(host), runtime_(runtime) {
   WindowHost* h = &host_;
   Operation create = [h](const Json& args, std::string_view name) -> std::function<Json()> {
-    WindowSpec spec;
-    spec.label = require_label(args, name);
-    spec.url = require_string(args, "url", name);
-    spec.title = optional_string(args, "title", name).value_or("");
-    spec.x = optional_pixels(args, "x", name, false);
-    spec.y = optional_pixels(args, "y", name, false);
-    spec.width = optional_pixels(args, "width", name, true).value_or(spec.width);
-    spec.height = optional_pixels(args, "height", name, true).value_or(spec.height);
-    spec.decorations = optional_bool(args, "decorations", name).value_or(true);
-    spec.fullscreen = optional_bool(args, "fullscreen", name).value_or(false);
-    spec.focus = optional_bool(args, "focus", name).value_or(true);
-    spec.visible = optional_bool(args, "visible", name).value_or(true);
-    return [h, spec] {
-      h->create(spec);
+    WindowSpec wanted;
+    wanted.label = require_label(args, name);
+    wanted.url = require_string(args, "url", name);
+    wanted.title = optional_string(args, "title", name).value_or("");
+    wanted.x = optional_pixels(args, "x", name, false);
+    wanted.y = optional_pixels(args, "y", name, false);
+    wanted.width = optional_pixels(args, "width", name, true).value_or(wanted.width);
+    wanted.height = optional_pixels(args, "height", name, true).value_or(wanted.height);
+    wanted.decorations = optional_bool(args, "decorations", name).value_or(true);
+    wanted.fullscreen = optional_bool(args, "fullscreen", name).value_or(false);
+    wanted.focus = optional_bool(args, "focus", name).value_or(true);
+    wanted.visible = optional_bool(args, "visible", name).value_or(true);
+    return [h, wanted] {
+      h->create(wanted);
       return Json();
     };
   };
