@@ -78,7 +78,7 @@ void ChromiumFixture::start_host(shell::window_host::WindowHostOptions o) {
   host_->start();
 }
 
-shell::window_host::WindowSpec ChromiumFixture::spec(std::string label, std::string url) {
+shell::window_host::WindowSpec ChromiumFixture::wanted(std::string label, std::string url) {
   shell::window_host::WindowSpec s;
   s.label = std::move(label);
   s.url = std::move(url);

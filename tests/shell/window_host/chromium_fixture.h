@@ -46,7 +46,7 @@ class ChromiumFixture : public ::testing::Test {
 
   shell::window_host::WindowHostOptions options();
   void start_host(shell::window_host::WindowHostOptions options);
-  shell::window_host::WindowSpec spec(std::string label, std::string url);
+  shell::window_host::WindowSpec wanted(std::string label, std::string url);
   // Evaluates until the expression gives something other than null (pages
   // load asynchronously); fails the test after timeout.
   shell::Json wait_for(std::string_view label, const std::string& expression,

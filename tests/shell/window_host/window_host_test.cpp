@@ -30,7 +30,7 @@ class WindowHostChromium : public ChromiumFixture {};
 
 TEST_F(WindowHostChromium, OnlyTheBridgePagesTopDocumentSeesLabelAndSecret) {
   start_host(options());
-  host_->create(spec("main", "index.html"));
+  host_->create(wanted("main", "index.html"));
   Json reports = wait_for("main", "document.readyState === 'complete' && frameReports.length === 2 ? frameReports : null");
   ASSERT_TRUE(reports.is_array());
   std::set<std::string> origins;
@@ -68,15 +68,15 @@ TEST_F(WindowHostChromium, OnlyTheBridgePagesTopDocumentSeesLabelAndSecret) {
 
 TEST_F(WindowHostChromium, CreateRefusesATakenLabelAndPagesOfOtherOrigins) {
   start_host(options());
-  host_->create(spec("main", "plain.html"));
-  EXPECT_EQ(error_of([&] { host_->create(spec("main", "plain.html")); }),
+  host_->create(wanted("main", "plain.html"));
+  EXPECT_EQ(error_of([&] { host_->create(wanted("main", "plain.html")); }),
             "a window with label `main` already exists");
   for (std::string url : {server_->loopback_ip_url() + "plain.html", std::string("https://example.com/"),
                           std::string("//example.com/plain.html"), std::string("javascript:alert(1)")}) {
-    EXPECT_NE(error_of([&] { host_->create(spec("output", url)); }).find("refusing to open"), std::string::npos)
+    EXPECT_NE(error_of([&] { host_->create(wanted("output", url)); }).find("refusing to open"), std::string::npos)
         << url;
   }
-  EXPECT_NE(error_of([&] { host_->create(spec("has space", "plain.html")); }), "");
+  EXPECT_NE(error_of([&] { host_->create(wanted("has space", "plain.html")); }), "");
   EXPECT_EQ(host_->labels(), std::vector<std::string>{"main"});
 }
 
@@ -90,8 +90,8 @@ TEST_F(WindowHostChromium, CloseReportsDestroyedRevokesTheSecretAndFreesTheLabel
     std::lock_guard lock(mutex);
     destroyed.push_back(label);
   });
-  host_->create(spec("main", "plain.html"));
-  host_->create(spec("output", "plain.html"));
+  host_->create(wanted("main", "plain.html"));
+  host_->create(wanted("output", "plain.html"));
   EXPECT_EQ(host_->labels(), (std::vector<std::string>{"main", "output"}));
   std::string secret = wait_for("output", "window.__QUARN_SHELL__ ? __QUARN_SHELL__.secret : null");
   ASSERT_EQ(registry_.label_for_secret(secret), "output");
@@ -132,7 +132,7 @@ TEST_F(WindowHostChromium, CloseReportsDestroyedRevokesTheSecretAndFreesTheLabel
   }
 
   // The label can be opened again, with a fresh secret.
-  host_->create(spec("output", "plain.html"));
+  host_->create(wanted("output", "plain.html"));
   std::string again = wait_for("output", "window.__QUARN_SHELL__ ? __QUARN_SHELL__.secret : null");
   EXPECT_NE(again, secret);
   EXPECT_EQ(registry_.label_for_secret(again), "output");
@@ -150,14 +150,14 @@ TEST_F(WindowHostChromium, AWindowClosedFromOutsideIsReportedAsDestroyed) {
     std::lock_guard lock(mutex);
     destroyed.push_back(label);
   });
-  host_->create(spec("main", "plain.html"));
+  host_->create(wanted("main", "plain.html"));
   auto pages = [&] {
     int n = 0;
     for (const auto& target : Json::parse(http_get(*o.devtools_port, "/json/list"))) n += target["type"] == "page";
     return n;
   };
   EXPECT_EQ(pages(), 1) << "main takes over Chromium's first window instead of opening another";
-  host_->create(spec("output", "plain.html?output"));
+  host_->create(wanted("output", "plain.html?output"));
   wait_for("output", "document.readyState === 'complete' ? true : null");
   EXPECT_EQ(pages(), 2);
 
@@ -181,8 +181,8 @@ TEST_F(WindowHostChromium, AWindowClosedFromOutsideIsReportedAsDestroyed) {
 
 TEST_F(WindowHostChromium, PositionSizeAndFullscreenFollowTheCalls) {
   start_host(options());
-  host_->create(spec("main", "plain.html"));
-  WindowSpec output = spec("output", "plain.html");
+  host_->create(wanted("main", "plain.html"));
+  WindowSpec output = wanted("output", "plain.html");
   output.x = 100;
   output.y = 50;
   output.width = 640;
@@ -219,8 +219,8 @@ TEST_F(WindowHostChromium, PositionSizeAndFullscreenFollowTheCalls) {
 
 TEST_F(WindowHostChromium, OpensFullScreenWhenAsked) {
   start_host(options());
-  host_->create(spec("main", "plain.html"));
-  WindowSpec full = spec("output", "plain.html");
+  host_->create(wanted("main", "plain.html"));
+  WindowSpec full = wanted("output", "plain.html");
   full.x = 0;
   full.y = 0;
   full.width = 1280;
@@ -236,8 +236,8 @@ TEST_F(WindowHostChromium, OpensHiddenWhenAskedAndShowBringsItBack) {
   // Minimizing is the window manager's work; bare Xvfb has none.
   if (!window_manager_running()) GTEST_SKIP() << "no window manager on this display";
   start_host(options());
-  host_->create(spec("main", "plain.html"));
-  WindowSpec hidden = spec("confidence", "plain.html");
+  host_->create(wanted("main", "plain.html"));
+  WindowSpec hidden = wanted("confidence", "plain.html");
   hidden.visible = false;
   host_->create(hidden);
   ASSERT_TRUE(eventually([&] { return !host_->is_visible("confidence"); }));
@@ -247,7 +247,7 @@ TEST_F(WindowHostChromium, OpensHiddenWhenAskedAndShowBringsItBack) {
 
 TEST_F(WindowHostChromium, MonitorsListTheDisplayAndHoldTheWindow) {
   start_host(options());
-  host_->create(spec("main", "plain.html"));
+  host_->create(wanted("main", "plain.html"));
   auto monitors = host_->available_monitors();
   ASSERT_FALSE(monitors.empty());
   int primaries = 0;
@@ -275,7 +275,7 @@ TEST_F(WindowHostChromium, ClosingTheLastWindowSucceedsThoughChromiumEnds) {
     std::lock_guard lock(mutex);
     destroyed.push_back(label);
   });
-  host_->create(spec("main", "plain.html"));
+  host_->create(wanted("main", "plain.html"));
   EXPECT_NO_THROW(host_->close("main"));
   EXPECT_TRUE(host_->labels().empty());
   std::lock_guard lock(mutex);
@@ -290,8 +290,8 @@ TEST_F(WindowHostChromium, ChromiumGoingAwayDestroysEveryWindow) {
     std::lock_guard lock(mutex);
     destroyed.insert(label);
   });
-  host_->create(spec("main", "plain.html"));
-  host_->create(spec("output", "plain.html"));
+  host_->create(wanted("main", "plain.html"));
+  host_->create(wanted("output", "plain.html"));
   std::string secret = wait_for("main", "window.__QUARN_SHELL__ ? __QUARN_SHELL__.secret : null");
   ASSERT_EQ(::kill(host_->browser_pid(), SIGKILL), 0);
   ASSERT_TRUE(eventually([&] {
@@ -302,7 +302,7 @@ TEST_F(WindowHostChromium, ChromiumGoingAwayDestroysEveryWindow) {
   EXPECT_TRUE(host_->labels().empty());
   EXPECT_EQ(registry_.label_for_secret(secret), std::nullopt);
   EXPECT_EQ(error_of([&] { host_->show("main"); }), shell::kWindowWasClosed);
-  EXPECT_EQ(error_of([&] { host_->create(spec("main", "plain.html")); }), "Chromium is not running");
+  EXPECT_EQ(error_of([&] { host_->create(wanted("main", "plain.html")); }), "Chromium is not running");
 }
 
 }  // namespace

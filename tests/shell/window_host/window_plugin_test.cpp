@@ -110,7 +110,7 @@ TEST_F(WindowHostPluginChromium, OpensWatchesAndClosesTheAudienceOutput) {
   MainLoop loop;
   auto window = shell::window_host::make_window_plugin(*host_, loop.runtime);
   auto webview = shell::window_host::make_webview_plugin(*host_, loop.runtime);
-  host_->create(spec("main", "plain.html"));
+  host_->create(wanted("main", "plain.html"));
 
   auto monitors = call(*window, loop, "available_monitors", Json::object());
   ASSERT_TRUE(monitors && monitors->outcome.ok());
