@@ -91,6 +91,17 @@ TEST_F(ClickerInNetnsControl, QuickRestartAfterServedConnectionsAndOldConnection
   EXPECT_EQ(exchange(get_request("/health")).status, 200);
 }
 
+// Stop followed at once by Start: the port of the listener just closed must
+// not be reported as taken.
+TEST_F(ClickerInNetnsControl, StopThenStartAtOnceBindsEveryTime) {
+  for (int round = 0; round < 300; ++round) {
+    stop_clicker_server(*environment_, false);
+    auto answer = start_clicker_server(environment_, false);
+    ASSERT_TRUE(answer.status) << "round " << round << ": " << answer.failure;
+  }
+  EXPECT_EQ(exchange(get_request("/health")).status, 200);
+}
+
 TEST_F(ClickerInNetnsControl, WatchdogStopsAnIdleServerOnItsOwnTimer) {
   stop_clicker_server(*environment_, false);
   auto fast = std::make_shared<ClickerEnvironment>(*environment_);

@@ -1,5 +1,7 @@
 #include "clicker_server/http/serve_task.h"
 
+#include <thread>
+
 #include <boost/asio/post.hpp>
 
 #include "clicker_server/http/session.h"
@@ -11,6 +13,26 @@ using boost::system::error_code;
 namespace {
 // Pause before accepting again after a failure such as running out of file descriptors.
 constexpr auto kAcceptRetryPause = std::chrono::milliseconds(100);
+
+// A listener we have just closed can hold its port for a moment: when another
+// thread's epoll_wait is polling the socket at the time of the close, the
+// kernel releases it only once that poll ends. A Stop followed at once by a
+// Start would then fail with "Address already in use", so a few short retries
+// cover that moment; a port taken by another program still fails after them.
+constexpr int kBindAttempts = 10;
+constexpr auto kBindRetryPause = std::chrono::milliseconds(20);
+
+void bind_with_retries(net::ip::tcp::acceptor& acceptor, const net::ip::tcp::endpoint& endpoint) {
+  for (int attempt = 1;; ++attempt) {
+    error_code ec;
+    acceptor.bind(endpoint, ec);
+    if (!ec) return;
+    if (ec != net::error::address_in_use || attempt == kBindAttempts) {
+      throw boost::system::system_error(ec);
+    }
+    std::this_thread::sleep_for(kBindRetryPause);
+  }
+}
 }  // namespace
 
 ServeTask::ServeTask(std::shared_ptr<const ClickerEnvironment> environment, std::string lan_address)
@@ -30,7 +52,7 @@ std::shared_ptr<ServeTask> ServeTask::bind(std::shared_ptr<const ClickerEnvironm
   auto& acceptor = task->acceptor_;
   acceptor.open(endpoint.protocol());
   acceptor.set_option(net::socket_base::reuse_address(true));
-  acceptor.bind(endpoint);
+  bind_with_retries(acceptor, endpoint);
   acceptor.listen(net::socket_base::max_listen_connections);
   return task;
 }
