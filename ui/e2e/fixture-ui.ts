@@ -11,9 +11,12 @@ import { build } from 'vite';
 
 const uiRoot = resolve(import.meta.dirname, '..');
 
-/** Pages are paths below ui/ (e.g. "e2e/fixtures/x.html"); they are served at the same path. */
+/**
+ * Pages are paths below ui/ (e.g. "e2e/fixtures/x.html"); they are served at the same path.
+ * QUARN_E2E_SHIPPED_UI names another build of the UI to start from (default ui/dist).
+ */
 export async function buildFixtureUi(pages: readonly string[]): Promise<string> {
-  const shipped = join(uiRoot, 'dist');
+  const shipped = process.env.QUARN_E2E_SHIPPED_UI ?? join(uiRoot, 'dist');
   if (!existsSync(join(shipped, 'index.html')))
     throw new Error('Build the UI first (npm run build).');
   const dir = mkdtempSync(join(tmpdir(), 'quarn-e2e-ui-'));
