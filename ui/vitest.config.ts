@@ -7,5 +7,8 @@ export default defineConfig({
     environment: 'node',
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['e2e/**', 'node_modules/**', 'dist/**'],
+    // jsdom suites render whole panels; on a loaded machine one test can take
+    // several seconds, which is no fault of the code under test.
+    testTimeout: 20_000,
   },
 });

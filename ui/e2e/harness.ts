@@ -1,13 +1,40 @@
 // Starts the real host binary in test mode with its own data and profile
 // folders and attaches Playwright to the Chromium windows the host opened.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
 
 const STARTUP_TIMEOUT_MS = 60_000;
+const PROFILE_RELEASE_TIMEOUT_MS = 20_000;
+
+/** Whether any process still runs with this Chromium profile on its command line. */
+function profileInUse(profileDir: string): boolean {
+  for (const pid of readdirSync('/proc')) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(profileDir)) return true;
+    } catch {
+      // The process ended while we looked.
+    }
+  }
+  return false;
+}
+
+/**
+ * A host that was killed leaves its Chromium to notice the closed pipe and
+ * shut down on its own, writing to the profile as it goes; wait for that
+ * before removing the folder.
+ */
+async function removeProfile(profileDir: string): Promise<void> {
+  const deadline = Date.now() + PROFILE_RELEASE_TIMEOUT_MS;
+  while (profileInUse(profileDir) && Date.now() < deadline) {
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  rmSync(profileDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+}
 const POLL_INTERVAL_MS = 200;
 const EXIT_GRACE_MS = 5_000;
 
@@ -166,13 +193,13 @@ export async function startHost(options: HostOptions = {}): Promise<RunningHost>
       stop: async () => {
         await browser.close().catch(() => {});
         await stopChild();
-        rmSync(profileDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+        await removeProfile(profileDir);
         if (!options.appDataDir) rmSync(appDataDir, { recursive: true, force: true });
       },
     };
   } catch (error) {
     await stopChild();
-    rmSync(profileDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    await removeProfile(profileDir);
     if (!options.appDataDir) rmSync(appDataDir, { recursive: true, force: true });
     throw error;
   }
