@@ -24,6 +24,7 @@
 #include "backup/backup_commands.h"
 #include "db/migrations.h"
 #include "lyrics_search/lyrics_commands.h"
+#include "sync/sync_session_commands.h"
 #include "shell/app_plugin.h"
 #include "shell/asset_pack.h"
 #include "shell/bridge/bridge_server.h"
@@ -187,6 +188,7 @@ int run(int, char**) {
   backup::BackupServices backup_services{*dialogs, [&runtime](std::function<void()> work) { runtime.spawn(std::move(work)); }, {}, {}};
   backup::add_backup_commands(commands, backup_services);
   lyrics_search::add_lyrics_search_commands(commands, lyrics_search::lyrics_service_settings(config));
+  sync::add_sync_session_commands(commands);
   shell.set_command_handler([&commands](std::string_view name, const shell::Json& args,
                                         const shell::Caller& caller, shell::Responder& respond) {
     return commands.dispatch(name, args, caller, respond);
