@@ -109,10 +109,15 @@ std::filesystem::path default_profile_dir() {
 }
 
 shell::AssetPack load_ui_assets() {
-  if (auto dir = env("QUARN_UI_DIR")) return shell::AssetPack::from_directory(*dir);
   auto files = util::embedded_files(quarn_asset_pack, quarn_asset_pack_count);
-  if (files.empty()) return {};
-  return shell::AssetPack::parse(files.front().bytes);
+  auto embedded = files.empty() ? shell::AssetPack{} : shell::AssetPack::parse(files.front().bytes);
+  auto dir = env("QUARN_UI_DIR");
+  if (!dir) return embedded;
+  // A development UI folder replaces the pages; the Bible texts are not part
+  // of a UI build, so they still come from the embedded pack.
+  auto pack = shell::AssetPack::from_directory(*dir);
+  pack.adopt_missing(embedded, "/bible/");
+  return pack;
 }
 
 // The setup hook: keeps the application handle for host code that emits

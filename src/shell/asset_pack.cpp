@@ -93,6 +93,12 @@ AssetPack AssetPack::from_directory(const std::filesystem::path& root) {
   return pack;
 }
 
+void AssetPack::adopt_missing(const AssetPack& other, std::string_view prefix) {
+  for (const auto& [path, asset] : other.files_) {
+    if (std::string_view(path).starts_with(prefix)) files_.try_emplace(path, asset);
+  }
+}
+
 const PackedAsset* AssetPack::find(std::string_view path) const {
   auto it = files_.find(path);
   return it == files_.end() ? nullptr : &it->second;

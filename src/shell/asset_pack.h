@@ -30,6 +30,12 @@ class AssetPack {
   // they are compressed on load so both sources behave alike.
   static AssetPack from_directory(const std::filesystem::path& root);
 
+  // Takes every file of `other` whose path starts with `prefix` and that this
+  // pack lacks. The entries keep pointing into the bytes `other` was parsed
+  // from, so those must outlive this pack (the embedded pack lives for the
+  // whole process). A development UI folder keeps the embedded Bible texts so.
+  void adopt_missing(const AssetPack& other, std::string_view prefix);
+
   const PackedAsset* find(std::string_view path) const;
   std::size_t size() const { return files_.size(); }
   std::vector<std::string> paths() const;
