@@ -5,6 +5,8 @@ import {
   type ProgramsRepository,
 } from '../../programs/repository/programs-repository';
 import type { ThemeRecord } from '../../library/themes/theme-look';
+import { createPresentRepository } from '../../live/present/present-store';
+import type { PresentRepository } from '../../live/present/present-repository';
 import { repositoryContext, type RepositoryOptions } from './context';
 import { createMediaRepository, type MediaRepository } from './media';
 import { createSettingsRepository, type SettingsRepository } from './settings';
@@ -12,11 +14,7 @@ import { createSlideDeckRepository, type SlideDeckRepository } from './slides';
 import { createSongRepository, type SongRepository } from './songs';
 import { createThemeRepository, listThemeRecords, type ThemeRepository } from './themes';
 
-/**
- * The live-state row's repository; the run deck's issue fills it. Kept as an
- * open slot so callers can already be typed against the object.
- */
-export type PresentRepository = Record<string, never>;
+export type { PresentRepository } from '../../live/present/present-repository';
 
 export interface DesktopRepositories {
   songs: SongRepository;
@@ -25,7 +23,7 @@ export interface DesktopRepositories {
   settings: SettingsRepository;
   media: MediaRepository;
   themes: ThemeRepository;
-  present: PresentRepository | null;
+  present: PresentRepository;
   /** Every theme row, deleted ones included, built-ins first then by title. */
   listThemeRecords(): Promise<ThemeRecord[]>;
 }
@@ -41,7 +39,7 @@ export function createDesktopRepositories(options: RepositoryOptions = {}): Desk
     settings: createSettingsRepository(context),
     media,
     themes: createThemeRepository(context),
-    present: null,
+    present: createPresentRepository(context.database),
     listThemeRecords: () => listThemeRecords(context),
   };
 }

@@ -10,3 +10,8 @@ export * from './reference-parse';
 export * from './scripture-reference';
 export * from './translations';
 export * from './verse-selection';
+export * from './bible-live';
+export * from './scripture-fitting';
+export * from './bible-live-build';
+export * from './bible-live-step';
+export * from './scripture-look';

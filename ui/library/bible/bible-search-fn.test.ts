@@ -1,0 +1,62 @@
+// The search server function over a real index: the shipped Gospel of John in KJV, in a
+// real SQLite database made by the shipped migrations.
+
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import {
+  openMigratedDatabase,
+  type SqliteTestDatabase,
+} from '../../core/db/testing/sqlite-database';
+import { bibleSearchServerFn } from './bible-search-fn';
+import { createBibleTextIndex } from './search';
+import { SHIPPED_BIBLE_DIR } from './testing/shipped-bible';
+
+let db: SqliteTestDatabase;
+let searchFn: ReturnType<typeof bibleSearchServerFn>;
+
+beforeAll(() => {
+  db = openMigratedDatabase();
+  const index = createBibleTextIndex({
+    database: () => Promise.resolve(db.database),
+    loadBook: (translation, slug) =>
+      Promise.resolve(
+        translation === 'kjv' && slug === 'jhn'
+          ? readFileSync(resolve(SHIPPED_BIBLE_DIR, 'kjv', 'jhn.json'), 'utf8')
+          : null,
+      ),
+    translations: ['kjv'],
+  });
+  searchFn = bibleSearchServerFn((query, translation) => index.search(query, translation));
+});
+afterAll(() => {
+  db.close();
+});
+
+const references = (result: { hits: { reference: string }[] }) =>
+  result.hits.map((hit) => hit.reference);
+
+describe('searchBibleTextFn', () => {
+  it('searches the translation it is given, bare or as {data}', async () => {
+    const bare = await searchFn({ q: 'begotten Son', translation: 'kjv' });
+    expect(references(bare)).toEqual(['John 1:18', 'John 3:16', 'John 3:18']);
+    expect(await searchFn({ data: { q: 'begotten Son', translation: 'kjv' } })).toEqual(bare);
+  });
+
+  it('cuts the query to 120 characters and the translation to 12', async () => {
+    const padded = await searchFn({
+      q: `wept${' '.repeat(116)}unfindableword`,
+      translation: `kjv${' '.repeat(9)}x`,
+    });
+    expect(references(padded)).toEqual(['John 11:35', 'John 20:11']);
+  });
+
+  it.each([
+    ['a value that is not an object', 'Jesus wept'],
+    ['a query that is not text', { q: 42, translation: 'kjv' }],
+    ['a translation that is not text', { q: 'Jesus wept', translation: ['kjv'] }],
+    ['no data', undefined],
+  ])('answers no hits for %s', async (_name, input) => {
+    expect(await searchFn(input)).toEqual({ hits: [] });
+  });
+});

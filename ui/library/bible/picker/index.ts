@@ -1,0 +1,3 @@
+export * from './picker-passage';
+export * from './picker-preview';
+export * from './scripture-picker';

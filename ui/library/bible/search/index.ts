@@ -1,0 +1,18 @@
+export { BIBLE_INDEX_STAMP, BIBLE_INDEX_VERSION, bibleIndexStamp } from './index-stamp';
+export { checkIndexBook, fetchIndexBook, type IndexBookSource } from './index-books';
+export {
+  BIBLE_QUERY_MAX,
+  BIBLE_QUERY_MAX_TERMS,
+  BIBLE_QUERY_MIN,
+  BIBLE_SEARCH_LIMIT,
+  bibleMatchExpression,
+  keptBibleQuery,
+} from './search-query';
+export {
+  createBibleTextIndex,
+  type BibleSearchHit,
+  type BibleSearchResult,
+  type BibleTextIndex,
+  type BibleTextIndexOptions,
+} from './text-index';
+export { ensureBibleTextIndex, rebuildBibleTextIndex, searchBibleText } from './window-index';

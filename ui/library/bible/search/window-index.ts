@@ -1,0 +1,31 @@
+// The window's own index, over the window's database handle and the book files the
+// program packs. Everything else in the program searches through these three functions.
+
+import { getDesktopDatabase } from '../../../core/db';
+import { OFFLINE_BIBLE_TRANSLATIONS } from '../translations';
+import { fetchIndexBook } from './index-books';
+import { createBibleTextIndex, type BibleSearchResult, type BibleTextIndex } from './text-index';
+
+let windowIndex: BibleTextIndex | null = null;
+
+function theWindowIndex(): BibleTextIndex {
+  windowIndex ??= createBibleTextIndex({
+    database: getDesktopDatabase,
+    loadBook: fetchIndexBook,
+    translations: OFFLINE_BIBLE_TRANSLATIONS,
+  });
+  return windowIndex;
+}
+
+/** At most 40 verses of one translation holding every typed word, in canonical order. */
+export function searchBibleText(query: string, translation: string): Promise<BibleSearchResult> {
+  return theWindowIndex().search(query, translation);
+}
+
+export function ensureBibleTextIndex(): Promise<void> {
+  return theWindowIndex().ensure();
+}
+
+export function rebuildBibleTextIndex(): Promise<void> {
+  return theWindowIndex().rebuild();
+}

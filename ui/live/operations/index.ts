@@ -1,0 +1,4 @@
+export * from './deck-position';
+export * from './live-functions';
+export * from './live-requests';
+export * from './snapshot-builder';

@@ -1,0 +1,229 @@
+// The live operations: the run deck publishes and reads back, the phone
+// clicker steps, the output window follows, the resume offer is settled.
+// They run in the calling window over that window's database handle.
+// Guards: `stepTail`, the end of the page's chain of steps (see queueStep).
+import { nowIso, type DesktopDatabase } from '../../core/db';
+import type { BibleLive } from '../../library/bible/bible-live';
+import type { Cue } from '../../library/cues';
+import {
+  DEFAULT_LOOK_OVERRIDE,
+  type LookOverride,
+} from '../../programs/look-override/look-override';
+import { parseLookOverride } from '../../programs/look-override/override-values';
+import { PLACEHOLDER_USER_ID } from '../../programs/repository/program-records';
+import type { ProgramsRepository } from '../../programs/repository/programs-repository';
+import {
+  defineNoDataServerFn,
+  defineServerFn,
+} from '../../programs/server-functions/define-server-fn';
+import { effectiveBlackout } from '../../programs/server-functions/validators';
+import {
+  clearPresentRecovery,
+  isDesktopCleanExit,
+  readPresentRecovery,
+  setDesktopCleanExit,
+} from '../present/present-recovery';
+import type { PresentLivePatch, PresentRepository } from '../present/present-repository';
+import { nextDeckPosition } from './deck-position';
+import {
+  parseDeckLiveRequest,
+  parsePublishRequest,
+  parseStepRequest,
+  PROJECTION_MESSAGE,
+} from './live-requests';
+import { buildPresentSnapshot } from './snapshot-builder';
+
+const PROGRAM_NOT_FOUND = 'Program not found';
+
+export interface LiveFunctionDeps {
+  repositories: { programs: ProgramsRepository; present: PresentRepository };
+  database: () => Promise<DesktopDatabase>;
+}
+
+export interface DeckController {
+  userId: string;
+  email: string;
+  clientId: string | null;
+}
+
+export interface DeckLiveState {
+  /** The live row belongs to the asked program. */
+  active: boolean;
+  programId: string | null;
+  songIndex: number;
+  slideIndex: number;
+  blackout: boolean;
+  scrollPaused: boolean;
+  clickerLocked: boolean;
+  override: LookOverride;
+  controller: DeckController | null;
+  bibleLive: BibleLive | null;
+  runClock: { supported: boolean; startedAt: string | null; endedAt: string | null };
+  /** Where a run of this program was when the main window last ended badly. */
+  recoveryOffer: { songIndex: number; slideIndex: number; savedAt: string } | null;
+}
+
+export interface OutputFollowState {
+  programId: string;
+  songIndex: number;
+  slideIndex: number;
+  blackout: boolean;
+  override: LookOverride;
+  scrollPaused: boolean;
+  bibleLive: BibleLive | null;
+  updatedAt: string;
+}
+
+/**
+ * The stored override as a checked record. The publish stores only checked
+ * overrides, so this changes nothing it wrote; a value damaged elsewhere reads
+ * as the override being off instead of reaching the screens.
+ */
+function storedOverride(value: unknown): LookOverride | null {
+  return value === null || value === undefined ? null : parseLookOverride(value);
+}
+
+// Guards: `stepTail`, the end of this page's chain of steps. Two phone taps
+// in quick succession must move two slides, so each step reads the position
+// the one before it stored; the save queue alone orders only the writes.
+let stepTail: Promise<unknown> = Promise.resolve();
+
+function queueStep<T>(task: () => Promise<T>): Promise<T> {
+  const run = stepTail.then(() => task());
+  stepTail = run.catch(() => undefined);
+  return run;
+}
+
+export function createLiveFunctions(deps: LiveFunctionDeps) {
+  const { programs, present } = deps.repositories;
+
+  async function programCues(programId: string): Promise<Cue[] | null> {
+    const program = await programs.getOwned(programId);
+    return program === null ? null : program.items.map((item) => item.cue);
+  }
+
+  const publishPresentLiveFn = defineServerFn({
+    refusal: PROJECTION_MESSAGE,
+    validate: parsePublishRequest,
+    handler: async (request) => {
+      const now = nowIso();
+      const entries = request.cues ?? (await programCues(request.programId)) ?? [];
+      const blackout = effectiveBlackout(request.blackout, request.bibleLive);
+      const snapshot = buildPresentSnapshot(
+        entries,
+        request.songIndex,
+        request.slideIndex,
+        blackout,
+        request.bibleLive ?? null,
+        now,
+      );
+      const patch: PresentLivePatch = {
+        programId: request.programId,
+        songIndex: request.songIndex,
+        slideIndex: request.slideIndex,
+        blackout,
+        lookOverride: request.override,
+        presentSnapshot: JSON.stringify(snapshot),
+      };
+      if (request.clickerLocked !== undefined) patch.clickerLocked = request.clickerLocked;
+      if (request.runStartedAt !== undefined) patch.runStartedAt = request.runStartedAt;
+      if (request.runEndedAt !== undefined) patch.runEndedAt = request.runEndedAt;
+      if (request.bibleLive !== undefined) patch.bibleLive = request.bibleLive;
+      if (request.scrollPaused !== undefined) patch.scrollPaused = request.scrollPaused;
+      await present.save(patch);
+      return { ok: true as const, runClock: true as const };
+    },
+  });
+
+  const stepPresentLiveFn = defineServerFn({
+    refusal: PROJECTION_MESSAGE,
+    validate: parseStepRequest,
+    handler: (request) =>
+      queueStep(async () => {
+        const cues = await programCues(request.programId);
+        if (cues === null) throw new Error(PROGRAM_NOT_FOUND);
+        const stored = await present.load();
+        const position = nextDeckPosition(
+          cues,
+          stored.songIndex,
+          stored.slideIndex,
+          request.direction,
+        );
+        // At either end nothing is stored; the phone just sees no change.
+        if (position !== null) await present.save({ programId: request.programId, ...position });
+        return { ok: true as const };
+      }),
+  });
+
+  const getDeckLiveFn = defineServerFn({
+    refusal: PROGRAM_NOT_FOUND,
+    validate: parseDeckLiveRequest,
+    handler: async ({ programId }): Promise<DeckLiveState> => {
+      const program = await programs.getOwned(programId);
+      if (program === null) throw new Error(PROGRAM_NOT_FOUND);
+      const stored = await present.load();
+      const active = stored.programId === programId;
+      const db = await deps.database();
+      const record = await readPresentRecovery(db);
+      const clean = await isDesktopCleanExit(db);
+      const offered =
+        !clean &&
+        record !== null &&
+        record.programId === programId &&
+        (record.songIndex !== 0 || record.slideIndex !== 0);
+      return {
+        active,
+        programId: stored.programId,
+        songIndex: stored.songIndex,
+        slideIndex: stored.slideIndex,
+        blackout: stored.blackout,
+        scrollPaused: stored.scrollPaused,
+        clickerLocked: stored.clickerLocked,
+        override: storedOverride(stored.lookOverride) ?? program.lookOverride,
+        controller: active ? { userId: PLACEHOLDER_USER_ID, email: 'You', clientId: null } : null,
+        bibleLive: active ? stored.bibleLive : null,
+        runClock: { supported: true, startedAt: stored.runStartedAt, endedAt: stored.runEndedAt },
+        recoveryOffer: offered
+          ? { songIndex: record.songIndex, slideIndex: record.slideIndex, savedAt: record.savedAt }
+          : null,
+      };
+    },
+  });
+
+  const getDesktopOutputFollowFn = defineNoDataServerFn(
+    async (): Promise<OutputFollowState | null> => {
+      const stored = await present.load();
+      if (stored.programId === null) return null;
+      // The program is read only for its override; a deleted one is no failure.
+      const override = storedOverride(stored.lookOverride) ??
+        (await programs.getOwned(stored.programId))?.lookOverride ?? { ...DEFAULT_LOOK_OVERRIDE };
+      return {
+        programId: stored.programId,
+        songIndex: stored.songIndex,
+        slideIndex: stored.slideIndex,
+        blackout: stored.blackout,
+        override,
+        scrollPaused: stored.scrollPaused,
+        bibleLive: stored.bibleLive,
+        updatedAt: stored.updatedAt,
+      };
+    },
+  );
+
+  const clearPresentRecoveryFn = defineNoDataServerFn(async () => {
+    const db = await deps.database();
+    await clearPresentRecovery(db);
+    await setDesktopCleanExit(true, db);
+    return { ok: true as const };
+  });
+
+  return {
+    publishPresentLiveFn,
+    stepPresentLiveFn,
+    getDeckLiveFn,
+    getDesktopOutputFollowFn,
+    clearPresentRecoveryFn,
+  };
+}
+
+export type LiveFunctions = ReturnType<typeof createLiveFunctions>;
