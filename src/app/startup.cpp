@@ -25,6 +25,7 @@
 #include "db/migrations.h"
 #include "lyrics_search/lyrics_commands.h"
 #include "sync/sync_session_commands.h"
+#include "media_import/media_import_commands.h"
 #include "shell/app_plugin.h"
 #include "shell/asset_pack.h"
 #include "shell/bridge/bridge_server.h"
@@ -194,6 +195,8 @@ int run(int, char**) {
   backup::add_backup_commands(commands, backup_services);
   lyrics_search::add_lyrics_search_commands(commands, lyrics_search::lyrics_service_settings(config));
   sync::add_sync_session_commands(commands);
+  media_import::MediaImportServices media_services{*dialogs};
+  media_import::add_media_import_commands(commands, media_services);
   shell.set_command_handler([&commands](std::string_view name, const shell::Json& args,
                                         const shell::Caller& caller, shell::Responder& respond) {
     return commands.dispatch(name, args, caller, respond);

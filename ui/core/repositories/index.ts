@@ -1,4 +1,4 @@
-export * from './background-audio';
+export * from '../../library/audio/background-audio';
 export * from './context';
 export * from './desktop-repositories';
 export * from './media';

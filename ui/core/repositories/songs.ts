@@ -8,7 +8,10 @@ import {
   type ThemeLook,
 } from '../../library/themes/theme-look';
 import { nowIso, type DesktopDatabase } from '../db';
-import { readStoredBackgroundAudio, type BackgroundAudioSettings } from './background-audio';
+import {
+  readStoredBackgroundAudio,
+  type BackgroundAudioSettings,
+} from '../../library/audio/background-audio';
 import {
   newRowId,
   numberOrNull,

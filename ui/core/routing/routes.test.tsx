@@ -2,6 +2,8 @@
 import { createMemoryHistory, RouterProvider } from '@tanstack/react-router';
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { RepositoriesProvider } from '../boot/repositories-context';
+import { createDesktopRepositories } from '../repositories';
 import { createAppRouter } from './routes';
 
 let wide = true;
@@ -26,7 +28,11 @@ afterEach(cleanup);
 
 async function open(path: string) {
   const router = createAppRouter(createMemoryHistory({ initialEntries: [path] }));
-  render(<RouterProvider router={router} />);
+  render(
+    <RepositoriesProvider repos={createDesktopRepositories()}>
+      <RouterProvider router={router} />
+    </RepositoriesProvider>,
+  );
   await act(() => router.load());
   return router;
 }

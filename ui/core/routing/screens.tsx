@@ -1,5 +1,7 @@
 import type { ReactNode } from 'react';
 
+export { MediaPage } from '../../library/media/media-page';
+
 // The screens the routes lead to until each one is built. Each shows its
 // title and nothing else: no sample rows and no buttons that do nothing.
 function Screen({ name, title, children }: { name: string; title: string; children?: ReactNode }) {
@@ -21,10 +23,6 @@ export function SongsPage() {
 
 export function SlidesPage() {
   return <Screen name="SlidesPage" title="Slides" />;
-}
-
-export function MediaPage() {
-  return <Screen name="MediaPage" title="Media" />;
 }
 
 export function ThemesPage() {

@@ -4,7 +4,7 @@ import { cueFromMedia, cueFromSong } from '../../library/cues/cue';
 import { parseStoredScenes } from '../../library/slides/scene-validation';
 import type { SlideScene } from '../../library/slides/scene-types';
 import type { DesktopDatabase } from '../../core/db';
-import { readStoredBackgroundAudio } from '../../core/repositories/background-audio';
+import { readStoredBackgroundAudio } from '../../library/audio/background-audio';
 import { textOf, textOrNull } from '../../core/repositories/context';
 import type { MediaRepository } from '../../core/repositories/media';
 import type { SongRepository } from '../../core/repositories/songs';

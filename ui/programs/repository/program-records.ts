@@ -3,7 +3,7 @@
 import type { Cue } from '../../library/cues/cue';
 import type { SlideScene } from '../../library/slides/scene-types';
 import { isPlainObject } from '../../library/themes/look-reader';
-import type { BackgroundAudioSettings } from '../../core/repositories/background-audio';
+import type { BackgroundAudioSettings } from '../../library/audio/background-audio';
 import type { Song } from '../../core/repositories/songs';
 import type { LookOverride } from '../look-override/look-override';
 

@@ -6,7 +6,7 @@ import {
   readBackgroundAudio,
   resolveBackgroundAudio,
   type ResolvedBackgroundAudio,
-} from '../../core/repositories/background-audio';
+} from '../../library/audio/background-audio';
 import type { DesktopRepositories } from '../../core/repositories/desktop-repositories';
 import type { MediaItem } from '../../core/repositories/media';
 import { isPlainObject } from '../../library/themes/look-reader';

@@ -1,9 +1,9 @@
 // Background-track settings of a song (or of one setlist entry), their strict
 // reader for saving, the tolerant reader for stored JSON, and the step that
 // turns them into a playable track.
-import { isPlainObject } from '../../library/themes/look-reader';
-import { readFiniteNumber } from '../../library/themes/numeric-text';
-import { isUuid } from '../../library/themes/uuid-pattern';
+import { isPlainObject } from '../themes/look-reader';
+import { readFiniteNumber } from '../themes/numeric-text';
+import { isUuid } from '../themes/uuid-pattern';
 
 export interface BackgroundAudioSettings {
   enabled: boolean;
@@ -46,12 +46,23 @@ function readSeconds(value: unknown, limit: number, label: string): number {
   return seconds;
 }
 
+// Older saves and hand-edited rows hold the volume as text, or even as a
+// boolean; anything JavaScript reads as a number in 0..1 is kept.
 function readVolume(value: unknown): number {
   if (isUnset(value)) return DEFAULT_BACKGROUND_AUDIO.volume;
-  const volume = typeof value === 'number' ? value : readFiniteNumber(value);
-  if (volume === null || !Number.isFinite(volume) || volume < 0 || volume > 1)
+  const volume = typeof value === 'number' ? value : asNumber(value);
+  if (!Number.isFinite(volume) || volume < 0 || volume > 1)
     throw new Error('Volume must be between 0 and 100%');
   return volume;
+}
+
+function asNumber(value: unknown): number {
+  try {
+    return Number(value);
+  } catch {
+    // Symbols and objects whose conversion throws are no number at all.
+    return Number.NaN;
+  }
 }
 
 /** Strict: throws the sentence the operator sees when saving. */
@@ -82,6 +93,26 @@ export function parseBackgroundAudio(value: unknown): BackgroundAudioSettings | 
     fadeOutSec,
     continueAcrossSlides: value.continueAcrossSlides !== false,
   };
+}
+
+/**
+ * Switches the track on: the defaults of a new form, then whatever the current
+ * settings say, with the given track.
+ */
+export function enableBackgroundAudio(
+  current: BackgroundAudioSettings | null,
+  mediaId: string | null,
+): BackgroundAudioSettings {
+  return { ...DEFAULT_BACKGROUND_AUDIO, ...current, enabled: true, mediaId };
+}
+
+/** A copy without its background track, for what other windows are sent. */
+export function omitBackgroundAudio<T extends { backgroundAudio?: unknown }>(
+  value: T,
+): Omit<T, 'backgroundAudio'> {
+  const { backgroundAudio: _dropped, ...rest } = value;
+  void _dropped;
+  return rest;
 }
 
 /** Tolerant: an unreadable value means no audio. */

@@ -1,0 +1,74 @@
+#include "media_import/media_import_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "media_import/file_url.h"
+#include "media_import/media_paths.h"
+#include "media_import/media_texts.h"
+#include "shell/arguments.h"
+
+namespace quarn::media_import {
+namespace fs = std::filesystem;
+namespace {
+
+shell::Outcome import_all(const std::vector<fs::path>& sources, const MediaFolderSource& media_folder) {
+  std::vector<ImportedMedia> imported;
+  for (const auto& source : sources) {
+    auto result = import_media_file(source, media_folder);
+    if (auto* item = std::get_if<ImportedMedia>(&result)) imported.push_back(std::move(*item));
+  }
+  return shell::Outcome::success(write_imported_media_list(imported));
+}
+
+shell::dialog::OpenOptions import_dialog_options() {
+  shell::dialog::OpenOptions options;
+  options.title = std::string(kImportDialogTitle);
+  shell::dialog::FileFilter filter;
+  filter.name = std::string(kImportFilterName);
+  for (auto extension : MEDIA_EXTENSIONS) filter.extensions.emplace_back(extension);
+  options.filters.push_back(std::move(filter));
+  options.multiple = true;
+  return options;
+}
+
+}  // namespace
+
+shell::Outcome pick_and_import_media_files(MediaImportServices& services) {
+  // The dialog blocks this pool worker until it closes; a dialog that could
+  // not be shown counts as one closed without a choice.
+  const shell::dialog::DialogAnswer answer = services.dialogs.open_files(import_dialog_options());
+  if (!answer.ok() || answer.cancelled()) return shell::Outcome::success(shell::Json::array());
+  std::vector<fs::path> sources;
+  for (const auto& pick : answer.picks) {
+    if (pick.is_path) {
+      if (!pick.text.empty()) sources.emplace_back(pick.text);
+    } else if (auto path = file_url_to_path(pick.text)) {
+      sources.push_back(std::move(*path));
+    }
+  }
+  return import_all(sources, services.media_folder);
+}
+
+shell::Outcome import_dropped_media_files(MediaImportServices& services) {
+  return import_all(services.dropped.take(), services.media_folder);
+}
+
+void add_media_import_commands(app::CommandTable& table, MediaImportServices& services) {
+  table.add({"pick_and_import_media_files", app::RunsOn::run_time, [&services](const shell::Json&) -> app::CommandBody {
+               return [&services] { return pick_and_import_media_files(services); };
+             }});
+  table.add({"import_dropped_media_files", app::RunsOn::main_thread,
+             [&services](const shell::Json&) -> app::CommandBody {
+               return [&services] { return import_dropped_media_files(services); };
+             }});
+  table.add({"resolve_media_path", app::RunsOn::main_thread, [&services](const shell::Json& args) -> app::CommandBody {
+               auto relative_path = shell::require_string(args, "relativePath", "resolve_media_path");
+               return [&services, relative_path] { return resolve_media_path(relative_path, services.media_folder); };
+             }});
+  table.add({"media_data_dir", app::RunsOn::main_thread, [&services](const shell::Json&) -> app::CommandBody {
+               return [&services] { return media_data_dir(services.media_folder); };
+             }});
+}
+
+}  // namespace quarn::media_import

@@ -1,0 +1,28 @@
+#pragma once
+// The host commands of media import.
+//   pick_and_import_media_files (run time)    -> [ImportedMedia]
+//   import_dropped_media_files  (main thread) -> [ImportedMedia]
+//   resolve_media_path          (main thread) {relativePath} -> absolute path
+//   media_data_dir              (main thread) -> path of the media folder
+#include "app/commands.h"
+#include "media_import/dropped_paths.h"
+#include "media_import/import_media_file.h"
+#include "shell/dialog/dialog_service.h"
+#include "shell/outcome.h"
+
+namespace quarn::media_import {
+
+struct MediaImportServices {
+  shell::dialog::DialogService& dialogs;
+  DroppedMediaPaths& dropped = DROPPED_MEDIA_PATHS();
+  MediaFolderSource media_folder = default_media_folder;
+};
+
+void add_media_import_commands(app::CommandTable& table, MediaImportServices& services);
+
+// Both import commands answer the files that made it, in order; a file that
+// fails is left out without a word, so neither command fails as a whole.
+shell::Outcome pick_and_import_media_files(MediaImportServices& services);
+shell::Outcome import_dropped_media_files(MediaImportServices& services);
+
+}  // namespace quarn::media_import

@@ -1,0 +1,87 @@
+#include "media_import/media_paths.h"
+
+#include <filesystem>
+
+#include "media_import/media_texts.h"
+#include "util/os_error.h"
+
+namespace quarn::media_import {
+namespace fs = std::filesystem;
+namespace {
+
+bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// "C:" and "C:..." name a drive on the systems the library may be shared
+// with; such a path is never relative to the media folder.
+bool has_drive_prefix(std::string_view path) {
+  return path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':';
+}
+
+// True when `inner` is `outer` or lies below it, both canonical, compared by
+// component (so "/media-old" is not inside "/media"). The folder itself is
+// then refused as not being a file.
+bool lies_inside(const fs::path& inner, const fs::path& outer) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string normalise_relative_media_path(std::string_view relative_path) {
+  std::string text(relative_path);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && is_ascii_space(text[begin])) ++begin;
+  while (end > begin && is_ascii_space(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+bool is_acceptable_relative_media_path(std::string_view path) {
+  if (path.empty() || path.front() == '/' || has_drive_prefix(path)) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto slash = path.find('/', start);
+    const std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+shell::Outcome resolve_media_path(std::string_view relative_path, const MediaFolderSource& media_folder) {
+  const std::string path = normalise_relative_media_path(relative_path);
+  if (!is_acceptable_relative_media_path(path)) return shell::Outcome::failure(std::string(kInvalidMediaPath));
+
+  const fs::path media = media_folder();
+  std::error_code ec;
+  fs::create_directories(media, ec);
+  if (ec) return shell::Outcome::failure(util::os_error_text(ec));
+  const fs::path canonical_media = fs::canonical(media, ec);
+  if (ec) return shell::Outcome::failure(util::os_error_text(ec));
+
+  const fs::path file = fs::canonical(canonical_media / path, ec);
+  if (ec) return shell::Outcome::failure(std::string(kMediaFileNotFound));
+  // A link inside the media folder may point anywhere; only where it ends counts.
+  if (!lies_inside(file, canonical_media)) return shell::Outcome::failure(std::string(kInvalidMediaPath));
+  if (!fs::is_regular_file(file, ec)) return shell::Outcome::failure(std::string(kMediaFileNotFound));
+  return shell::Outcome::success(file.string());
+}
+
+shell::Outcome media_data_dir(const MediaFolderSource& media_folder) {
+  const fs::path media = media_folder();
+  std::error_code ec;
+  fs::create_directories(media, ec);
+  if (ec) return shell::Outcome::failure(util::os_error_text(ec));
+  return shell::Outcome::success(media.string());
+}
+
+}  // namespace quarn::media_import

@@ -1,0 +1,27 @@
+#pragma once
+// Turning a stored relative path back into a file the web view may load, and
+// naming the media folder. Nothing outside the media folder is ever answered.
+#include <string>
+#include <variant>
+
+#include "media_import/import_media_file.h"
+#include "shell/outcome.h"
+
+namespace quarn::media_import {
+
+// True for a relative path made only of plain names and ".", after
+// backslashes became slashes and the text was trimmed: no leading slash, no
+// drive or network prefix, no "..".
+bool is_acceptable_relative_media_path(std::string_view normalised);
+
+// Backslashes to forward slashes, then ASCII white space trimmed at both ends.
+std::string normalise_relative_media_path(std::string_view relative_path);
+
+// The canonical absolute path of a regular file inside the canonical media folder.
+shell::Outcome resolve_media_path(std::string_view relative_path,
+                                  const MediaFolderSource& media_folder = default_media_folder);
+
+// The media folder's path as it is (not canonicalised), created first.
+shell::Outcome media_data_dir(const MediaFolderSource& media_folder = default_media_folder);
+
+}  // namespace quarn::media_import

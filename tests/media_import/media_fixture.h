@@ -1,0 +1,156 @@
+#pragma once
+// Temporary data folders on disk for the media import tests, and a way to run
+// one step as a process that file permissions bind (the suite runs as root,
+// whom mode bits never stop) or inside a private, size-limited file system.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace quarn::media_import::test {
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device device;
+    path_ = fs::temp_directory_path() / ("quarn-media-test-" + std::to_string(device()) + std::to_string(device()));
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+inline void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+inline std::string random_bytes(std::size_t n, unsigned seed) {
+  std::mt19937 engine(seed);
+  std::string out(n, '\0');
+  for (auto& c : out) c = static_cast<char>(engine() & 0xFF);
+  return out;
+}
+
+// Names of the entries of a folder, sorted; empty when it does not exist.
+inline std::vector<std::string> entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every file below a folder, as paths relative to it, sorted.
+inline std::vector<std::string> files_below(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (!it->is_directory()) names.push_back(fs::relative(it->path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+inline bool write_proc_file(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  return ok;
+}
+
+enum class Isolation {
+  // A new user namespace with no mapping: the child is "nobody" towards every
+  // file of the test, so mode bits apply to it.
+  outsider,
+  // A new user and mount namespace in which `mount_point` is a fresh tmpfs
+  // of `size_kib` KiB, remounted read-only when `read_only`.
+  private_tmpfs,
+};
+
+struct IsolationOptions {
+  Isolation kind = Isolation::outsider;
+  fs::path mount_point;
+  int size_kib = 64;
+  bool read_only = false;
+};
+
+// Runs `step` in a forked child set up as asked and answers the text it
+// returned; a child that could not be set up answers "setup failed: ...".
+// Forking is safe here: the child only runs `step` and _exits.
+inline std::string run_isolated(const IsolationOptions& options, const std::function<std::string()>& step) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return "setup failed: pipe";
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    std::string answer;
+    auto fail = [&](const char* what) { answer = std::string("setup failed: ") + what; };
+    if (options.kind == Isolation::outsider) {
+      if (::unshare(CLONE_NEWUSER) != 0) fail("unshare");
+    } else if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+      fail("unshare");
+    } else if (!write_proc_file("/proc/self/setgroups", "deny") ||
+               !write_proc_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+               !write_proc_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+      fail("id maps");
+    } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      fail("private mounts");
+    } else {
+      const std::string data = "size=" + std::to_string(options.size_kib) + "k,mode=0755";
+      if (::mount("tmpfs", options.mount_point.c_str(), "tmpfs", 0, data.c_str()) != 0) {
+        fail("tmpfs");
+      } else if (options.read_only &&
+                 ::mount(nullptr, options.mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        fail("read-only remount");
+      }
+    }
+    if (answer.empty()) answer = step();
+    const ssize_t ignored = ::write(pipe_fds[1], answer.data(), answer.size());
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return answer;
+}
+
+}  // namespace quarn::media_import::test
