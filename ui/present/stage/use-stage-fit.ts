@@ -1,0 +1,79 @@
+import { useEffect, useRef, useState, type RefObject } from 'react';
+
+/** Scale changes smaller than this are dropped, so the stage never oscillates. */
+export const FIT_SCALE_EPSILON = 0.005;
+
+export interface FitMeasure {
+  freeWidth: number;
+  freeHeight: number;
+  contentWidth: number;
+  contentHeight: number;
+}
+
+/** The scale that fits the content into the free space, or null to keep the current one. */
+export function nextFitScale(current: number, measure: FitMeasure): number | null {
+  const { freeWidth, freeHeight, contentWidth, contentHeight } = measure;
+  if (!(freeWidth > 0 && freeHeight > 0 && contentWidth > 0 && contentHeight > 0)) return null;
+  const scale = Math.min(1, freeWidth / contentWidth, freeHeight / contentHeight);
+  return Math.abs(scale - current) < FIT_SCALE_EPSILON ? null : scale;
+}
+
+function measureFit(stage: HTMLElement, content: HTMLElement): FitMeasure {
+  const style = stage.ownerDocument.defaultView?.getComputedStyle(stage);
+  const px = (value: string | undefined) => Number.parseFloat(value ?? '') || 0;
+  return {
+    freeWidth: stage.clientWidth - px(style?.paddingLeft) - px(style?.paddingRight),
+    freeHeight: stage.clientHeight - px(style?.paddingTop) - px(style?.paddingBottom),
+    contentWidth: content.scrollWidth,
+    contentHeight: content.scrollHeight,
+  };
+}
+
+export interface StageFit<S extends HTMLElement, C extends HTMLElement> {
+  stageRef: RefObject<S | null>;
+  contentRef: RefObject<C | null>;
+  scale: number;
+}
+
+/**
+ * Scales a fluid stage's lyric block down until it fits: measured at most once per
+ * animation frame, on mount, when the content key or the stage's size changes, and
+ * once the fonts have loaded (a late font changes every width). Disabled, it is 1.
+ */
+export function useStageFit<
+  S extends HTMLElement = HTMLDivElement,
+  C extends HTMLElement = HTMLDivElement,
+>(enabled: boolean, contentKey: string): StageFit<S, C> {
+  const stageRef = useRef<S>(null);
+  const contentRef = useRef<C>(null);
+  const [scale, setScale] = useState(1);
+
+  useEffect(() => {
+    const stage = stageRef.current;
+    if (!enabled || !stage) return;
+    const view = stage.ownerDocument.defaultView ?? window;
+    let frame = 0;
+    let alive = true;
+    const schedule = () => {
+      if (!alive) return;
+      view.cancelAnimationFrame(frame);
+      frame = view.requestAnimationFrame(() => {
+        const content = contentRef.current;
+        if (!alive || !content) return;
+        const measure = measureFit(stage, content);
+        setScale((current) => nextFitScale(current, measure) ?? current);
+      });
+    };
+    schedule();
+    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(schedule);
+    observer?.observe(stage);
+    void stage.ownerDocument.fonts?.ready.then(schedule);
+    return () => {
+      alive = false;
+      view.cancelAnimationFrame(frame);
+      observer?.disconnect();
+    };
+  }, [enabled, contentKey]);
+
+  return { stageRef, contentRef, scale: enabled ? scale : 1 };
+}
