@@ -1,5 +1,6 @@
 import { Outlet } from '@tanstack/react-router';
 import { useState, type ReactNode } from 'react';
+import { OutputWindowsPanel } from '../../present/windows';
 import { CompactHeader, TopBar } from './headers';
 import { MobileNavigationDrawer } from './navigation-drawer';
 import { ResizableColumns } from './resizable-columns';
@@ -20,6 +21,14 @@ export function AppShell({ headerActions }: { headerActions?: ReactNode }) {
   if (wide && drawerOpen) setDrawerOpen(false);
 
   const showSidebar = wide && !collapsed;
+  // The foot of the sidebar and of the drawer: extra controls, then the two
+  // output-window buttons.
+  const footer = (
+    <>
+      {headerActions}
+      <OutputWindowsPanel />
+    </>
+  );
   const main = (
     <div className="flex h-full min-w-0 flex-col">
       <TopBar />
@@ -45,17 +54,13 @@ export function AppShell({ headerActions }: { headerActions?: ReactNode }) {
           leftDefault="280px"
           leftMin="200px"
           leftMax="400px"
-          left={<Sidebar onHide={() => setCollapsed(true)} footer={headerActions} />}
+          left={<Sidebar onHide={() => setCollapsed(true)} footer={footer} />}
           right={main}
         />
       ) : (
         main
       )}
-      <MobileNavigationDrawer
-        open={drawerOpen}
-        onOpenChange={setDrawerOpen}
-        footer={headerActions}
-      />
+      <MobileNavigationDrawer open={drawerOpen} onOpenChange={setDrawerOpen} footer={footer} />
     </div>
   );
 }
