@@ -1,5 +1,6 @@
 // Cloud sync: where and as whom to sync, the page's backend client, the
-// session and its storage through the host, and the engine's sign-in half.
+// session and its storage through the host, the engine (sign-in and the
+// backend's data operations), the workspace list and the web-library pull.
 export {
   clearSyncWorkspace,
   getOrCreateDeviceId,
@@ -46,5 +47,21 @@ export {
   type RestoreSavedSyncResult,
 } from './panel-routines';
 export { BackendClient, type AuthEvent } from './backend/backend-client';
+export { NO_WORKSPACE, NOT_SIGNED_IN } from './backend/data-operations';
+export { quoteFilterValue } from './backend/filter-text';
+export { LIBRARY_PULL_FAILED } from './backend/library-pull';
+export {
+  listSyncWorkspaces,
+  SIGN_IN_TO_CHOOSE,
+  WORKSPACES_FAILED,
+  type WorkspaceChoice,
+} from './backend/workspace-list';
+export {
+  mapWebProgramEntry,
+  pullWebLibrary,
+  SKIPPED_ENTRIES_LOG,
+  type EntrySkipReason,
+  type WebLibraryPullResult,
+} from './web-library';
 export { BackendFailure, type BackendSession, type BackendUser } from './backend/backend-answers';
 export * from './sync-protocol-types';

@@ -1,6 +1,6 @@
-// The sync engine's sign-in half: its status, signing in and out, and
-// restoring a saved sign-in. An engine is cheap and made per action; every
-// engine shares the page's one backend client.
+// The sync engine: its status, signing in and out, restoring a saved sign-in,
+// and the data operations of a run (backend/data-operations.ts). An engine is
+// cheap and made per action; every engine shares the page's one backend client.
 import { QUARN_PUBLIC_SITE_URL } from '../core/boot/build-settings';
 import {
   getSyncClient,
@@ -12,6 +12,8 @@ import {
   type SyncSession,
 } from './desktop-sync-supabase-client';
 import { clearSyncSession, saveSyncSession } from './desktop-sync-session';
+import { siteHost } from './site-host';
+import { createDataOperations } from './backend/data-operations';
 import type {
   SyncEntity,
   SyncEntityKey,
@@ -56,14 +58,6 @@ export const SIGN_IN_FAILED = 'Sign-in failed.';
 export const RESTORE_FAILED =
   'Could not restore your saved sign-in. Sign in again to sync this computer.';
 
-function siteHost(siteUrl: string): string {
-  try {
-    return new URL(siteUrl).host;
-  } catch {
-    return siteUrl;
-  }
-}
-
 export function expiredSignInMessage(siteUrl: string = QUARN_PUBLIC_SITE_URL): string {
   return `Your saved sign-in expired. Sign in again with the same email and password you use on ${siteHost(siteUrl)}.`;
 }
@@ -91,9 +85,9 @@ export interface BackendSyncEngineOptions {
   publicSiteUrl?: string;
 }
 
-// The sign-in half over the backend. `recordFailure` is how the data
-// operations report a backend error so that getStatus answers it.
-export interface BackendSyncEngine extends SyncSignIn {
+// The engine over the backend. `recordFailure` is how the data operations
+// report a backend error so that getStatus answers it.
+export interface BackendSyncEngine extends SyncEngine {
   readonly config: SyncConfig & SyncClientSettings;
   isSignedIn(): boolean;
   recordFailure<T>(work: () => Promise<T>): Promise<T>;
@@ -117,9 +111,27 @@ export function createBackendSyncEngine(
     throw new Error(message);
   };
 
+  const recordFailure = async <T>(work: () => Promise<T>): Promise<T> => {
+    lastError = null;
+    try {
+      return await work();
+    } catch (failure) {
+      lastError = errorText(failure);
+      throw failure;
+    }
+  };
+
   return {
+    ...createDataOperations({
+      client,
+      workspaceId: config.workspaceId,
+      isSignedIn: () => signedIn,
+      recordFailure,
+      publicSiteUrl: options.publicSiteUrl,
+    }),
     config,
     isSignedIn: () => signedIn,
+    recordFailure,
 
     getStatus() {
       if (lastError !== null) return { state: 'error', message: lastError };
@@ -166,22 +178,12 @@ export function createBackendSyncEngine(
       signedIn = true;
       await options.onSession(toSyncSession(session));
     },
-
-    async recordFailure(work) {
-      lastError = null;
-      try {
-        return await work();
-      } catch (failure) {
-        lastError = errorText(failure);
-        throw failure;
-      }
-    },
   };
 }
 
 // A new engine over the build's backend, storing each session it is handed;
 // a build without a backend gets the disabled engine.
-export async function createSyncEngine(): Promise<SyncSignIn> {
+export async function createSyncEngine(): Promise<SyncEngine> {
   const config = await loadSyncConfig();
   if (!config) return disabledSyncEngine(NOT_IN_THIS_BUILD);
   return createBackendSyncEngine(config, {

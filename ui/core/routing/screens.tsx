@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 
 export { MediaPage } from '../../library/media/media-page';
+export { ProgramsPage } from '../../programs/list/programs-page';
 
 // The screens the routes lead to until each one is built. Each shows its
 // title and nothing else: no sample rows and no buttons that do nothing.
@@ -11,10 +12,6 @@ function Screen({ name, title, children }: { name: string; title: string; childr
       {children}
     </section>
   );
-}
-
-export function ProgramsPage() {
-  return <Screen name="ProgramsPage" title="Programs" />;
 }
 
 export function SongsPage() {

@@ -1,9 +1,11 @@
 // The sync backend's client: its e-mail and password sign-in, token refresh
-// and sign-out over the backend's auth endpoints, with the publishable key on
-// every request. The client never stores a session anywhere and never reads
+// and sign-out over the backend's auth endpoints, and the table reads, upserts
+// and remote procedure calls of the sync engine, with the publishable key on
+// every request and the signed-in user's access token on the data calls. The client never stores a session anywhere and never reads
 // one from the page's address: the session module decides what is kept
 // (the refresh token and user id, through the host), and the access token
 // lives only in this object's memory.
+import { restPath, type RestParams } from './rest-path';
 import {
   backendFailure,
   BackendFailure,
@@ -125,6 +127,29 @@ export class BackendClient {
     return { error };
   }
 
+  // Rows of a table. `params` are filters, order, limit and the column list,
+  // each sent as its own encoded query parameter.
+  async selectRows(table: string, params: RestParams): Promise<unknown> {
+    return this.request('GET', restPath(table, params), undefined, this.current?.accessToken);
+  }
+
+  // Inserts the row, or merges it into the row that has the same values in
+  // the `onConflict` columns.
+  async upsertRow(table: string, row: object, onConflict: string): Promise<void> {
+    await this.request(
+      'POST',
+      restPath(table, [['on_conflict', onConflict]]),
+      row,
+      this.current?.accessToken,
+      { Prefer: 'resolution=merge-duplicates,return=minimal' },
+    );
+  }
+
+  // One call of a remote procedure with named parameters.
+  async rpc(name: string, params: object): Promise<unknown> {
+    return this.request('POST', restPath(`rpc/${name}`, []), params, this.current?.accessToken);
+  }
+
   // Stops the automatic refresh and every listener; the client is not used again.
   stop(): void {
     this.stopped = true;
@@ -219,8 +244,10 @@ export class BackendClient {
     path: string,
     body?: object,
     accessToken?: string,
+    extraHeaders: Record<string, string> = {},
   ): Promise<unknown> {
     const headers: Record<string, string> = {
+      ...extraHeaders,
       apikey: this.options.anonKey,
       Authorization: `Bearer ${accessToken ?? this.options.anonKey}`,
       Accept: 'application/json',

@@ -1,9 +1,12 @@
-// A loopback stand-in for the sync backend's auth service that speaks its
-// protocol: password and refresh-token grants (refresh tokens rotate, an old
-// one is refused), the user lookup and sign-out, the publishable key on every
-// request. Tests add accounts, shorten token lifetimes or make it stay silent.
+// A loopback stand-in for the sync backend that speaks its protocol: the auth
+// service (password and refresh-token grants; refresh tokens rotate, an old
+// one is refused; the user lookup and sign-out) and the data API (tables and
+// remote procedures under /rest/v1, see stub-data.ts), with the publishable
+// key on every request. Tests add accounts and rows, shorten token lifetimes,
+// plan answers or make it stay silent.
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
+import { StubData } from './stub-data';
 
 export const STUB_ANON_KEY = 'sb_publishable_' + 'a'.repeat(31);
 
@@ -25,6 +28,7 @@ function base64url(text: string): string {
 
 export class BackendStub {
   readonly requests: StubRequest[] = [];
+  readonly data = new StubData();
   accessLifetimeSeconds = 3600;
   // While set, requests are read but never answered.
   silent = false;
@@ -63,6 +67,21 @@ export class BackendStub {
 
   revokeRefreshTokens(): void {
     this.refreshTokens.clear();
+  }
+
+  // The data API calls made so far: the route and the decoded parameters.
+  dataCalls(route?: string): { route: string; params: URLSearchParams; body: unknown }[] {
+    return this.requests
+      .filter((r) => r.path.startsWith('/rest/v1/'))
+      .map((r) => {
+        const address = new URL(r.path, 'http://stub');
+        return {
+          route: address.pathname.slice('/rest/v1/'.length),
+          params: address.searchParams,
+          body: r.body,
+        };
+      })
+      .filter((call) => route === undefined || call.route === route);
   }
 
   paths(): string[] {
@@ -115,6 +134,20 @@ export class BackendStub {
       return this.sendSession(response, email);
     }
     const email = this.accessTokens.get(bearer(request));
+    if (path.startsWith('/rest/v1/')) {
+      const address = new URL(path, 'http://stub');
+      const userId = email ? (this.accounts.get(email)?.userId ?? null) : null;
+      const prefer = request.headers.prefer;
+      const answer = this.data.handle(
+        request.method ?? '',
+        address.pathname.slice('/rest/v1/'.length),
+        address.searchParams,
+        body,
+        userId,
+        typeof prefer === 'string' ? prefer : '',
+      );
+      return this.send(response, answer.status, answer.body);
+    }
     if (request.method === 'GET' && path === '/auth/v1/user') {
       if (!email) return this.send(response, 403, { code: 403, msg: 'invalid JWT' });
       return this.send(response, 200, this.user(email));

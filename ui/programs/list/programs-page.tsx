@@ -1,0 +1,182 @@
+// The route /app, the first screen: the operator's setlists by run date, a
+// title search, and the create, rename, duplicate and delete actions.
+import { useNavigate } from '@tanstack/react-router';
+import { ListMusicIcon, PlusIcon } from 'lucide-react';
+import { useState } from 'react';
+import { useRepositories } from '../../core/boot/repositories-context';
+import { Button, ErrorState, LoadingList } from '../../core/kit';
+import { SongSearchField } from '../../core/routing/song-search-field';
+import type { ProgramSummary } from '../repository/program-records';
+import {
+  DeleteProgramDialog,
+  EMPTY_NEW_PROGRAM,
+  NewProgramDialog,
+  RenameProgramDialog,
+  type NewProgramFields,
+} from './program-dialogs';
+import { ProgramRow } from './program-row';
+import { PROGRAM_SECTIONS, programSectionOf, type ProgramSection } from './run-date';
+import { filterProgramsByTitle } from './title-filter';
+import { useProgramsListFunctions } from './list-functions-context';
+import { useProgramsList } from './use-programs-list';
+import { EmptyState } from './widgets';
+
+type OpenDialog =
+  | { kind: 'new' }
+  | { kind: 'rename'; program: ProgramSummary }
+  | { kind: 'delete'; program: ProgramSummary }
+  | null;
+
+function sectionsOf(programs: readonly ProgramSummary[], now: Date) {
+  const bySection = new Map<ProgramSection, ProgramSummary[]>();
+  for (const program of programs) {
+    const section = programSectionOf(program.scheduledOn, now);
+    bySection.set(section, [...(bySection.get(section) ?? []), program]);
+  }
+  return PROGRAM_SECTIONS.flatMap((section) => {
+    const rows = bySection.get(section);
+    return rows === undefined ? [] : [{ section, rows }];
+  });
+}
+
+export function ProgramsPage() {
+  const { programs: repository } = useRepositories();
+  const list = useProgramsList(repository, useProgramsListFunctions());
+  const navigate = useNavigate();
+  const [query, setQuery] = useState('');
+  const [dialog, setDialog] = useState<OpenDialog>(null);
+  const [newFields, setNewFields] = useState<NewProgramFields>(EMPTY_NEW_PROGRAM);
+
+  const openBuilder = (programId: string) =>
+    void navigate({ to: '/app/programs/$programId', params: { programId } });
+
+  const create = async () => {
+    const id = await list.create(newFields.title, newFields.scheduledOn);
+    if (id === null) return;
+    setDialog(null);
+    setNewFields(EMPTY_NEW_PROGRAM);
+    openBuilder(id);
+  };
+
+  const rename = async (programId: string, title: string) => {
+    if (await list.rename(programId, title)) setDialog(null);
+  };
+
+  const duplicate = async (programId: string) => {
+    const copy = await list.duplicate(programId);
+    if (copy !== null) openBuilder(copy);
+  };
+
+  const remove = async (programId: string) => {
+    if (await list.remove(programId)) setDialog(null);
+  };
+
+  const onScreen = list.programs ?? [];
+  const now = new Date();
+  const shown = filterProgramsByTitle(onScreen, query);
+  const newButton = (
+    <Button
+      className="bg-app-green text-app-green-foreground hover:bg-app-green-hover"
+      disabled={list.busy}
+      onClick={() => setDialog({ kind: 'new' })}
+    >
+      <PlusIcon aria-hidden />
+      New program
+    </Button>
+  );
+
+  let body;
+  if (list.error !== '' && onScreen.length === 0) {
+    body = <ErrorState message={list.error} onRetry={() => void list.load()} />;
+  } else if (list.programs === null) {
+    body = <LoadingList label="Loading programs" />;
+  } else {
+    body = (
+      <>
+        <SongSearchField
+          id="desktop-programs-search"
+          value={query}
+          onChange={setQuery}
+          labelHidden
+        />
+        {list.error !== '' && (
+          <p role="alert" className="text-sm text-amber-400">
+            {list.error}
+          </p>
+        )}
+        {onScreen.length === 0 ? (
+          <EmptyState
+            icon={ListMusicIcon}
+            title="No programs yet"
+            description="Create a program to build a setlist for your next service."
+            actions={newButton}
+          />
+        ) : shown.length === 0 ? (
+          <p className="text-sm text-muted-foreground">No programs match your search.</p>
+        ) : (
+          sectionsOf(shown, now).map(({ section, rows }) => {
+            const headingId = `programs-section-${section.replace(' ', '-').toLowerCase()}`;
+            return (
+              <section key={section} aria-labelledby={headingId} className="flex flex-col gap-2">
+                <h2 id={headingId} className="text-sm font-medium text-muted-foreground">
+                  {section}
+                </h2>
+                <ul className="flex flex-col gap-2">
+                  {rows.map((program) => (
+                    <ProgramRow
+                      key={program.id}
+                      program={program}
+                      pacing={list.pacing.get(program.id)}
+                      busy={list.busy}
+                      now={now}
+                      actions={{
+                        onRename: () => setDialog({ kind: 'rename', program }),
+                        onDuplicate: () => void duplicate(program.id),
+                        onDelete: () => setDialog({ kind: 'delete', program }),
+                      }}
+                    />
+                  ))}
+                </ul>
+              </section>
+            );
+          })
+        )}
+      </>
+    );
+  }
+
+  return (
+    <section data-screen="ProgramsPage" className="flex flex-col gap-6 p-6">
+      <header className="flex flex-wrap items-start justify-between gap-4">
+        <div className="flex flex-col gap-1">
+          <h1 className="font-display text-2xl font-semibold">Programs</h1>
+          <p className="text-sm text-muted-foreground">
+            Open a program to edit the set, or play it to run the operator deck.
+          </p>
+        </div>
+        {newButton}
+      </header>
+      {body}
+      <NewProgramDialog
+        open={dialog?.kind === 'new'}
+        fields={newFields}
+        onFieldsChange={setNewFields}
+        busy={list.busy}
+        onOpenChange={(open) => setDialog(open ? { kind: 'new' } : null)}
+        onCreate={() => void create()}
+      />
+      <RenameProgramDialog
+        currentTitle={dialog?.kind === 'rename' ? dialog.program.title : null}
+        busy={list.busy}
+        onCancel={() => setDialog(null)}
+        onSave={(title) => dialog?.kind === 'rename' && void rename(dialog.program.id, title)}
+      />
+      <DeleteProgramDialog
+        title={dialog?.kind === 'delete' ? dialog.program.title : null}
+        busy={list.busy}
+        onCancel={() => setDialog(null)}
+        onDelete={() => dialog?.kind === 'delete' && void remove(dialog.program.id)}
+      />
+    </section>
+  );
+}
