@@ -1,0 +1,65 @@
+// What the run deck hands its state holder and what the holder answers.
+import type { ResolvedBackgroundAudio } from '../../library/audio/background-audio';
+import type { BibleLive } from '../../library/bible/bible-live';
+import type { Cue } from '../../library/cues';
+import type { LookOverride } from '../../programs/look-override/look-override';
+import type { DeckPosition } from '../operations/deck-position';
+import type { DeckController, LiveFunctions } from '../operations/live-functions';
+
+/** A program entry as the deck holds it: its cue with the entry's resolved track. */
+export type DeckSong = Cue & { backgroundAudio?: ResolvedBackgroundAudio | null };
+
+/** The live operations the holder calls; the run deck passes the real ones. */
+export type DeckLiveCalls = Pick<
+  LiveFunctions,
+  'getDeckLiveFn' | 'publishPresentLiveFn' | 'clearPresentRecoveryFn'
+>;
+
+export interface PresentDeckOptions {
+  programId: string;
+  songs: readonly DeckSong[];
+  lookOverride: LookOverride;
+  /** True in the run deck: offer to resume a run found away from its start. */
+  resumePrompt: boolean;
+  userId: string;
+  userEmail: string;
+  live: DeckLiveCalls;
+}
+
+type Update<T> = T | ((current: T) => T);
+
+export interface PresentDeckState {
+  songIndex: number;
+  slideIndex: number;
+  blackout: boolean;
+  scrollPaused: boolean;
+  override: LookOverride;
+  bibleLive: BibleLive | null;
+  clickerLocked: boolean;
+  controller: DeckController | null;
+  clientId: string;
+  deckReady: boolean;
+  published: boolean;
+  syncError: boolean;
+  atStart: boolean;
+  atEnd: boolean;
+  runStartedAt: number | null;
+  runEndedAt: number | null;
+  runSupported: boolean;
+  resumeOffer: DeckPosition | null;
+
+  goTo: (songIndex: number, slideIndex: number) => void;
+  goForward: (crossEntries?: boolean) => void;
+  goBack: () => void;
+  setBlackout: (value: Update<boolean>) => void;
+  publishBibleLive: (passage: BibleLive | null) => void;
+  clearBibleLive: () => void;
+  setOverride: (override: LookOverride) => void;
+  setScrollPaused: (paused: boolean) => void;
+  setClickerLocked: (locked: boolean) => void;
+  setSongIndex: (value: Update<number>) => void;
+  setSlideIndex: (value: Update<number>) => void;
+  confirmResume: () => void;
+  confirmStartOver: () => void;
+  retrySync: () => void;
+}

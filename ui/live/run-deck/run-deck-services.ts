@@ -1,0 +1,69 @@
+// The run deck's calls over one window's database handle and host: the live
+// operations, the program's look save, a song's theme change, the public
+// link and the audience window.
+import type { DesktopDatabase } from '../../core/db';
+import type { DesktopRepositories } from '../../core/repositories/desktop-repositories';
+import { cueFromSong } from '../../library/cues';
+import type { LookOverride } from '../../programs/look-override/look-override';
+import { createProgramFunctions, liveRowClickerTokens } from '../../programs/server-functions';
+import type { HostInvoke } from '../../programs/server-functions/program-functions';
+import { createLiveFunctions } from '../operations/live-functions';
+import { desktopPublicPresentUrlFromStatus } from './public-link';
+import type { RunDeckServices } from './run-deck-types';
+
+export interface RunDeckServiceDeps {
+  repositories: DesktopRepositories;
+  database: () => Promise<DesktopDatabase>;
+  invoke: HostInvoke;
+  audienceOutput: { isOpen(): Promise<boolean>; open(): Promise<void> };
+  writeClipboard?: (text: string) => Promise<void>;
+}
+
+function errorText(error: unknown, fallback: string): string {
+  if (typeof error === 'string' && error !== '') return error;
+  if (error instanceof Error && error.message !== '') return error.message;
+  return fallback;
+}
+
+export function createRunDeckServices(deps: RunDeckServiceDeps): RunDeckServices {
+  const { repositories, database, invoke } = deps;
+  const programFunctions = createProgramFunctions({
+    repositories,
+    database,
+    invoke,
+    clickerTokens: liveRowClickerTokens(database),
+  });
+  return {
+    live: createLiveFunctions({ repositories, database }),
+    updateProgramOverride: async (programId: string, override: LookOverride) => {
+      try {
+        return await programFunctions.updateProgramOverrideFn({
+          programId,
+          themeId: override.themeId,
+          fontSize: override.fontSize,
+          customFontPx: override.customFontPx,
+          textCase: override.textCase,
+          fontWeight: override.fontWeight,
+          fontFamily: override.fontFamily,
+          tempoOverride: override.tempoOverride,
+          enabled: override.enabled,
+        });
+      } catch (error) {
+        return { error: errorText(error, 'Unable to save look') };
+      }
+    },
+    updateSongTheme: async (songId, themeId) => {
+      try {
+        const song = await repositories.songs.update(songId, { themeId });
+        return { song: cueFromSong(song) };
+      } catch (error) {
+        return { error: errorText(error, 'Unable to save song') };
+      }
+    },
+    publicPresentUrl: async () =>
+      desktopPublicPresentUrlFromStatus(await invoke<unknown>('clicker_server_status')),
+    writeClipboard: deps.writeClipboard ?? ((text) => navigator.clipboard.writeText(text)),
+    isAudienceOutputOpen: () => deps.audienceOutput.isOpen(),
+    openAudienceOutput: () => deps.audienceOutput.open(),
+  };
+}

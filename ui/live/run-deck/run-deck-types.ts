@@ -1,0 +1,79 @@
+// What the run-deck page hands the run deck, and the requests the deck's
+// dialogs hand back to it.
+import type { BibleLive } from '../../library/bible/bible-live';
+import type { ThemeRecord } from '../../library/themes/theme-look';
+import type { LookOverride } from '../../programs/look-override/look-override';
+import type { EntryTag, OwnedProgram } from '../../programs/repository/program-records';
+import type { DeckLiveCalls, DeckSong } from '../deck/deck-types';
+
+export interface RunDeckItem {
+  entryId: string;
+  /** The entry's cue, carrying its resolved background track (null when none). */
+  song: DeckSong;
+  tag: EntryTag | null;
+}
+
+export interface DesktopLanShare {
+  active: boolean;
+  pending: boolean;
+  error: string | null;
+  onToggle: () => void;
+}
+
+/** The calls the deck makes beyond the live row; the page passes the real ones. */
+export interface RunDeckServices {
+  live: DeckLiveCalls;
+  updateProgramOverride(
+    programId: string,
+    override: LookOverride,
+  ): Promise<{ program: OwnedProgram } | { error: string }>;
+  /** Gives a song of the library another theme; answers the song's new cue. */
+  updateSongTheme(
+    songId: string,
+    themeId: string | null,
+  ): Promise<{ song: DeckSong } | { error: string }>;
+  /** The read-only page's address while the LAN share runs, else null. */
+  publicPresentUrl(): Promise<string | null>;
+  writeClipboard(text: string): Promise<void>;
+  isAudienceOutputOpen(): Promise<boolean>;
+  openAudienceOutput(): Promise<void>;
+}
+
+export interface RunDeckInputs {
+  programId: string;
+  title: string;
+  items: readonly RunDeckItem[];
+  themes: readonly ThemeRecord[];
+  lookOverride: LookOverride;
+  desktopLanShare: DesktopLanShare;
+  onDesktopLanActivity: () => void;
+  userId: string;
+  userEmail: string;
+  services: RunDeckServices;
+}
+
+export type LookScope = 'run' | 'songs' | 'song';
+export type LookTiming = 'next' | 'now';
+
+export interface LookApplyRequest {
+  scope: LookScope;
+  timing: LookTiming;
+  override: LookOverride;
+  /** Scope "song" only: the theme the current song takes. */
+  songThemeId?: string | null;
+}
+
+export type RunDeckStatus = 'ready' | 'live' | 'blackout' | 'end';
+
+export type RunDeckPanel = 'look' | 'shortcuts' | 'bible' | 'shareClicker';
+
+/** The Bible mode's hooks into the deck; its screen is built elsewhere. */
+export interface RunDeckBibleHooks {
+  open: boolean;
+  toggle(): void;
+  previewPassage: BibleLive | null;
+  setPreviewPassage(passage: BibleLive | null): void;
+  sendLive(passage: BibleLive | null): void;
+  stepLive(direction: 'next' | 'prev'): void;
+  clearLive(): void;
+}

@@ -1,0 +1,399 @@
+// @vitest-environment jsdom
+// The run deck controller over the real live operations, program and song
+// repositories on a migrated SQLite database: moving the show by buttons and
+// keys, blackout, look changes now and on the next slide, the resume offer.
+import { act, cleanup, renderHook } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { RepositoriesProvider } from '../../core/boot/repositories-context';
+import { dispatchGlobalHotkey } from '../../core/hotkeys/registration';
+import {
+  openTestRepositories,
+  type TestRepositories,
+} from '../../core/repositories/testing/test-repositories';
+import { DEFAULT_LOOK_OVERRIDE } from '../../programs/look-override/look-override';
+import {
+  PLACEHOLDER_USER_EMAIL,
+  PLACEHOLDER_USER_ID,
+} from '../../programs/repository/program-records';
+import { newTextOverlay } from '../overlays/overlay-defaults';
+import { createOverlayFunctions } from '../overlays/overlay-functions';
+import { cue, lyricsOf } from '../operations/testing/cues';
+import { createRunDeckServices } from './run-deck-services';
+import type { RunDeckItem } from './run-deck-types';
+import { LOOK_APPLY_ERROR } from './use-look-steps';
+import { PUBLIC_LINK_COPIED_MS, useRunDeck } from './use-run-deck';
+
+let t: TestRepositories;
+let programId: string;
+let items: RunDeckItem[];
+let clipboard: string[];
+let lanActivity: number;
+let lanActive: boolean;
+
+const VIDEO = cue({
+  kind: 'video',
+  title: 'Welcome video',
+  mediaSlides: [{ src: 'http://localhost:17891/asset/welcome.mp4', mime: 'video/mp4' }],
+});
+
+beforeEach(async () => {
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
+  t = openTestRepositories();
+  programId = (await t.repos.programs.create({ title: 'Sunday', scheduledOn: null })).id;
+  const first = await t.repos.songs.create({ title: 'First', lyrics: lyricsOf(3, 'First') });
+  const second = await t.repos.songs.create({ title: 'Second', lyrics: lyricsOf(2, 'Second') });
+  await t.repos.programs.addSong({ programId, songId: first.id });
+  const owned = await t.repos.programs.addSong({ programId, songId: second.id });
+  items = owned.items.map((item) => ({ entryId: item.entryId, song: item.cue, tag: null }));
+  clipboard = [];
+  lanActivity = 0;
+  lanActive = false;
+});
+afterEach(() => {
+  cleanup();
+  t.close();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+function mount(deckItems: RunDeckItem[] = items) {
+  const services = createRunDeckServices({
+    repositories: t.repos,
+    database: () => Promise.resolve(t.db.database),
+    invoke: <T,>(cmd: string) =>
+      cmd === 'clicker_server_status'
+        ? Promise.resolve({
+            running: true,
+            present_token: 'abc123',
+            lan_base_url: 'http://192.168.1.5:17890/',
+          } as T)
+        : Promise.reject(`unknown command ${cmd}`),
+    audienceOutput: { isOpen: () => Promise.resolve(false), open: () => Promise.resolve() },
+    writeClipboard: (text) => {
+      clipboard.push(text);
+      return Promise.resolve();
+    },
+  });
+  const wrapper = ({ children }: { children: ReactNode }) => (
+    <RepositoriesProvider repos={t.repos}>{children}</RepositoriesProvider>
+  );
+  return renderHook(
+    () =>
+      useRunDeck({
+        programId,
+        title: 'Sunday',
+        items: deckItems,
+        themes: [],
+        lookOverride: { ...DEFAULT_LOOK_OVERRIDE },
+        desktopLanShare: { active: lanActive, pending: false, error: null, onToggle: () => {} },
+        onDesktopLanActivity: () => (lanActivity += 1),
+        userId: PLACEHOLDER_USER_ID,
+        userEmail: PLACEHOLDER_USER_EMAIL,
+        services,
+      }),
+    { wrapper },
+  );
+}
+
+async function drain(): Promise<void> {
+  for (let round = 0; round < 15; round += 1)
+    await act(async () => {
+      await new Promise((resolve) => setImmediate(resolve));
+    });
+}
+
+async function ready(deckItems?: RunDeckItem[]) {
+  const hook = mount(deckItems);
+  await drain();
+  expect(hook.result.current.deck.deckReady).toBe(true);
+  return hook;
+}
+
+async function press(key: string, target: EventTarget = window): Promise<KeyboardEvent> {
+  const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+  act(() => {
+    target.dispatchEvent(event);
+  });
+  await drain();
+  return event;
+}
+
+function liveRow(): Record<string, unknown> {
+  return t.db.sqlite.prepare('SELECT * FROM present_live WHERE id = 1').get() as Record<
+    string,
+    unknown
+  >;
+}
+
+const place = (hook: Awaited<ReturnType<typeof ready>>) => [
+  hook.result.current.deck.songIndex,
+  hook.result.current.deck.slideIndex,
+];
+
+describe('useRunDeck moving the show', () => {
+  it('steps across entries, and keeps to the entry with auto-advance off', async () => {
+    const hook = await ready();
+    expect(hook.result.current).toMatchObject({
+      controllerText: 'You are controlling',
+      derived: { status: 'ready', total: 5, position: 1 },
+      projectionBanner: { shown: true },
+    });
+
+    for (const expected of [
+      [0, 1],
+      [0, 2],
+      [1, 0],
+    ]) {
+      await act(() => hook.result.current.transport.next());
+      await drain();
+      expect(place(hook)).toEqual(expected);
+    }
+    expect(liveRow()).toMatchObject({ program_id: programId, song_index: 1, slide_index: 0 });
+    expect(hook.result.current.derived).toMatchObject({ status: 'live', position: 4 });
+    expect(lanActivity).toBeGreaterThanOrEqual(3);
+
+    act(() => hook.result.current.transport.previous());
+    await drain();
+    act(() => hook.result.current.transport.setAutoAdvance(false));
+    expect(hook.result.current.transport).toMatchObject({
+      canGoOn: false,
+      nextSubline: 'Last slide · Auto-advance is off',
+      hasNextEntry: true,
+    });
+    await act(() => hook.result.current.transport.next());
+    await drain();
+    expect(place(hook)).toEqual([0, 2]);
+
+    act(() => hook.result.current.transport.goToNextSong());
+    await drain();
+    await act(() => hook.result.current.transport.next());
+    await drain();
+    expect(place(hook)).toEqual([1, 1]);
+    expect(hook.result.current.derived).toMatchObject({
+      status: 'end',
+      nextLabel: 'End of setlist',
+    });
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 1 });
+  });
+
+  it('blacks the screens out and back while the position stays', async () => {
+    const hook = await ready();
+    act(() => hook.result.current.transport.toggleBlackout());
+    await drain();
+    expect(liveRow().blackout).toBe(1);
+    expect(hook.result.current).toMatchObject({
+      stage: { kind: 'blackout' },
+      derived: { status: 'blackout', spokenStatus: 'Blackout on. Screens are black.' },
+    });
+
+    act(() => hook.result.current.transport.toggleBlackout());
+    await drain();
+    expect(liveRow().blackout).toBe(0);
+    expect(hook.result.current.stage.kind).toBe('slide');
+    expect(hook.result.current.derived.spokenStatus).toBe('First, slide 1 of 3, on air');
+  });
+});
+
+describe('useRunDeck keys', () => {
+  it.each([
+    { keys: ['ArrowRight'], place: [0, 1] },
+    { keys: [' '], place: [0, 1] },
+    { keys: ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowLeft'], place: [0, 2] },
+    { keys: ['?', 'ArrowRight'], place: [0, 0] },
+    { keys: ['?', '?', 'ArrowRight'], place: [0, 1] },
+  ])('$keys moves the show to $place', async ({ keys, place: expected }) => {
+    const hook = await ready();
+    for (const key of keys) await press(key);
+    expect(place(hook)).toEqual(expected);
+  });
+
+  it('toggles blackout with B and the full stop, and prevents the arrows default', async () => {
+    const hook = await ready();
+    await press('b');
+    expect(hook.result.current.deck.blackout).toBe(true);
+    await press('.');
+    expect(hook.result.current.deck.blackout).toBe(false);
+    expect((await press('ArrowRight')).defaultPrevented).toBe(true);
+  });
+
+  it('leaves keys alone while typing, inside a dialog or while an editor is open', async () => {
+    const hook = await ready();
+    const input = document.createElement('input');
+    const dialog = document.createElement('div');
+    dialog.setAttribute('role', 'dialog');
+    const button = document.createElement('button');
+    dialog.append(button);
+    document.body.append(input, dialog);
+
+    await press('ArrowRight', input);
+    await press('b', button);
+    act(() => hook.result.current.setEditing(true));
+    await press('ArrowRight');
+    expect(place(hook)).toEqual([0, 0]);
+    expect(hook.result.current.deck.blackout).toBe(false);
+    input.remove();
+    dialog.remove();
+  });
+
+  it('gives Space and M to the video on a video slide', async () => {
+    const hook = await ready([...items, { entryId: 'video-entry', song: VIDEO, tag: null }]);
+    await press('m');
+    expect(hook.result.current.transport.projectorMuted).toBe(false);
+
+    act(() => hook.result.current.jump(2, 0));
+    await drain();
+    expect(hook.result.current.transport.videoPlaying).toBe(true);
+    const space = await press(' ');
+    expect(space.defaultPrevented).toBe(false);
+    await press('ArrowLeft');
+    expect(place(hook)).toEqual([1, 1]);
+    act(() => hook.result.current.jump(2, 0));
+    await drain();
+    await press('M');
+    expect(hook.result.current.transport.projectorMuted).toBe(true);
+  });
+
+  it('opens Bible mode with F7 and follows the OS-wide hotkeys', async () => {
+    const hook = await ready();
+    await press('F7');
+    expect(hook.result.current.bible.open).toBe(true);
+    act(() => dispatchGlobalHotkey('next_slide'));
+    await drain();
+    act(() => dispatchGlobalHotkey('blackout'));
+    await drain();
+    expect(place(hook)).toEqual([0, 1]);
+    expect(liveRow()).toMatchObject({ slide_index: 1, blackout: 1 });
+    act(() => dispatchGlobalHotkey('prev_slide'));
+    await drain();
+    expect(place(hook)).toEqual([0, 0]);
+  });
+});
+
+describe('useRunDeck look changes', () => {
+  const NAVY = { ...DEFAULT_LOOK_OVERRIDE, enabled: true, fontSize: 'xl' as const };
+
+  it('holds an on-the-next-slide look until Next, past a Previous', async () => {
+    const hook = await ready();
+    act(() => hook.result.current.jump(0, 1));
+    await drain();
+    act(() => hook.result.current.look.openDialog());
+    await act(() =>
+      hook.result.current.look.apply({ scope: 'run', timing: 'next', override: NAVY }),
+    );
+    await drain();
+    expect(hook.result.current.look.pending).toBe(true);
+    expect(hook.result.current.panels.look).toBe(false);
+    expect(JSON.parse(liveRow().look_override as string)).toMatchObject({ enabled: false });
+
+    act(() => hook.result.current.transport.previous());
+    await drain();
+    expect(hook.result.current.look.pending).toBe(true);
+    expect(hook.result.current.deck.override.enabled).toBe(false);
+
+    await act(() => hook.result.current.transport.next());
+    await drain();
+    expect(hook.result.current.look.pending).toBe(false);
+    expect(place(hook)).toEqual([0, 1]);
+    expect(JSON.parse(liveRow().look_override as string)).toMatchObject({
+      enabled: true,
+      fontSize: 'xl',
+    });
+    const stored = await t.repos.programs.getOwned(programId);
+    expect(stored?.lookOverride).toMatchObject({ enabled: true, fontSize: 'xl' });
+  });
+
+  it('gives the current song another theme at once', async () => {
+    const [theme] = await t.repos.themes.list();
+    const hook = await ready();
+    await act(() =>
+      hook.result.current.look.apply({
+        scope: 'song',
+        timing: 'now',
+        override: { ...NAVY, enabled: false, themeId: null },
+        songThemeId: theme!.id,
+      }),
+    );
+    await drain();
+    expect(hook.result.current.look.error).toBe('');
+    expect(hook.result.current.derived.current?.themeId).toBe(theme!.id);
+    expect((await t.repos.songs.get(items[0]!.song.id))?.themeId).toBe(theme!.id);
+  });
+
+  it('refuses a song look on an entry that is not a song, and can retry', async () => {
+    const hook = await ready([{ entryId: 'video-entry', song: VIDEO, tag: null }, ...items]);
+    const request = {
+      scope: 'song' as const,
+      timing: 'now' as const,
+      override: NAVY,
+      songThemeId: null,
+    };
+    await act(() => hook.result.current.look.apply(request));
+    expect(hook.result.current.look.error).toBe(LOOK_APPLY_ERROR);
+
+    act(() => hook.result.current.jump(1, 0));
+    await drain();
+    await act(() => hook.result.current.look.retry());
+    expect(hook.result.current.look.error).toBe('');
+  });
+});
+
+describe('useRunDeck resume offer and sharing', () => {
+  it('asks before starting over while overlays are applied', async () => {
+    const saved = await createOverlayFunctions({ repositories: t.repos }).saveProgramOverlaysFn({
+      programId,
+      baseRev: 0,
+      hidden: false,
+      items: [newTextOverlay(0)],
+    });
+    expect('ok' in saved).toBe(true);
+    await createRunDeckServices({
+      repositories: t.repos,
+      database: () => Promise.resolve(t.db.database),
+      invoke: () => Promise.reject('none'),
+      audienceOutput: { isOpen: () => Promise.resolve(false), open: () => Promise.resolve() },
+    }).live.publishPresentLiveFn({
+      programId,
+      songIndex: 1,
+      slideIndex: 1,
+      blackout: false,
+      clientId: 'earlier-deck',
+    });
+
+    const hook = await ready();
+    expect(hook.result.current.resume).toMatchObject({
+      offer: { songIndex: 1, slideIndex: 1 },
+      text: 'This program is live at Second, slide 2.',
+    });
+    act(() => hook.result.current.resume!.startOver());
+    await drain();
+    expect(hook.result.current.resume?.confirmingStartOver).toBe(true);
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 1 });
+
+    act(() => hook.result.current.resume!.startOver());
+    await drain();
+    expect(hook.result.current.resume).toBeNull();
+    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 0 });
+  });
+
+  it('copies the public link only while the LAN share is on', async () => {
+    const off = await ready();
+    expect(off.result.current.publicLink).toMatchObject({
+      disabled: true,
+      tip: 'Turn on Share on this network before copying a public link.',
+    });
+    await act(() => off.result.current.publicLink.copy());
+    expect(clipboard).toEqual([]);
+    off.unmount();
+
+    lanActive = true;
+    const on = await ready();
+    await act(() => on.result.current.publicLink.copy());
+    expect(clipboard).toEqual(['http://192.168.1.5:17890/p/abc123']);
+    expect(on.result.current.publicLink.copied).toBe(true);
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(PUBLIC_LINK_COPIED_MS);
+    });
+    expect(on.result.current.publicLink.copied).toBe(false);
+  });
+});

@@ -1,0 +1,477 @@
+// The run deck's controller: beside the deck state holder it keeps what the
+// operator's console needs (auto-advance, mutes, open panels, the waiting
+// look step), moves the show on keys and buttons, and hands the layouts one
+// view model. The layouts hold no live state of their own.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { GLOBAL_HOTKEY_EVENT, type GlobalHotkeyDetail } from '../../core/hotkeys/registration';
+import type { BibleLive } from '../../library/bible/bible-live';
+import { stepBibleLive } from '../../library/bible/bible-live-step';
+import type { CueSlide } from '../../library/cues';
+import { usePresentPublisher, type SongAudioClock, type VideoClock } from '../../present/channel';
+import type { PresentDeckState } from '../deck/deck-types';
+import type { DeckSong } from '../deck/deck-types';
+import { usePresentDeck } from '../deck/use-present-deck';
+import { useAppliedOverlays } from '../overlays/use-applied-overlays';
+import type { OverlaySet } from '../overlays/overlay-model';
+import { deriveRunDeck, resumeSentence, type RunDeckDerived } from './run-deck-derive';
+import { isEditableTarget, runDeckKeyAction, type RunDeckKeyAction } from './run-deck-keys';
+import type {
+  LookApplyRequest,
+  RunDeckBibleHooks,
+  RunDeckInputs,
+  RunDeckItem,
+  RunDeckPanel,
+} from './run-deck-types';
+import { useAudienceOutput } from './use-audience-output';
+import { useLookSteps, type LookSteps } from './use-look-steps';
+
+export const PUBLIC_LINK_COPIED_MS = 1600;
+export const PUBLIC_LINK_TIP = 'Turn on Share on this network before copying a public link.';
+
+export interface RunDeckTransport {
+  canGoBack: boolean;
+  canGoOn: boolean;
+  nextLabel: string;
+  nextSubline: string;
+  blackout: boolean;
+  clickerLocked: boolean;
+  autoAdvance: boolean;
+  hasNextEntry: boolean;
+  videoPlaying: boolean;
+  projectorMuted: boolean;
+  deckMuted: boolean;
+  scrollPaused: boolean;
+  previous(): void;
+  next(): Promise<void>;
+  toggleBlackout(): void;
+  toggleClickerLocked(): void;
+  setAutoAdvance(on: boolean): void;
+  goToNextSong(): void;
+  toggleProjectorMute(): void;
+  toggleDeckMute(): void;
+  toggleScrollPaused(): void;
+}
+
+export interface RunDeckResume {
+  offer: { songIndex: number; slideIndex: number };
+  text: string;
+  /** "Start over" was asked while overlays are applied: ask before clearing. */
+  confirmingStartOver: boolean;
+  resume(): void;
+  startOver(): void;
+  cancelStartOver(): void;
+}
+
+/** What the live card shows; the view draws it with the stage components. */
+export type RunDeckStage =
+  | { kind: 'blackout' }
+  | { kind: 'bible'; passage: BibleLive }
+  | { kind: 'slide'; entry: DeckSong; slide: CueSlide; slideKey: string }
+  | { kind: 'none' };
+
+export interface RunDeckController {
+  programId: string;
+  title: string;
+  environment: 'desktop';
+  deck: PresentDeckState;
+  derived: RunDeckDerived;
+  entries: readonly RunDeckItem[];
+  songs: readonly DeckSong[];
+  empty: boolean;
+  controllerText: string;
+  stage: RunDeckStage;
+  transport: RunDeckTransport;
+  jump(songIndex: number, slideIndex: number): void;
+  /** Replaces the setlist shown during the run (in-run editing). */
+  setLocalEntries(items: readonly RunDeckItem[] | null): void;
+  editError: string;
+  setEditError(text: string): void;
+  look: LookSteps & { openDialog(): void };
+  panels: Record<RunDeckPanel, boolean>;
+  setPanel(panel: RunDeckPanel, open: boolean): void;
+  /** Set by the song editor, the add panel and the new-song dialog while open. */
+  setEditing(open: boolean): void;
+  bible: RunDeckBibleHooks;
+  phoneTab: 'setlist' | 'bible';
+  setPhoneTab(tab: 'setlist' | 'bible'): void;
+  resume: RunDeckResume | null;
+  appliedOverlays: OverlaySet;
+  publicLink: { copied: boolean; disabled: boolean; tip: string | null; copy(): Promise<void> };
+  audience: { open: boolean; openOutput(): Promise<void> };
+  projectionBanner: { shown: boolean; dismiss(): void };
+  /** The current and next songs' tracks, for the background-audio player. */
+  backgroundAudio: { current: DeckSong['backgroundAudio']; next: DeckSong['backgroundAudio'] };
+  /** The players report their clocks here; the latest goes to late windows. */
+  reportVideoClock(clock: VideoClock): void;
+  reportSongAudioClock(clock: SongAudioClock): void;
+}
+
+function songAudio(song: DeckSong | null): DeckSong['backgroundAudio'] {
+  return song !== null && song.kind === 'song' ? (song.backgroundAudio ?? null) : null;
+}
+
+export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
+  const { programId, services } = inputs;
+  const [localEntries, setLocalEntries] = useState<readonly RunDeckItem[] | null>(null);
+  const [autoAdvance, setAutoAdvance] = useState(true);
+  const [projectorMuted, setProjectorMuted] = useState(false);
+  const [deckMuted, setDeckMuted] = useState(false);
+  const [editError, setEditError] = useState('');
+  const [panels, setPanels] = useState<Record<RunDeckPanel, boolean>>({
+    look: false,
+    shortcuts: false,
+    bible: false,
+    shareClicker: false,
+  });
+  const [editing, setEditing] = useState(false);
+  const [previewPassage, setPreviewPassage] = useState<BibleLive | null>(null);
+  const [phoneTab, setPhoneTab] = useState<'setlist' | 'bible'>('setlist');
+  const [copied, setCopied] = useState(false);
+  const [bannerDismissed, setBannerDismissed] = useState(false);
+  const [confirmingStartOver, setConfirmingStartOver] = useState(false);
+  const [trackedProgram, setTrackedProgram] = useState(programId);
+
+  // A new program starts from its own setlist and a clean console.
+  if (trackedProgram !== programId) {
+    setTrackedProgram(programId);
+    setLocalEntries(null);
+    setEditError('');
+    setCopied(false);
+  }
+
+  const mounted = useRef(true);
+  const copyTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const videoClock = useRef<VideoClock | null>(null);
+  const songAudioClock = useRef<SongAudioClock | null>(null);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+      clearTimeout(copyTimer.current);
+    };
+  }, []);
+
+  const entries = localEntries ?? inputs.items;
+  const songs = useMemo(() => entries.map((item) => item.song), [entries]);
+
+  const deck = usePresentDeck({
+    programId,
+    songs,
+    lookOverride: inputs.lookOverride,
+    resumePrompt: true,
+    userId: inputs.userId,
+    userEmail: inputs.userEmail,
+    live: services.live,
+  });
+
+  const derived = useMemo(
+    () =>
+      deriveRunDeck({
+        songs,
+        songIndex: deck.songIndex,
+        slideIndex: deck.slideIndex,
+        blackout: deck.blackout,
+        published: deck.published,
+        atEnd: deck.atEnd,
+        override: deck.override,
+        scrollPaused: deck.scrollPaused,
+        autoAdvance,
+        themes: inputs.themes,
+      }),
+    [
+      songs,
+      deck.songIndex,
+      deck.slideIndex,
+      deck.blackout,
+      deck.published,
+      deck.atEnd,
+      deck.override,
+      deck.scrollPaused,
+      autoAdvance,
+      inputs.themes,
+    ],
+  );
+  const derivedRef = useRef(derived);
+  useEffect(() => {
+    derivedRef.current = derived;
+  });
+
+  const overlays = useAppliedOverlays(programId, deck.deckReady);
+
+  const position = useMemo(
+    () => ({
+      songIndex: deck.songIndex,
+      slideIndex: deck.slideIndex,
+      blackout: deck.blackout,
+      override: deck.override,
+      scrollPaused: deck.scrollPaused,
+    }),
+    [deck.songIndex, deck.slideIndex, deck.blackout, deck.override, deck.scrollPaused],
+  );
+  const publisher = usePresentPublisher(
+    programId,
+    position,
+    songs,
+    videoClock,
+    songAudioClock,
+    deck.bibleLive,
+    overlays.applied,
+  );
+
+  const setPanel = useCallback((panel: RunDeckPanel, open: boolean) => {
+    setPanels((current) => (current[panel] === open ? current : { ...current, [panel]: open }));
+  }, []);
+
+  const look = useLookSteps({
+    programId,
+    currentEntry: () => derivedRef.current.current,
+    services,
+    setOverride: deck.setOverride,
+    replaceSong: (song) =>
+      setLocalEntries((current) =>
+        (current ?? inputs.items).map((item) =>
+          item.song.id === song.id ? { ...item, song } : item,
+        ),
+      ),
+    showEditError: setEditError,
+    closeDialog: () => setPanel('look', false),
+    isMounted: () => mounted.current,
+  });
+
+  // ---- moving the show ------------------------------------------------------
+
+  const next = useCallback(async () => {
+    await look.runPending();
+    if (mounted.current) deck.goForward(autoAdvance);
+  }, [look, deck, autoAdvance]);
+  const previous = deck.goBack;
+  const toggleBlackout = useCallback(() => deck.setBlackout((on) => !on), [deck]);
+  const goToNextSong = useCallback(() => {
+    if (derivedRef.current.nextEntry !== null) deck.goTo(deck.songIndex + 1, 0);
+  }, [deck]);
+
+  // Every move keeps the LAN clicker server awake and the active slide in sight.
+  const firstPosition = useRef(true);
+  const lanActivity = useRef(inputs.onDesktopLanActivity);
+  useEffect(() => {
+    lanActivity.current = inputs.onDesktopLanActivity;
+  });
+  useEffect(() => {
+    if (firstPosition.current) {
+      firstPosition.current = false;
+      return;
+    }
+    lanActivity.current();
+    document
+      .querySelector('[data-active-slide="true"]')
+      ?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+  }, [deck.songIndex, deck.slideIndex]);
+
+  // ---- keys -----------------------------------------------------------------
+
+  const perform = useCallback(
+    (action: RunDeckKeyAction) => {
+      switch (action) {
+        case 'toggleShortcuts':
+          setPanels((current) => ({ ...current, shortcuts: !current.shortcuts }));
+          return;
+        case 'toggleBible':
+          setPanels((current) => ({ ...current, bible: !current.bible }));
+          return;
+        case 'next':
+          void next();
+          return;
+        case 'previous':
+          previous();
+          return;
+        case 'toggleBlackout':
+          toggleBlackout();
+          return;
+        case 'toggleProjectorMute':
+          setProjectorMuted((muted) => !muted);
+      }
+    },
+    [next, previous, toggleBlackout],
+  );
+  const keyState = useRef({ perform, editing, shortcutsOpen: panels.shortcuts });
+  useEffect(() => {
+    keyState.current = { perform, editing, shortcutsOpen: panels.shortcuts };
+  });
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const state = keyState.current;
+      const key = runDeckKeyAction(event, {
+        editing: state.editing,
+        shortcutsOpen: state.shortcutsOpen,
+        videoPlaying: derivedRef.current.videoPlaying,
+      });
+      if (key === null) return;
+      if (key.preventDefault) event.preventDefault();
+      state.perform(key.action);
+    };
+    const onHotkey = (event: Event) => {
+      const state = keyState.current;
+      if (state.shortcutsOpen || isEditableTarget(document.activeElement)) return;
+      const action = (event as CustomEvent<GlobalHotkeyDetail>).detail?.action;
+      if (action === 'next_slide') state.perform('next');
+      else if (action === 'prev_slide') state.perform('previous');
+      else if (action === 'blackout') state.perform('toggleBlackout');
+    };
+    window.addEventListener('keydown', onKey);
+    window.addEventListener(GLOBAL_HOTKEY_EVENT, onHotkey);
+    return () => {
+      window.removeEventListener('keydown', onKey);
+      window.removeEventListener(GLOBAL_HOTKEY_EVENT, onHotkey);
+    };
+  }, []);
+
+  // ---- Bible mode -----------------------------------------------------------
+
+  const stepLive = useCallback(
+    (direction: 'next' | 'prev') => {
+      const source = deck.bibleLive ?? previewPassage;
+      if (source === null) return;
+      stepBibleLive(source, direction).then(
+        (passage) => {
+          if (passage !== null && mounted.current) deck.publishBibleLive(passage);
+        },
+        (error: unknown) => console.error('Run deck: stepping the passage failed:', error),
+      );
+    },
+    [deck, previewPassage],
+  );
+
+  // ---- resume offer ---------------------------------------------------------
+
+  const hasOverlays = overlays.applied.items.length > 0;
+  const resume: RunDeckResume | null =
+    deck.resumeOffer === null
+      ? null
+      : {
+          offer: deck.resumeOffer,
+          text: resumeSentence(songs, deck.resumeOffer),
+          confirmingStartOver,
+          resume: deck.confirmResume,
+          startOver: () => {
+            if (hasOverlays && !confirmingStartOver) {
+              setConfirmingStartOver(true);
+              return;
+            }
+            setConfirmingStartOver(false);
+            deck.confirmStartOver();
+          },
+          cancelStartOver: () => setConfirmingStartOver(false),
+        };
+
+  // ---- share and output -----------------------------------------------------
+
+  const copyPublicLink = useCallback(async () => {
+    if (!inputs.desktopLanShare.active) return;
+    try {
+      const url = await services.publicPresentUrl();
+      if (url === null) return;
+      await services.writeClipboard(url);
+      if (!mounted.current) return;
+      setCopied(true);
+      clearTimeout(copyTimer.current);
+      copyTimer.current = setTimeout(() => setCopied(false), PUBLIC_LINK_COPIED_MS);
+    } catch (error) {
+      console.error('Run deck: copying the public link failed:', error);
+    }
+  }, [inputs.desktopLanShare.active, services]);
+
+  const audience = useAudienceOutput(services);
+
+  const stage: RunDeckStage = deck.blackout
+    ? { kind: 'blackout' }
+    : deck.bibleLive !== null
+      ? { kind: 'bible', passage: deck.bibleLive }
+      : derived.current !== null && derived.currentSlide !== null
+        ? {
+            kind: 'slide',
+            entry: derived.current,
+            slide: derived.currentSlide,
+            slideKey: `${entries[deck.songIndex]?.entryId ?? ''}-${deck.slideIndex}`,
+          }
+        : { kind: 'none' };
+
+  return {
+    programId,
+    title: inputs.title,
+    environment: 'desktop',
+    deck,
+    derived,
+    entries,
+    songs,
+    empty: entries.length === 0,
+    controllerText: deck.deckReady ? 'You are controlling' : 'Loading...',
+    stage,
+    transport: {
+      canGoBack: derived.canGoBack,
+      canGoOn: derived.canGoOn,
+      nextLabel: derived.nextLabel,
+      nextSubline: derived.nextSubline,
+      blackout: deck.blackout,
+      clickerLocked: deck.clickerLocked,
+      autoAdvance,
+      hasNextEntry: derived.nextEntry !== null,
+      videoPlaying: derived.videoPlaying,
+      projectorMuted,
+      deckMuted,
+      scrollPaused: deck.scrollPaused,
+      previous,
+      next,
+      toggleBlackout,
+      toggleClickerLocked: () => deck.setClickerLocked(!deck.clickerLocked),
+      setAutoAdvance,
+      goToNextSong,
+      toggleProjectorMute: () => setProjectorMuted((muted) => !muted),
+      toggleDeckMute: () => setDeckMuted((muted) => !muted),
+      toggleScrollPaused: () => deck.setScrollPaused(!deck.scrollPaused),
+    },
+    jump: deck.goTo,
+    setLocalEntries,
+    editError,
+    setEditError,
+    look: { ...look, openDialog: () => setPanel('look', true) },
+    panels,
+    setPanel,
+    setEditing,
+    bible: {
+      open: panels.bible,
+      toggle: () => setPanels((current) => ({ ...current, bible: !current.bible })),
+      previewPassage,
+      setPreviewPassage,
+      sendLive: deck.publishBibleLive,
+      stepLive,
+      clearLive: deck.clearBibleLive,
+    },
+    phoneTab,
+    setPhoneTab,
+    resume,
+    appliedOverlays: overlays.applied,
+    publicLink: {
+      copied,
+      disabled: !inputs.desktopLanShare.active,
+      tip: inputs.desktopLanShare.active ? null : PUBLIC_LINK_TIP,
+      copy: copyPublicLink,
+    },
+    audience,
+    projectionBanner: {
+      shown: derived.status === 'ready' && deck.deckReady && !bannerDismissed && !audience.open,
+      dismiss: () => setBannerDismissed(true),
+    },
+    backgroundAudio: { current: songAudio(derived.current), next: songAudio(derived.nextEntry) },
+    reportVideoClock: (clock) => {
+      videoClock.current = clock;
+      publisher.postVideo(clock);
+    },
+    reportSongAudioClock: (clock) => {
+      songAudioClock.current = clock;
+      publisher.postSongAudio(clock);
+    },
+  };
+}
+
+export type { LookApplyRequest };
