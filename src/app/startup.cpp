@@ -41,6 +41,9 @@
 #include "shell/window_host/window_host.h"
 #include "shell/window_host/window_plugin.h"
 #include "shell/window_registry.h"
+#include "updater/relaunch.h"
+#include "updater/updater_plugin.h"
+#include "updater/updater_settings.h"
 #include "util/embedded_files.h"
 
 namespace quarn::app {
@@ -132,7 +135,9 @@ bool app_setup(const std::shared_ptr<const AppHandle>& handle, shell::Runtime& r
 
 }  // namespace
 
-int run(int, char**) {
+int run(int argc, char** argv) {
+  // First in, last out: a requested restart happens after everything below has closed.
+  updater::Relaunch relaunch(argc, argv);
   const auto started_at = std::chrono::steady_clock::now();
   // 1. The migration list, before touching the disk.
   auto migrations = db::database_migrations();
@@ -179,7 +184,11 @@ int run(int, char**) {
   // the shell's own groups (event, app, window, webview) follow.
   auto dialogs = shell::dialog::make_dialog_service();
   shell.add_plugin(std::make_unique<shell::dialog::DialogPlugin>(*dialogs, runtime));
+  shell.add_plugin(std::make_unique<updater::ProcessPlugin>(relaunch, runtime));
   shell.add_plugin(std::make_unique<shell::global_shortcut::GlobalShortcutPlugin>(events));
+  updater::ProgramFileInstaller program_installer(relaunch.program());
+  shell.add_plugin(std::make_unique<updater::UpdaterPlugin>(
+      std::make_shared<const updater::Updater>(updater::updater_settings(config), program_installer), runtime, events));
   {
     std::map<std::string, std::vector<db::Migration>> by_url;
     by_url.emplace(database_url, migrations);
