@@ -28,6 +28,7 @@
 #include "media_import/media_import_commands.h"
 #include "shell/app_plugin.h"
 #include "shell/asset_pack.h"
+#include "shell/opener/opener_plugin.h"
 #include "shell/bridge/bridge_server.h"
 #include "shell/dialog/dialog_plugin.h"
 #include "shell/dialog/dialog_service.h"
@@ -184,6 +185,8 @@ int run(int argc, char** argv) {
   // the shell's own groups (event, app, window, webview) follow.
   auto dialogs = shell::dialog::make_dialog_service();
   shell.add_plugin(std::make_unique<shell::dialog::DialogPlugin>(*dialogs, runtime));
+  shell.add_plugin(std::make_unique<shell::opener::OpenerPlugin>(
+      config.opener_scope, shell::opener::launcher_from_environment(), runtime));
   shell.add_plugin(std::make_unique<updater::ProcessPlugin>(relaunch, runtime));
   shell.add_plugin(std::make_unique<shell::global_shortcut::GlobalShortcutPlugin>(events));
   updater::ProgramFileInstaller program_installer(relaunch.program());
