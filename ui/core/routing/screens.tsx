@@ -1,6 +1,8 @@
 import type { ReactNode } from 'react';
 
 export { MediaPage } from '../../library/media/media-page';
+export { ThemeEditorPage } from '../../library/themes/page/theme-editor-page';
+export { ThemesPage } from '../../library/themes/page/themes-page';
 export { ProgramsPage } from '../../programs/list/programs-page';
 
 // The screens the routes lead to until each one is built. Each shows its
@@ -20,16 +22,6 @@ export function SongsPage() {
 
 export function SlidesPage() {
   return <Screen name="SlidesPage" title="Slides" />;
-}
-
-export function ThemesPage() {
-  return <Screen name="ThemesPage" title="Themes" />;
-}
-
-export function ThemeEditorPage({ themeId }: { themeId?: string }) {
-  return (
-    <Screen name="ThemeEditorPage" title={themeId === undefined ? 'New theme' : 'Edit theme'} />
-  );
 }
 
 export function DesktopSettingsPage() {

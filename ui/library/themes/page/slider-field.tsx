@@ -1,0 +1,48 @@
+// A labelled range slider with its value written beside it.
+import { useId } from 'react';
+
+export function SliderField({
+  label,
+  value,
+  min,
+  max,
+  step,
+  shown,
+  disabled = false,
+  onChange,
+}: {
+  label: string;
+  value: number;
+  min: number;
+  max: number;
+  step: number;
+  /** The value as the operator reads it ("55%", "1.00×"). */
+  shown: string;
+  disabled?: boolean;
+  onChange: (value: number) => void;
+}) {
+  const id = useId();
+  return (
+    <div className="flex flex-col gap-2">
+      <div className="flex items-center justify-between text-sm">
+        <label htmlFor={id} className="font-medium">
+          {label}
+        </label>
+        <output htmlFor={id} className="text-xs text-muted-foreground tabular-nums">
+          {shown}
+        </output>
+      </div>
+      <input
+        id={id}
+        type="range"
+        min={min}
+        max={max}
+        step={step}
+        value={value}
+        disabled={disabled}
+        onChange={(event) => onChange(Number(event.target.value))}
+        className="w-full accent-app-green disabled:opacity-50"
+      />
+    </div>
+  );
+}
