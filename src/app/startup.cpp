@@ -252,6 +252,12 @@ int run(int argc, char** argv) {
   window_host.on_destroyed([&runtime](const std::string& label) {
     if (label == "main") runtime.post_main([&runtime] { runtime.stop(); });
   });
+  // Files dropped on any window wait in the dropped list until the UI asks for them.
+  window_host.on_file_drop([&runtime](std::function<void()> work) { runtime.post_main(std::move(work)); },
+                           [&events, &media_services](const std::string& label,
+                                                      const std::vector<std::filesystem::path>& paths) {
+                             media_import::media_drop_listener(media_services.dropped, events, label, paths);
+                           });
   try {
     window_host.start();
     for (const auto& w : config.windows) {

@@ -133,10 +133,7 @@ void WindowHost::create(const WindowSpec& wanted) {
     // The secret goes into the script before the page loads, so the page's
     // first script already finds it.
     std::string secret = registry_.mint_secret(wanted.label);
-    // Scripts for new documents run only while the Page domain is enabled.
-    window_call(wanted.label, window, "Page.enable", Json::object(), true);
-    window_call(wanted.label, window, "Page.addScriptToEvaluateOnNewDocument",
-                {{"source", identity_script(bridge_, wanted.label, secret)}}, true);
+    install_page_scripts(wanted.label, window, secret);
     Json rect = {{"width", wanted.width}, {"height", wanted.height}};
     if (wanted.x) rect["left"] = *wanted.x;
     if (wanted.y) rect["top"] = *wanted.y;
@@ -209,6 +206,20 @@ Json WindowHost::window_call(std::string_view label, const Window& window, std::
     if (gone) throw error_text(kWindowWasClosed);
     throw std::runtime_error(e.what());
   }
+}
+
+void WindowHost::install_page_scripts(std::string_view label, const Window& window, std::string_view secret) {
+  // Scripts for new documents run only while the Page domain is enabled, and
+  // binding calls are reported only while the Runtime domain is.
+  window_call(label, window, "Page.enable", Json::object(), true);
+  window_call(label, window, "Runtime.enable", Json::object(), true);
+  window_call(label, window, "Page.addScriptToEvaluateOnNewDocument",
+              {{"source", identity_script(bridge_, label, secret)}}, true);
+  // Bound by world name, so the page's own scripts never see the binding.
+  window_call(label, window, "Runtime.addBinding",
+              {{"name", kFileDropBinding}, {"executionContextName", kFileDropWorld}}, true);
+  window_call(label, window, "Page.addScriptToEvaluateOnNewDocument",
+              {{"source", file_drop_script(bridge_)}, {"worldName", kFileDropWorld}}, true);
 }
 
 void WindowHost::set_state(std::string_view label, const Window& window, std::string_view state) {
@@ -342,8 +353,51 @@ void WindowHost::on_destroyed(std::function<void(const std::string& label)> hand
   destroyed_handlers_.push_back(std::move(handler));
 }
 
+void WindowHost::on_file_drop(WorkPoster post, FileDropHandler handler) {
+  std::lock_guard lock(mutex_);
+  drop_poster_ = std::move(post);
+  drop_handler_ = std::move(handler);
+}
+
+void WindowHost::file_dropped(const std::string& session_id, const DropReport& report) {
+  std::string label;
+  Window window;
+  WorkPoster post;
+  FileDropHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (!drop_poster_ || !drop_handler_ || session_id.empty()) return;
+    for (const auto& [window_label, entry] : windows_) {
+      if (entry.session_id == session_id) {
+        label = window_label;
+        window = entry;
+      }
+    }
+    if (label.empty()) return;
+    post = drop_poster_;
+    handler = drop_handler_;
+  }
+  post([this, label, window, report, handler] {
+    if (!running()) return;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = windows_.find(label);
+      if (it == windows_.end() || it->second.target_id != window.target_id) return;
+    }
+    std::vector<std::filesystem::path> paths;
+    try {
+      paths = read_dropped_paths(*client_, window.session_id, report);
+    } catch (const DevToolsError&) {
+      return;  // the page went on to another document, or the window went away
+    }
+    if (!paths.empty()) handler(label, paths);
+  });
+}
+
 void WindowHost::handle_event(const std::string& method, const Json& params, const std::string& session_id) {
-  if (method == "Target.targetDestroyed") {
+  if (method == "Runtime.bindingCalled") {
+    if (auto report = parse_drop_report(params)) file_dropped(session_id, *report);
+  } else if (method == "Target.targetDestroyed") {
     destroyed(params.value("targetId", ""));
   } else if (method == "Target.detachedFromTarget") {
     std::string target = params.value("targetId", "");

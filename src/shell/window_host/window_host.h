@@ -4,9 +4,9 @@
 // most) and is meant to be called from the main thread; destroyed windows are
 // reported from the DevTools reader thread.
 //
-// Lock: mutex_ guards windows_, closed_labels_, reporting_, initial_target_id_
-// and destroyed_handlers_. It is never held across a DevTools call or while a
-// destroyed handler runs.
+// Lock: mutex_ guards windows_, closed_labels_, reporting_, initial_target_id_,
+// destroyed_handlers_, drop_poster_ and drop_handler_. It is never held across
+// a DevTools call or while a destroyed or drop handler runs.
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -25,6 +25,7 @@
 #include "shell/event_hub.h"
 #include "shell/window_host/chromium_process.h"
 #include "shell/window_host/devtools_client.h"
+#include "shell/window_host/file_drop.h"
 #include "shell/window_host/monitors.h"
 #include "shell/window_host/page_identity.h"
 #include "shell/window_registry.h"
@@ -96,6 +97,12 @@ class WindowHost {
   // revoked and the destroyed event was sent.
   void on_destroyed(std::function<void(const std::string& label)> handler);
 
+  // Files a user dropped on a window showing a bridge page. The paths are
+  // read from Chromium by work handed to `post` (the reader thread cannot
+  // make DevTools calls), and `handler` runs there too. A later call
+  // replaces both.
+  void on_file_drop(WorkPoster post, FileDropHandler handler);
+
   pid_t browser_pid() const;
 
  private:
@@ -112,6 +119,11 @@ class WindowHost {
                    const Json& params, bool to_session);
   void set_state(std::string_view label, const Window& window, std::string_view state);
   void set_rect(std::string_view label, const Window& window, const Json& rect);
+  // The scripts every new document of the window runs: its identity in the
+  // page's own world, the file-drop watcher in a world of its own.
+  void install_page_scripts(std::string_view label, const Window& window, std::string_view secret);
+  // A drop the watcher reported on the reader thread; reading it is posted.
+  void file_dropped(const std::string& session_id, const DropReport& report);
   void handle_event(const std::string& method, const Json& params, const std::string& session_id);
   void handle_exit();
   // Forgets the window whose target matches (once), revokes its secret and
@@ -134,6 +146,8 @@ class WindowHost {
   std::set<std::string> reporting_;  // targets whose going is still being reported
   std::string initial_target_id_;
   std::vector<std::function<void(const std::string&)>> destroyed_handlers_;
+  WorkPoster drop_poster_;
+  FileDropHandler drop_handler_;
 
   std::unique_ptr<ChromiumProcess> process_;
   std::unique_ptr<DevToolsClient> client_;
