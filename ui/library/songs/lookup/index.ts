@@ -1,0 +1,2 @@
+export * from './lyrics-search';
+export * from './lyrics-lookup';
