@@ -1,6 +1,8 @@
 import { Outlet } from '@tanstack/react-router';
 import { useState, type ReactNode } from 'react';
 import { OutputWindowsPanel } from '../../present/windows';
+import { DesktopDonateProvider, DonateButton } from '../donate';
+import { ShellCommandPalette } from '../palette';
 import { CompactHeader, TopBar } from './headers';
 import { MobileNavigationDrawer } from './navigation-drawer';
 import { ResizableColumns } from './resizable-columns';
@@ -21,11 +23,12 @@ export function AppShell({ headerActions }: { headerActions?: ReactNode }) {
   if (wide && drawerOpen) setDrawerOpen(false);
 
   const showSidebar = wide && !collapsed;
-  // The foot of the sidebar and of the drawer: extra controls, then the two
-  // output-window buttons.
+  // The foot of the sidebar and of the drawer: extra controls, "Donate", then
+  // the two output-window buttons.
   const footer = (
     <>
       {headerActions}
+      <DonateButton variant="sidebar" />
       <OutputWindowsPanel />
     </>
   );
@@ -45,22 +48,26 @@ export function AppShell({ headerActions }: { headerActions?: ReactNode }) {
     </div>
   );
 
+  // Inside the donation provider, so any screen below can open the dialog.
   return (
-    <div className="h-full bg-background text-foreground">
-      {showSidebar ? (
-        <ResizableColumns
-          id={SHELL_COLUMNS_ID}
-          layout="desktop"
-          leftDefault="280px"
-          leftMin="200px"
-          leftMax="400px"
-          left={<Sidebar onHide={() => setCollapsed(true)} footer={footer} />}
-          right={main}
-        />
-      ) : (
-        main
-      )}
-      <MobileNavigationDrawer open={drawerOpen} onOpenChange={setDrawerOpen} footer={footer} />
-    </div>
+    <DesktopDonateProvider>
+      <div className="h-full bg-background text-foreground">
+        {showSidebar ? (
+          <ResizableColumns
+            id={SHELL_COLUMNS_ID}
+            layout="desktop"
+            leftDefault="280px"
+            leftMin="200px"
+            leftMax="400px"
+            left={<Sidebar onHide={() => setCollapsed(true)} footer={footer} />}
+            right={main}
+          />
+        ) : (
+          main
+        )}
+        <MobileNavigationDrawer open={drawerOpen} onOpenChange={setDrawerOpen} footer={footer} />
+        <ShellCommandPalette />
+      </div>
+    </DesktopDonateProvider>
   );
 }

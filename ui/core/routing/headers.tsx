@@ -1,6 +1,8 @@
 import { MenuIcon, PanelLeftOpenIcon } from 'lucide-react';
+import { DonateButton } from '../donate';
 import { Button } from '../kit';
 import { HomeLink } from './home-link';
+import { CloudSyncButton } from '../../sync/panel';
 
 // The 44-px bar above the routed screen on windows at least 768 px wide.
 export function TopBar() {
@@ -8,7 +10,12 @@ export function TopBar() {
     <header
       data-shell-part="top-bar"
       className="hidden h-11 shrink-0 items-center justify-between gap-2 border-b px-4 md:flex"
-    />
+    >
+      <div className="ml-auto flex items-center gap-2">
+        <DonateButton />
+        <CloudSyncButton placement="toolbar" />
+      </div>
+    </header>
   );
 }
 
@@ -42,6 +49,10 @@ export function CompactHeader({
         </Button>
       )}
       <HomeLink />
+      <div className="ml-auto flex items-center gap-2">
+        <DonateButton />
+        <CloudSyncButton placement="toolbar" />
+      </div>
     </header>
   );
 }

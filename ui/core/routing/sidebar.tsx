@@ -3,6 +3,7 @@ import type { ReactNode } from 'react';
 import { Button } from '../kit';
 import { HomeLink } from './home-link';
 import { LibraryNavigation } from './library-links';
+import { CloudSyncButton } from '../../sync/panel';
 
 export function Sidebar({ onHide, footer }: { onHide: () => void; footer?: ReactNode }) {
   return (
@@ -13,6 +14,7 @@ export function Sidebar({ onHide, footer }: { onHide: () => void; footer?: React
           <PanelLeftCloseIcon aria-hidden />
         </Button>
       </div>
+      <CloudSyncButton placement="sidebar" />
       <LibraryNavigation className="flex-1 overflow-y-auto" />
       {footer !== undefined && <div className="flex flex-col gap-2">{footer}</div>}
     </aside>
