@@ -1,5 +1,5 @@
-import './stage.css';
+import './main.css';
+import { ConfidenceApp } from '../present/pages/confidence-app';
 import { mountPage } from './mount';
-import { Stage } from './stage';
 
-mountPage(<Stage />);
+mountPage(<ConfidenceApp />);

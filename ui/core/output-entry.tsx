@@ -1,5 +1,5 @@
-import './stage.css';
+import './main.css';
+import { OutputApp } from '../present/pages/output-app';
 import { mountPage } from './mount';
-import { Stage } from './stage';
 
-mountPage(<Stage />);
+mountPage(<OutputApp />);

@@ -1,0 +1,74 @@
+// The audience output's own read of the stored live state, so that a present message it
+// missed (a window opened late, a message lost on both roads) is made good within about a
+// second. One poll at a time and never more than one scheduled: a slow database must not
+// pile reads up behind each other.
+
+import type { OutputFollowState } from '../../live/operations/live-functions';
+
+export const FOLLOW_POLL_VISIBLE_MS = 1000;
+export const FOLLOW_POLL_HIDDEN_MS = 2000;
+
+export interface FollowPollerOptions {
+  read: () => Promise<OutputFollowState | null>;
+  /** Called with a stored state whose `updatedAt` differs from the last one applied. */
+  apply: (state: OutputFollowState) => void;
+  isHidden: () => boolean;
+  onError?: (error: unknown) => void;
+}
+
+export interface FollowPoller {
+  /** Polls at once unless a poll is waiting for its answer; replaces the scheduled one. */
+  pollNow(): void;
+  stop(): void;
+}
+
+export function startFollowPoller(options: FollowPollerOptions): FollowPoller {
+  let stopped = false;
+  let waiting = false;
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  let lastUpdatedAt: string | null = null;
+
+  const cancelScheduled = () => {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+  };
+
+  const schedule = () => {
+    cancelScheduled();
+    if (stopped) return;
+    const delayMs = options.isHidden() ? FOLLOW_POLL_HIDDEN_MS : FOLLOW_POLL_VISIBLE_MS;
+    timer = setTimeout(() => void poll(), delayMs);
+  };
+
+  async function poll(): Promise<void> {
+    timer = null;
+    if (stopped || waiting) return;
+    waiting = true;
+    try {
+      const state = await options.read();
+      if (!stopped && state !== null && state.updatedAt !== lastUpdatedAt) {
+        lastUpdatedAt = state.updatedAt;
+        options.apply(state);
+      }
+    } catch (error) {
+      (options.onError ?? console.error)(error);
+    } finally {
+      waiting = false;
+      schedule();
+    }
+  }
+
+  void poll();
+
+  return {
+    pollNow() {
+      if (stopped || waiting) return;
+      cancelScheduled();
+      void poll();
+    },
+    stop() {
+      stopped = true;
+      cancelScheduled();
+    },
+  };
+}
