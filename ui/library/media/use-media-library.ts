@@ -5,7 +5,7 @@ import { getCachedMedia, setCachedMedia } from '../../core/cache';
 import type { MediaRepository } from '../../core/repositories/media';
 import { createImportedRows } from './import-media-list';
 import type { ImportedMedia, MediaItem } from './media-model';
-import { createRequestGuard } from './request-guard';
+import { createRequestGuard } from '../shared/request-guard';
 
 export interface MediaLibrary {
   items: MediaItem[];

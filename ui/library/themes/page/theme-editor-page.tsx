@@ -5,7 +5,7 @@ import { ArrowLeftIcon } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useRepositories } from '../../../core/boot/repositories-context';
 import { LoadingList, showActionError } from '../../../core/kit';
-import { createRequestGuard } from '../../media/request-guard';
+import { createRequestGuard } from '../../shared/request-guard';
 import { themeLookFromRecord } from '../look-reader';
 import type { ThemeLook, ThemeRecord } from '../theme-look';
 import { ThemeEditor } from './theme-editor';

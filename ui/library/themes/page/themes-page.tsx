@@ -3,7 +3,7 @@ import { Link, useNavigate } from '@tanstack/react-router';
 import { PaletteIcon, PlusIcon } from 'lucide-react';
 import { useRepositories } from '../../../core/boot/repositories-context';
 import { Button } from '../../../core/kit';
-import { LibraryHeader } from '../../media/library-header';
+import { LibraryHeader } from '../../shared/library-header';
 import { ThemeCard } from './theme-card';
 import { useThemeList } from './use-theme-list';
 

@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { setCachedThemes } from '../../../core/cache';
 import type { ThemeRepository } from '../../../core/repositories/themes';
-import { createRequestGuard } from '../../media/request-guard';
+import { createRequestGuard } from '../../shared/request-guard';
 import type { ThemeRecord } from '../theme-look';
 
 export interface ThemeList {

@@ -1,0 +1,150 @@
+// The two song dialogs of the library page: the new-song wizard and the
+// split editor. Each converts what was typed before the page stores it.
+import { useState } from 'react';
+import {
+  cn,
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogHeader,
+  DialogTitle,
+} from '../../../core/kit';
+import type { Song } from '../../../core/repositories/songs';
+import {
+  NEW_SONG_DIALOG_CLASS,
+  NEW_SONG_WIDE_DIALOG_CLASS,
+  NewSongWizard,
+  SONG_EDITOR_DIALOG_CLASS,
+  SongEditor,
+  songDraftAutosave,
+  songDraftFields,
+  songDraftKey,
+  type NewSongSeed,
+  type SongFormValues,
+} from '../editor';
+import type { LyricsSearch } from '../lookup';
+import type { ThemeRecord } from '../../themes/theme-look';
+
+export function NewSongDialog({
+  seed,
+  themes,
+  pending,
+  error,
+  lyricsSearch,
+  onClose,
+  onSubmit,
+}: {
+  /** Null while the dialog is closed. */
+  seed: NewSongSeed | null;
+  themes: readonly ThemeRecord[];
+  pending: boolean;
+  error: string | null;
+  lyricsSearch?: LyricsSearch;
+  onClose: () => void;
+  onSubmit: (values: SongFormValues) => void;
+}) {
+  const [step, setStep] = useState<0 | 1>(0);
+  const [shownSeed, setShownSeed] = useState<NewSongSeed | null>(null);
+  // Follows the seed while rendering so the first paint already has the step
+  // the wizard opens at.
+  if (seed !== shownSeed) {
+    setShownSeed(seed);
+    setStep(seed?.step ?? 0);
+  }
+  return (
+    <Dialog open={seed !== null} onOpenChange={(open) => !open && onClose()}>
+      <DialogContent
+        className={cn(step === 0 ? NEW_SONG_DIALOG_CLASS : NEW_SONG_WIDE_DIALOG_CLASS)}
+      >
+        <DialogHeader>
+          <DialogTitle>New song</DialogTitle>
+          <DialogDescription>Search for lyrics, then save them to this computer.</DialogDescription>
+        </DialogHeader>
+        {seed !== null && (
+          <NewSongWizard
+            themes={themes}
+            seed={seed}
+            pending={pending}
+            error={error}
+            submitLabel="Save song"
+            lyricsSearch={lyricsSearch}
+            onStepChange={setStep}
+            onCancel={onClose}
+            onSubmit={onSubmit}
+          />
+        )}
+      </DialogContent>
+    </Dialog>
+  );
+}
+
+/** The song as opened (with its draft applied); null while the dialog is closed. */
+export function EditSongDialog({
+  song,
+  themes,
+  pending,
+  error,
+  onClose,
+  onSubmit,
+}: {
+  song: Song | null;
+  themes: readonly ThemeRecord[];
+  pending: boolean;
+  error: string | null;
+  onClose: () => void;
+  onSubmit: (values: SongFormValues) => void;
+}) {
+  return (
+    <Dialog open={song !== null} onOpenChange={(open) => !open && onClose()}>
+      <DialogContent className={SONG_EDITOR_DIALOG_CLASS}>
+        <DialogHeader>
+          <DialogTitle>Edit song</DialogTitle>
+          <DialogDescription>
+            Update lyrics and look. Programs that use this song pick up the change.
+          </DialogDescription>
+        </DialogHeader>
+        {song !== null && (
+          <OpenedSongEditor
+            key={song.id}
+            song={song}
+            themes={themes}
+            pending={pending}
+            error={error}
+            onSubmit={onSubmit}
+          />
+        )}
+      </DialogContent>
+    </Dialog>
+  );
+}
+
+function OpenedSongEditor({
+  song,
+  themes,
+  pending,
+  error,
+  onSubmit,
+}: {
+  song: Song;
+  themes: readonly ThemeRecord[];
+  pending: boolean;
+  error: string | null;
+  onSubmit: (values: SongFormValues) => void;
+}) {
+  const [autosave] = useState(() => songDraftAutosave(song.id, songDraftFields(song)));
+  return (
+    <SongEditor
+      song={song}
+      themes={themes}
+      layout="split"
+      workspaceId="local"
+      hideBackgroundAudio
+      submitLabel="Save changes"
+      pending={pending}
+      error={error}
+      autosaveKey={songDraftKey(song.id)}
+      onAutosave={autosave}
+      onSubmit={onSubmit}
+    />
+  );
+}

@@ -1,0 +1,253 @@
+// The route /app/songs: the song library of this computer, with the online
+// lyrics lookup, search, filters, sort, and the new-song and edit dialogs.
+import { MusicIcon, PlusIcon, SearchXIcon } from 'lucide-react';
+import { useState } from 'react';
+import { useRepositories } from '../../../core/boot/repositories-context';
+import { Button } from '../../../core/kit';
+import type { Song } from '../../../core/repositories/songs';
+import { SongSearchField } from '../../../core/routing/song-search-field';
+import { useWideLayout } from '../../../core/routing/use-wide-layout';
+import { EmptyState, FilterChip } from '../../../programs/list/widgets';
+import { LibraryHeader } from '../../shared/library-header';
+import { LibrarySectionTabs } from '../../shared/library-section-tabs';
+import { LibrarySortMenu } from '../../shared/library-sort-menu';
+import {
+  clearSongDraft,
+  parseArtist,
+  parseBpm,
+  parseTempo,
+  songWithDraft,
+  type NewSongSeed,
+  type SongFormValues,
+} from '../editor';
+import { isLyricsMatch, LyricsLookup } from '../lookup';
+import { SongRow } from './song-row';
+import { EditSongDialog, NewSongDialog } from './song-dialogs';
+import {
+  countSongsWithoutTempo,
+  shownSongs,
+  SONG_SORT_OPTIONS,
+  type SongFilter,
+  type SongSort,
+} from './songs-model';
+import { useSongsLibrary } from './use-songs-library';
+
+export const SONGS_SEARCH_ID = 'desktop-songs-search';
+
+function messageOf(thrown: unknown, fallback: string): string {
+  if (thrown instanceof Error && thrown.message !== '') return thrown.message;
+  if (typeof thrown === 'string' && thrown !== '') return thrown;
+  return fallback;
+}
+
+/** The typed artist, tempo and BPM as stored; throws the sentence to show. */
+function convertedFields(values: SongFormValues) {
+  return {
+    artist: parseArtist(values.artist),
+    tempo: parseTempo(values.tempo),
+    bpm: parseBpm(values.bpm),
+  };
+}
+
+export function SongsPage() {
+  const repositories = useRepositories();
+  const library = useSongsLibrary(repositories);
+  const wide = useWideLayout();
+  const [search, setSearch] = useState('');
+  const [filter, setFilter] = useState<SongFilter>('all');
+  const [sort, setSort] = useState<SongSort>('recent');
+  const [newSeed, setNewSeed] = useState<NewSongSeed | null>(null);
+  const [editing, setEditing] = useState<Song | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [formError, setFormError] = useState<string | null>(null);
+
+  const shown = shownSongs(library.songs, search, filter, sort);
+  const noTempoCount = countSongsWithoutTempo(library.songs);
+
+  const openNew = (seed: NewSongSeed) => {
+    setFormError(null);
+    setNewSeed(seed);
+  };
+  const closeNew = () => {
+    setNewSeed(null);
+    setFormError(null);
+  };
+  const openEdit = (song: Song) => {
+    setFormError(null);
+    setEditing(songWithDraft(song).song);
+  };
+  const closeEdit = () => {
+    setEditing(null);
+    setFormError(null);
+  };
+
+  const submitNew = async (values: SongFormValues) => {
+    setSaving(true);
+    setFormError(null);
+    try {
+      await library.create({
+        title: values.title,
+        lyrics: values.lyrics,
+        themeId: values.themeId ?? null,
+        ...convertedFields(values),
+      });
+      setNewSeed(null);
+    } catch (thrown) {
+      setFormError(messageOf(thrown, 'Could not save song.'));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const submitEdit = async (song: Song, values: SongFormValues) => {
+    setSaving(true);
+    setFormError(null);
+    try {
+      await library.update(song.id, {
+        title: values.title,
+        lyrics: values.lyrics,
+        themeId: values.themeId ?? null,
+        ...convertedFields(values),
+      });
+      clearSongDraft(song.id);
+      setEditing(null);
+    } catch (thrown) {
+      setFormError(messageOf(thrown, 'Could not save changes.'));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const deleteSong = (song: Song) => {
+    if (!window.confirm(`Delete “${song.title}”?`)) return;
+    // A failed delete leaves the page as it was.
+    library.remove(song.id).catch(() => {});
+  };
+
+  const newSongButton = (
+    <Button onClick={() => openNew({})}>
+      <PlusIcon aria-hidden />
+      New song
+    </Button>
+  );
+
+  let body;
+  if (library.loading) {
+    body = (
+      <p role="status" className="text-sm text-muted-foreground">
+        Loading songs…
+      </p>
+    );
+  } else if (library.songs.length === 0) {
+    body = (
+      <EmptyState
+        icon={MusicIcon}
+        title="No songs yet"
+        description="Search for lyrics online or paste them manually."
+        actions={newSongButton}
+      />
+    );
+  } else if (shown.length === 0) {
+    body = (
+      <EmptyState
+        icon={SearchXIcon}
+        title="No results"
+        description="Try a different search."
+        actions={
+          <Button variant="outline" onClick={() => setSearch('')}>
+            Clear search
+          </Button>
+        }
+      />
+    );
+  } else {
+    body = (
+      <ul aria-label="Songs" className="flex flex-col gap-2">
+        {shown.map((song) => (
+          <SongRow
+            key={song.id}
+            song={song}
+            layout={wide ? 'desktop' : 'phone'}
+            disabled={saving}
+            onEdit={openEdit}
+            onDelete={deleteSong}
+          />
+        ))}
+      </ul>
+    );
+  }
+
+  return (
+    <section data-screen="SongsPage" className="flex flex-col gap-6 p-6">
+      <LibraryHeader
+        title="Library"
+        description="Lyrics shared across programs on this computer."
+        action={newSongButton}
+      />
+      <LibrarySectionTabs active="songs" counts={{ songs: library.songs.length }} />
+      <section aria-labelledby="songs-find-lyrics" className="flex flex-col gap-3">
+        <div className="flex flex-col gap-1">
+          <h2 id="songs-find-lyrics" className="font-medium">
+            Find lyrics online
+          </h2>
+          <p className="text-sm text-muted-foreground">
+            Search by title or artist, then save to this computer. Same lookup as the web app.
+          </p>
+        </div>
+        <LyricsLookup
+          disabled={saving}
+          onUse={(result) => {
+            if (!isLyricsMatch(result)) return;
+            openNew({ step: 1, title: result.title, artist: result.artist, lyrics: result.lyrics });
+          }}
+          onManual={(query) => openNew({ step: 0, title: query, manual: true })}
+        />
+      </section>
+      <div className="flex flex-wrap items-end gap-3">
+        <div className="min-w-48 flex-1">
+          <SongSearchField id={SONGS_SEARCH_ID} value={search} onChange={setSearch} />
+        </div>
+        <FilterChip pressed={filter === 'all'} onPressedChange={() => setFilter('all')}>
+          All
+        </FilterChip>
+        <FilterChip
+          pressed={filter === 'no-tempo'}
+          count={noTempoCount}
+          onPressedChange={() => setFilter('no-tempo')}
+        >
+          No tempo
+        </FilterChip>
+        <LibrarySortMenu
+          value={sort}
+          options={SONG_SORT_OPTIONS}
+          onChange={setSort}
+          iconOnly={!wide}
+        />
+      </div>
+      {library.loadFailed && (
+        <p role="alert" className="text-sm text-destructive">
+          Could not load songs.
+        </p>
+      )}
+      {body}
+      <NewSongDialog
+        seed={newSeed}
+        themes={library.themes}
+        pending={saving}
+        error={formError}
+        onClose={closeNew}
+        onSubmit={(values) => void submitNew(values)}
+      />
+      <EditSongDialog
+        song={editing}
+        themes={library.themes}
+        pending={saving}
+        error={formError}
+        onClose={closeEdit}
+        onSubmit={(values) => {
+          if (editing !== null) void submitEdit(editing, values);
+        }}
+      />
+    </section>
+  );
+}
