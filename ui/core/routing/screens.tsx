@@ -4,6 +4,8 @@ export { MediaPage } from '../../library/media/media-page';
 export { ThemeEditorPage } from '../../library/themes/page/theme-editor-page';
 export { ThemesPage } from '../../library/themes/page/themes-page';
 export { ProgramsPage } from '../../programs/list/programs-page';
+export { SongsPage } from '../../library/songs/page/songs-page';
+export { DesktopSettingsPage } from '../settings';
 
 // The screens the routes lead to until each one is built. Each shows its
 // title and nothing else: no sample rows and no buttons that do nothing.
@@ -16,16 +18,8 @@ function Screen({ name, title, children }: { name: string; title: string; childr
   );
 }
 
-export function SongsPage() {
-  return <Screen name="SongsPage" title="Songs" />;
-}
-
 export function SlidesPage() {
   return <Screen name="SlidesPage" title="Slides" />;
-}
-
-export function DesktopSettingsPage() {
-  return <Screen name="DesktopSettingsPage" title="Settings" />;
 }
 
 export function ProgramBuilderPage() {
