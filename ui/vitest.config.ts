@@ -10,5 +10,6 @@ export default defineConfig({
     // jsdom suites render whole panels; on a loaded machine one test can take
     // several seconds, which is no fault of the code under test.
     testTimeout: 20_000,
+    setupFiles: ['./vitest.setup.ts'],
   },
 });
