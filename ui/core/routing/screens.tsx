@@ -4,6 +4,7 @@ export { MediaPage } from '../../library/media/media-page';
 export { ThemeEditorPage } from '../../library/themes/page/theme-editor-page';
 export { ThemesPage } from '../../library/themes/page/themes-page';
 export { ProgramsPage } from '../../programs/list/programs-page';
+export { RunDeckPage } from '../../live/run-deck/view/run-deck-page';
 export { SongsPage } from '../../library/songs/page/songs-page';
 export { DesktopSettingsPage } from '../settings';
 
@@ -28,8 +29,4 @@ export function ProgramBuilderPage() {
 
 export function SlideDeckEditorPage() {
   return <Screen name="SlideDeckEditorPage" title="Slide deck" />;
-}
-
-export function RunDeckPage() {
-  return <Screen name="RunDeckPage" title="Run" />;
 }

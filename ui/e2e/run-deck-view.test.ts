@@ -1,0 +1,147 @@
+// The run deck screen in the real host, opened from its route in the app:
+// the transport's buttons and the keys move the show, and each move lands in
+// the live row of quarn.db (read by a connection of its own).
+import { join } from 'node:path';
+import { rmSync } from 'node:fs';
+import Database from 'better-sqlite3';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { buildFixtureUi } from './fixture-ui';
+import { startHost, type RunningHost } from './harness';
+import { until } from './shell';
+
+// The controller's fixture page only serves to seed the library through the
+// window's own repositories.
+const SEED_PAGE = 'e2e/fixtures/run-deck.html';
+
+interface LiveRow {
+  program_id: string | null;
+  song_index: number;
+  slide_index: number;
+  blackout: number;
+}
+
+let uiDir = '';
+let host: RunningHost;
+let page: Page;
+let programId = '';
+
+function liveRow(): LiveRow | undefined {
+  const db = new Database(join(host.dataDir, 'quarn.db'), { fileMustExist: true });
+  try {
+    return db
+      .prepare(
+        'SELECT program_id, song_index, slide_index, blackout FROM present_live WHERE id = 1',
+      )
+      .get() as LiveRow | undefined;
+  } finally {
+    db.close();
+  }
+}
+
+async function rowBecomes(expected: Partial<LiveRow>): Promise<LiveRow | undefined> {
+  const deadline = Date.now() + 10_000;
+  for (;;) {
+    const row = liveRow();
+    const matches =
+      row !== undefined &&
+      Object.entries(expected).every(([key, value]) => row[key as keyof LiveRow] === value);
+    if (matches || Date.now() > deadline) return row;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+const deckAt = (song: number, slide: number) =>
+  until(
+    page,
+    `(() => { const d = document.querySelector('[data-slot="run-deck"]'); return d?.dataset.song === '${song}' && d?.dataset.slide === '${slide}'; })()`,
+  );
+
+beforeAll(async () => {
+  uiDir = await buildFixtureUi([SEED_PAGE]);
+  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  page = host.mainPage;
+  await until(page, 'window.__QUARN_SHELL__ !== undefined');
+  await page.goto(`${host.bridgeOrigin}/${SEED_PAGE}`);
+  await until(page, `document.body.dataset.ready === 'true' && window.__runDeck !== undefined`);
+  programId = await page.evaluate<string>(`(async () => {
+    const { repositories } = window.__runDeck;
+    const { id } = await repositories.programs.create({ title: 'Sunday', scheduledOn: null });
+    const first = await repositories.songs.create({
+      title: 'Amazing Grace',
+      lyrics: '[Verse 1]\\nAmazing grace\\n\\nThat saved a wretch\\n\\n[Chorus]\\nI once was lost',
+    });
+    const second = await repositories.songs.create({ title: 'Doxology', lyrics: 'Praise God\\n\\nfrom whom all blessings flow' });
+    await repositories.programs.addSong({ programId: id, songId: first.id });
+    await repositories.programs.addSong({ programId: id, songId: second.id });
+    return id;
+  })()`);
+  await page.goto(`${host.bridgeOrigin}/index.html#/app/programs/${programId}/run`);
+  await until(
+    page,
+    `document.querySelector('[data-screen="RunDeckPage"] [data-slot="run-deck"]')?.dataset.ready === 'true'`,
+    20_000,
+  );
+}, 180_000);
+
+afterAll(async () => {
+  await host?.stop();
+  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+});
+
+describe('run deck screen in the real host', () => {
+  it('opens ready on the first slide and leaves the live row alone', async () => {
+    expect(await page.locator('[data-slot="deck-status"]').textContent()).toBe('READY');
+    expect(await page.locator('[data-slot="live-footer"]').textContent()).toBe(
+      'Amazing Grace · slide 1 of 3',
+    );
+    expect(await page.locator('[data-slot="strip-thumb"]').count()).toBe(3);
+    expect(liveRow()?.program_id ?? null).toBeNull();
+  });
+
+  it('moves the live row with the Next button, the arrow keys and Previous', async () => {
+    await page.getByRole('button', { name: 'Next slide', exact: true }).click();
+    await deckAt(0, 1);
+    expect(await rowBecomes({ song_index: 0, slide_index: 1 })).toMatchObject({
+      program_id: programId,
+      song_index: 0,
+      slide_index: 1,
+      blackout: 0,
+    });
+    await until(
+      page,
+      `document.querySelector('[data-slot="deck-status"]')?.textContent === 'ON AIR'`,
+    );
+
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    await deckAt(1, 0);
+    expect(await rowBecomes({ song_index: 1, slide_index: 0 })).toMatchObject({
+      song_index: 1,
+      slide_index: 0,
+    });
+    expect(await page.locator('[data-slot="live-footer"]').textContent()).toBe(
+      'Doxology · slide 1 of 2',
+    );
+
+    await page.getByRole('button', { name: 'Previous', exact: true }).click();
+    await deckAt(0, 2);
+    expect(await rowBecomes({ song_index: 0, slide_index: 2 })).toMatchObject({ slide_index: 2 });
+  });
+
+  it('blacks the screens out from the transport and back from the live card', async () => {
+    await page.getByRole('button', { name: 'Blackout', exact: true }).click();
+    expect(await rowBecomes({ blackout: 1 })).toMatchObject({ blackout: 1 });
+    await page
+      .getByRole('region', { name: 'Live' })
+      .getByRole('button', { name: 'Restore screens' })
+      .click();
+    expect(await rowBecomes({ blackout: 0 })).toMatchObject({ blackout: 0 });
+  });
+
+  it('jumps to a thumbnail of the strip', async () => {
+    await page.getByRole('button', { name: '1 Verse 1' }).click();
+    await deckAt(0, 0);
+    expect(await rowBecomes({ song_index: 0, slide_index: 0 })).toMatchObject({ slide_index: 0 });
+  });
+});

@@ -1,0 +1,127 @@
+// The route's screen: loads the program's run data, makes deck items that
+// carry each entry's background track, and runs the deck over the window's
+// own database handle and host.
+import { useNavigate, useParams } from '@tanstack/react-router';
+import { useEffect, useMemo, useState } from 'react';
+import { useRepositories } from '../../../core/boot/repositories-context';
+import { getDesktopDatabase, type DesktopDatabase } from '../../../core/db';
+import { registerGlobalShortcuts } from '../../../core/hotkeys/registration';
+import { ErrorState } from '../../../core/kit';
+import { invoke as shellInvoke } from '../../../core/shell';
+import { createProgramFunctions, liveRowClickerTokens } from '../../../programs/server-functions';
+import type { HostInvoke, RunPageData } from '../../../programs/server-functions/program-functions';
+import { isAudienceOutputOpen, openAudienceOutput } from '../../../present/windows';
+import { createRunDeckServices } from '../run-deck-services';
+import type { RunDeckItem, RunDeckServices } from '../run-deck-types';
+import { RunDeck } from './run-deck';
+import { useDeskLanShare } from './use-desk-lan-share';
+
+/** Every song entry carries its resolved track from the first render. */
+export function toDeckItems(data: RunPageData): RunDeckItem[] {
+  return data.program.items.map((item) => ({
+    entryId: item.entryId,
+    song: { ...item.cue, backgroundAudio: item.backgroundAudio },
+    tag: item.tag,
+  }));
+}
+
+export interface RunDeckPageDeps {
+  database: () => Promise<DesktopDatabase>;
+  invoke: HostInvoke;
+  audienceOutput: { isOpen(): Promise<boolean>; open(): Promise<void> };
+  writeClipboard?: (text: string) => Promise<void>;
+}
+
+const WINDOW_DEPS: RunDeckPageDeps = {
+  database: getDesktopDatabase,
+  invoke: shellInvoke,
+  audienceOutput: { isOpen: isAudienceOutputOpen, open: openAudienceOutput },
+};
+
+type Loaded = ({ data: RunPageData } | { error: string }) & { key: string };
+
+export function RunDeckPage() {
+  const { programId } = useParams({ strict: false });
+  const navigate = useNavigate();
+  const exit = useMemo(
+    () => ({
+      href: `#/app/programs/${encodeURIComponent(programId ?? '')}`,
+      go: () =>
+        void navigate({ to: '/app/programs/$programId', params: { programId: programId ?? '' } }),
+    }),
+    [navigate, programId],
+  );
+  return (
+    <div data-screen="RunDeckPage" className="h-full">
+      {programId !== undefined && <RunDeckScreen programId={programId} exit={exit} />}
+    </div>
+  );
+}
+
+export function RunDeckScreen({
+  programId,
+  exit,
+  deps = WINDOW_DEPS,
+}: {
+  programId: string;
+  exit: { href: string; go(): void };
+  deps?: RunDeckPageDeps;
+}) {
+  const repositories = useRepositories();
+  const [answer, setLoaded] = useState<Loaded | null>(null);
+  const [attempt, setAttempt] = useState(0);
+  const { functions, services } = useMemo(() => {
+    const services: RunDeckServices = createRunDeckServices({ repositories, ...deps });
+    const functions = createProgramFunctions({
+      repositories,
+      database: deps.database,
+      invoke: deps.invoke,
+      clickerTokens: liveRowClickerTokens(deps.database),
+    });
+    return { functions, services };
+  }, [repositories, deps]);
+  const lan = useDeskLanShare(deps.invoke);
+
+  useEffect(() => {
+    let current = true;
+    const key = `${programId}#${attempt}`;
+    functions.getProgramRunPageFn({ programId }).then(
+      (data) => current && setLoaded({ data, key }),
+      (error: unknown) =>
+        current &&
+        setLoaded({ error: error instanceof Error ? error.message : 'Program not found', key }),
+    );
+    // The OS-wide next/previous/blackout keys follow the operator into the deck.
+    void registerGlobalShortcuts().catch(() => {});
+    return () => {
+      current = false;
+    };
+  }, [functions, programId, attempt]);
+
+  // An answer for another program or attempt is not this screen's.
+  const loaded = answer?.key === `${programId}#${attempt}` ? answer : null;
+  const items = useMemo(
+    () => (loaded !== null && 'data' in loaded ? toDeckItems(loaded.data) : []),
+    [loaded],
+  );
+
+  if (loaded === null) return <p className="p-6 text-sm text-white/60">Loading...</p>;
+  if ('error' in loaded)
+    return <ErrorState message={loaded.error} onRetry={() => setAttempt((count) => count + 1)} />;
+  const { data } = loaded;
+  return (
+    <RunDeck
+      programId={programId}
+      title={data.program.title}
+      items={items}
+      themes={data.themes}
+      lookOverride={data.program.lookOverride}
+      desktopLanShare={lan.share}
+      onDesktopLanActivity={lan.touch}
+      userId={data.user.id}
+      userEmail={data.user.email}
+      services={services}
+      exit={exit}
+    />
+  );
+}

@@ -1,0 +1,389 @@
+// @vitest-environment jsdom
+// The run deck's screen over the real program, song and live repositories on
+// a migrated SQLite database: what each layout shows at a place in the show,
+// and which move each control makes (read back from the live row).
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { RepositoriesProvider } from '../../../core/boot/repositories-context';
+import { TooltipProvider } from '../../../core/kit';
+import {
+  openTestRepositories,
+  type TestRepositories,
+} from '../../../core/repositories/testing/test-repositories';
+import { lyricsOf } from '../../operations/testing/cues';
+import { RunDeckScreen, type RunDeckPageDeps } from './run-deck-page';
+import { STRIP_PREFS_KEY } from './strip-layout';
+
+let t: TestRepositories;
+let programId: string;
+let exits: number;
+let calls: string[];
+
+const FIRST_LYRICS = '[Verse 1]\nGrace one\n\nGrace two\n\n[Chorus]\nSing it loud';
+
+function setWindow(width: number, height: number) {
+  Object.assign(window, { innerWidth: width, innerHeight: height });
+  act(() => {
+    window.dispatchEvent(new Event('resize'));
+  });
+}
+
+beforeEach(async () => {
+  window.localStorage.clear();
+  // jsdom has no media playback; the background-audio player pauses its elements.
+  window.HTMLMediaElement.prototype.pause = () => {};
+  window.matchMedia = ((query: string) => ({
+    matches: false,
+    media: query,
+    addEventListener: () => {},
+    removeEventListener: () => {},
+  })) as unknown as typeof window.matchMedia;
+  window.ResizeObserver ??= class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  };
+  Object.assign(window, { innerWidth: 1400, innerHeight: 600 });
+  exits = 0;
+  calls = [];
+  t = openTestRepositories();
+  programId = (await t.repos.programs.create({ title: 'Sunday', scheduledOn: null })).id;
+  const first = await t.repos.songs.create({ title: 'Grace', lyrics: FIRST_LYRICS });
+  const second = await t.repos.songs.create({ title: 'Doxology', lyrics: lyricsOf(2, 'Praise') });
+  await t.repos.programs.addSong({ programId, songId: first.id });
+  await t.repos.programs.addSong({ programId, songId: second.id });
+});
+afterEach(() => {
+  cleanup();
+  t.close();
+});
+
+function deps(): RunDeckPageDeps {
+  return {
+    database: () => Promise.resolve(t.db.database),
+    invoke: <T,>(cmd: string) => {
+      calls.push(cmd);
+      return cmd === 'clicker_server_status'
+        ? Promise.resolve({ running: false } as T)
+        : Promise.resolve(null as T);
+    },
+    audienceOutput: { isOpen: () => Promise.resolve(false), open: () => Promise.resolve() },
+    writeClipboard: () => Promise.resolve(),
+  };
+}
+
+async function drain(): Promise<void> {
+  for (let round = 0; round < 20; round += 1)
+    await act(async () => {
+      await new Promise((resolve) => setImmediate(resolve));
+    });
+}
+
+async function openDeck(id = programId) {
+  const view = render(
+    <RepositoriesProvider repos={t.repos}>
+      <TooltipProvider>
+        <RunDeckScreen
+          programId={id}
+          exit={{ href: '#/app/programs/x', go: () => (exits += 1) }}
+          deps={deps()}
+        />
+      </TooltipProvider>
+    </RepositoriesProvider>,
+  );
+  await drain();
+  expect(view.container.querySelector('[data-slot="run-deck"]')?.getAttribute('data-ready')).toBe(
+    'true',
+  );
+  return view;
+}
+
+function liveRow() {
+  return t.db.sqlite
+    .prepare('SELECT program_id, song_index, slide_index, blackout FROM present_live WHERE id = 1')
+    .get() as {
+    program_id: string | null;
+    song_index: number;
+    slide_index: number;
+    blackout: number;
+  };
+}
+
+async function click(element: HTMLElement) {
+  fireEvent.click(element);
+  await drain();
+}
+
+const button = (name: string | RegExp) => screen.getByRole('button', { name });
+const status = () => document.querySelector('[data-slot="deck-status"]')?.textContent;
+const thumbs = () =>
+  [...document.querySelectorAll<HTMLElement>('[data-slot="strip-thumb"]')].map(
+    (thumb) => thumb.dataset.state,
+  );
+const text = (slot: string) => document.querySelector(`[data-slot="${slot}"]`)?.textContent;
+
+describe('run deck view, wide layout', () => {
+  it('shows the first slide ready and moves the show with Next and Previous', async () => {
+    await openDeck();
+    expect(document.querySelector('[data-layout="wide"]')).not.toBeNull();
+    expect(status()).toBe('READY');
+    expect(text('deck-sync')).toBe('Local');
+    expect(text('deck-position')).toBe('Song 1 of 2 · Slide 1 of 3');
+    expect(text('live-footer')).toBe('Grace · slide 1 of 3');
+    expect(text('next-place')).toBe('Same song · slide 2 of 3');
+    expect(text('setlist-count')).toBe('2 items · 1 of 2 playing');
+    expect(thumbs()).toEqual(['current', 'next', 'idle']);
+    expect(button('Previous').hasAttribute('disabled')).toBe(true);
+    expect(liveRow().program_id).toBeNull();
+
+    await click(button('Next slide'));
+    expect(liveRow()).toMatchObject({ program_id: programId, song_index: 0, slide_index: 1 });
+    expect(status()).toBe('ON AIR');
+    expect(document.querySelector('.quarn-onair-dot')).not.toBeNull();
+    expect(thumbs()).toEqual(['idle', 'onair', 'next']);
+    expect(text('next-subline')).toBe('Chorus');
+
+    await click(button('Next slide'));
+    expect(text('next-place')).toBe('Next song · Doxology');
+    await click(button('Next slide'));
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
+    expect(text('live-footer')).toBe('Doxology · slide 1 of 2');
+
+    await click(button('Previous'));
+    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 2 });
+  });
+
+  it('blacks out from the transport and restores from the live card', async () => {
+    await openDeck();
+    await click(button('Next slide'));
+    await click(button('Blackout'));
+    expect(liveRow().blackout).toBe(1);
+    expect(status()).toBe('BLACKOUT');
+    expect(screen.getByText('Blackout on')).toBeTruthy();
+    expect(thumbs()).toEqual(['idle', 'hold', 'next']);
+    expect(screen.getByText('BLACKOUT', { selector: 'span.rounded' })).toBeTruthy();
+
+    // Slides still move underneath the black screens.
+    await click(button('Next slide'));
+    expect(liveRow()).toMatchObject({ slide_index: 2, blackout: 1 });
+
+    const card = screen.getByRole('region', { name: 'Live' });
+    await click(within(card).getByRole('button', { name: 'Restore screens' }));
+    expect(liveRow().blackout).toBe(0);
+    expect(status()).toBe('ON AIR');
+  });
+
+  it('jumps from the strip, its section buttons, the setlist and the next menu', async () => {
+    await openDeck();
+    await click(button('3 Chorus'));
+    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 2 });
+    const sections = screen.getByRole('group', { name: 'Sections' });
+    expect(within(sections).getByRole('button', { current: true }).textContent).toBe('Chorus');
+    await click(within(sections).getByRole('button', { name: 'Verse 1' }));
+    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 0 });
+
+    const setlist = screen.getByRole('region', { name: 'Setlist' });
+    await click(within(setlist).getByRole('button', { name: /Doxology/ }));
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
+    expect(text('next-place')).toBe('Same song · slide 2 of 2');
+    await click(within(setlist).getByRole('button', { name: /Grace/ }));
+
+    await click(button('Then · Doxology'));
+    const menu = screen.getByRole('dialog', { name: 'Next song' });
+    expect(within(menu).getByText('2 slides')).toBeTruthy();
+    await click(within(menu).getByRole('button', { name: 'Go to song' }));
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
+  });
+
+  it('stops at the end of an entry with auto-advance off', async () => {
+    await openDeck();
+    await click(button('3 Chorus'));
+    await click(button('Then · Doxology'));
+    await click(screen.getByRole('switch'));
+    expect(text('next-place')).toBe('Next song · Doxology (auto-advance is off)');
+    expect(text('next-subline')).toBe('Last slide · Auto-advance is off');
+    expect(button('Next slide').hasAttribute('disabled')).toBe(true);
+  });
+
+  it('offers the audience output and keeps the public link off without network sharing', async () => {
+    await openDeck();
+    expect(screen.getByRole('note', { name: 'Audience output is not open.' })).toBeTruthy();
+    const toolbar = screen.getByRole('toolbar', { name: 'Share and output' });
+    const audience = within(toolbar).getByRole('button', { name: 'Audience output' });
+    expect(audience.textContent).toContain('Not open');
+    const link = within(toolbar).getByRole('button', { name: 'Public link' });
+    expect(link.hasAttribute('disabled')).toBe(true);
+    expect(link.getAttribute('title')).toBe(
+      'Turn on Share on this network before copying a public link.',
+    );
+    await click(within(toolbar).getByRole('button', { name: 'Share network' }));
+    expect(calls).toContain('start_clicker_server');
+    await click(button('Dismiss'));
+    expect(screen.queryByRole('note', { name: 'Audience output is not open.' })).toBeNull();
+  });
+
+  it('opens the shortcut list with "?"', async () => {
+    await openDeck();
+    act(() => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: '?', bubbles: true }));
+    });
+    await drain();
+    const dialog = screen.getByRole('dialog', { name: 'Keyboard shortcuts' });
+    expect(
+      within(dialog)
+        .getAllByRole('definition')
+        .map((row) => row.textContent),
+    ).toEqual([
+      'Previous slide',
+      'Next slide',
+      'Next slide (not while a video plays)',
+      'Blackout on or off',
+      'Mute the projector (only while a video plays)',
+      'Fullscreen (in the projection window)',
+      'Show this list',
+    ]);
+  });
+});
+
+describe('run deck view, slide strip preferences', () => {
+  it('gives 144 px thumbnails on a 600 px high window and remembers hiding', async () => {
+    await openDeck();
+    const thumb = document.querySelector<HTMLElement>('[data-slot="strip-thumb"] > span');
+    expect(thumb?.style.height).toBe('144px');
+    await click(button('Hide slides'));
+    expect(document.querySelector('[data-slot="strip-thumb"]')).toBeNull();
+    expect(JSON.parse(window.localStorage.getItem(STRIP_PREFS_KEY) ?? '{}')).toMatchObject({
+      visible: false,
+    });
+    cleanup();
+    await openDeck();
+    expect(button('Show slides')).toBeTruthy();
+  });
+
+  it('reads a stored scale of 3 as the largest the body allows, and steps by keys', async () => {
+    window.localStorage.setItem(STRIP_PREFS_KEY, JSON.stringify({ scale: 3, visible: true }));
+    const height = Object.getOwnPropertyDescriptor(HTMLElement.prototype, 'clientHeight');
+    // A 300 px body holds a strip of 18 + 40 + 144 + 20 px at most 0.81 times.
+    Object.defineProperty(HTMLElement.prototype, 'clientHeight', {
+      configurable: true,
+      get: () => 300,
+    });
+    try {
+      await openDeck();
+      const handle = screen.getByRole('slider', { name: 'Slide thumbnail size' });
+      expect(handle.getAttribute('aria-valuenow')).toBe('81');
+      expect(handle.getAttribute('aria-valuemax')).toBe('81');
+      fireEvent.keyDown(handle, { key: 'ArrowDown' });
+      expect(handle.getAttribute('aria-valuenow')).toBe('76');
+      fireEvent.keyDown(handle, { key: 'Home' });
+      expect(handle.getAttribute('aria-valuenow')).toBe('50');
+      fireEvent.doubleClick(handle);
+      expect(handle.getAttribute('aria-valuenow')).toBe('81');
+    } finally {
+      if (height) Object.defineProperty(HTMLElement.prototype, 'clientHeight', height);
+    }
+  });
+});
+
+describe('run deck view, compact layout and empty program', () => {
+  it.each([
+    ['wide', 1400],
+    ['compact', 800],
+  ])('a program without entries shows the empty state in the %s layout', async (_, width) => {
+    Object.assign(window, { innerWidth: width, innerHeight: 900 });
+    const empty = (await t.repos.programs.create({ title: 'Empty', scheduledOn: null })).id;
+    await openDeck(empty);
+    expect(screen.getByText('Nothing to run yet')).toBeTruthy();
+    expect(screen.getByText('This setlist has no songs or media.')).toBeTruthy();
+    expect(document.querySelector('[data-slot="slide-strip"]')).toBeNull();
+  });
+
+  it('switches layouts when the window crosses 1024 px', async () => {
+    await openDeck();
+    setWindow(1000, 600);
+    expect(document.querySelector('[data-layout="compact"]')).not.toBeNull();
+    setWindow(1024, 600);
+    expect(document.querySelector('[data-layout="wide"]')).not.toBeNull();
+  });
+
+  it('has no size handle in portrait, and asks before leaving only while on air', async () => {
+    Object.assign(window, { innerWidth: 600, innerHeight: 900 });
+    await openDeck();
+    expect(screen.queryByRole('slider')).toBeNull();
+    await click(button('Hide slides'));
+    expect(document.querySelector('[data-slot="strip-thumb"]')).toBeNull();
+
+    await click(screen.getByRole('link', { name: 'Exit run deck' }));
+    expect(exits).toBe(1);
+
+    await click(button('Next slide'));
+    expect(text('deck-position')).toBe('Song 1/2 · Slide 2/3');
+    await click(screen.getByRole('link', { name: 'Exit run deck' }));
+    expect(exits).toBe(1);
+    const ask = screen.getByRole('dialog', { name: 'Leave the deck?' });
+    await click(within(ask).getByRole('button', { name: 'Stay' }));
+    expect(exits).toBe(1);
+    await click(screen.getByRole('link', { name: 'Exit run deck' }));
+    await click(button('Leave'));
+    expect(exits).toBe(2);
+  });
+
+  it('opens the setlist sheet from the footer and closes it after a jump', async () => {
+    Object.assign(window, { innerWidth: 600, innerHeight: 900 });
+    await openDeck();
+    await click(button('Setlist'));
+    const sheet = screen.getByRole('dialog', { name: 'Setlist' });
+    await click(within(sheet).getByRole('button', { name: /Doxology/ }));
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
+    expect(screen.queryByRole('dialog', { name: 'Setlist' })).toBeNull();
+  });
+});
+
+describe('run deck view, look dialog', () => {
+  async function openLook() {
+    const trigger = button('Setup');
+    fireEvent.keyDown(trigger, { key: 'Enter' });
+    await drain();
+    fireEvent.click(screen.getByRole('menuitem', { name: /Look & theme/ }));
+    await drain();
+    return screen.getByRole('dialog', { name: 'Look & theme' });
+  }
+
+  function programOverride() {
+    return t.db.sqlite
+      .prepare('SELECT theme_override_id, override_enabled FROM programs WHERE id = ?')
+      .get(programId) as { theme_override_id: string | null; override_enabled: number };
+  }
+
+  it('applies a theme to this run now and stores it as the program look', async () => {
+    const warm = await t.repos.themes.create({ title: 'Warm', background: 'mist' });
+    await openDeck();
+    const dialog = await openLook();
+    // A new program's look is on, so the dialog starts on this run.
+    expect(within(dialog).getByRole('radio', { name: 'This run' }).ariaChecked).toBe('true');
+    await click(within(dialog).getByRole('radio', { name: "Each song's own" }));
+    // Choosing a theme while on each song's own look moves to this run.
+    await click(within(dialog).getByRole('button', { name: 'Use the Warm look' }));
+    expect(within(dialog).getByRole('radio', { name: 'This run' }).ariaChecked).toBe('true');
+    expect(within(dialog).getByText('Previewing')).toBeTruthy();
+    await click(within(dialog).getByRole('radio', { name: 'Now' }));
+    await click(within(dialog).getByRole('button', { name: 'Apply to this run' }));
+    expect(programOverride()).toEqual({ theme_override_id: warm.id, override_enabled: 1 });
+    expect(screen.queryByRole('dialog', { name: 'Look & theme' })).toBeNull();
+  });
+
+  it('holds a look for the next slide behind the pending notice', async () => {
+    const warm = await t.repos.themes.create({ title: 'Warm', background: 'mist' });
+    await openDeck();
+    const dialog = await openLook();
+    await click(within(dialog).getByRole('button', { name: 'Use the Warm look' }));
+    await click(within(dialog).getByRole('button', { name: 'Apply to this run' }));
+    expect(screen.getByRole('note', { name: 'Look changes on next slide' })).toBeTruthy();
+    expect(programOverride().theme_override_id).toBeNull();
+
+    await click(button('Next slide'));
+    expect(programOverride()).toEqual({ theme_override_id: warm.id, override_enabled: 1 });
+    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 1 });
+    expect(screen.queryByRole('note', { name: 'Look changes on next slide' })).toBeNull();
+  });
+});
