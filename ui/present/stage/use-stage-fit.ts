@@ -10,11 +10,15 @@ export interface FitMeasure {
   contentHeight: number;
 }
 
-/** The scale that fits the content into the free space, or null to keep the current one. */
-export function nextFitScale(current: number, measure: FitMeasure): number | null {
+/**
+ * The scale that fits the content into the free space (never above 1, never
+ * below `minScale`), or null to keep the current one.
+ */
+export function nextFitScale(current: number, measure: FitMeasure, minScale = 0): number | null {
   const { freeWidth, freeHeight, contentWidth, contentHeight } = measure;
   if (!(freeWidth > 0 && freeHeight > 0 && contentWidth > 0 && contentHeight > 0)) return null;
-  const scale = Math.min(1, freeWidth / contentWidth, freeHeight / contentHeight);
+  const fitting = Math.min(freeWidth / contentWidth, freeHeight / contentHeight);
+  const scale = Math.min(1, Math.max(minScale, fitting));
   return Math.abs(scale - current) < FIT_SCALE_EPSILON ? null : scale;
 }
 
@@ -36,14 +40,15 @@ export interface StageFit<S extends HTMLElement, C extends HTMLElement> {
 }
 
 /**
- * Scales a fluid stage's lyric block down until it fits: measured at most once per
- * animation frame, on mount, when the content key or the stage's size changes, and
- * once the fonts have loaded (a late font changes every width). Disabled, it is 1.
+ * Scales a block down until it fits its stage (a fluid stage's lyrics, a
+ * scripture panel's text): measured at most once per animation frame, on mount,
+ * when the content key or the stage's size changes, and once the fonts have
+ * loaded (a late font changes every width). Disabled, it is 1.
  */
 export function useStageFit<
   S extends HTMLElement = HTMLDivElement,
   C extends HTMLElement = HTMLDivElement,
->(enabled: boolean, contentKey: string): StageFit<S, C> {
+>(enabled: boolean, contentKey: string, minScale = 0): StageFit<S, C> {
   const stageRef = useRef<S>(null);
   const contentRef = useRef<C>(null);
   const [scale, setScale] = useState(1);
@@ -61,7 +66,7 @@ export function useStageFit<
         const content = contentRef.current;
         if (!alive || !content) return;
         const measure = measureFit(stage, content);
-        setScale((current) => nextFitScale(current, measure) ?? current);
+        setScale((current) => nextFitScale(current, measure, minScale) ?? current);
       });
     };
     schedule();
@@ -73,7 +78,7 @@ export function useStageFit<
       view.cancelAnimationFrame(frame);
       observer?.disconnect();
     };
-  }, [enabled, contentKey]);
+  }, [enabled, contentKey, minScale]);
 
   return { stageRef, contentRef, scale: enabled ? scale : 1 };
 }
