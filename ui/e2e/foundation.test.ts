@@ -58,10 +58,12 @@ describe('the operator window on a fresh data folder', () => {
     await until(output, 'window.__QUARN_SHELL__ !== undefined');
     await inPage(
       output,
+      // The output page's own subscriber says hello on the same channel; only
+      // the state message sent from the main window counts here.
       `window.__heard = [];
        const channel = new BroadcastChannel('quarn-present');
-       channel.onmessage = (m) => window.__heard.push('channel:' + m.data.type);
-       await shell.listen('quarn-present', (e) => window.__heard.push('event:' + e.payload.type));`,
+       channel.onmessage = (m) => { if (m.data.type === 'state') window.__heard.push('channel:state'); };
+       await shell.listen('quarn-present', (e) => { if (e.payload.type === 'state') window.__heard.push('event:state'); });`,
     );
     await inPage(
       host.mainPage,
