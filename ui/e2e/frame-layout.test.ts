@@ -25,7 +25,7 @@ describe('the app shell in the real window', () => {
     await page.setViewportSize({ width, height: 800 });
     await page.goto(`${host.bridgeOrigin}/index.html#/app`);
     await until(page, SCREEN('ProgramsPage'), 30_000);
-    const library = page.getByRole('navigation', { name: 'Library' });
+    const library = page.getByRole('navigation', { name: 'Library', exact: true });
     if (sidebar) {
       expect(await page.getByRole('button', { name: 'Open navigation' }).count()).toBe(0);
       await library.getByRole('link', { name: 'Themes' }).click();
@@ -50,7 +50,7 @@ describe('the app shell in the real window', () => {
     await page.reload();
     await until(page, `document.querySelector('[data-screen]') !== null`, 30_000);
     expect(await page.getByRole('button', { name: 'Show sidebar' }).count()).toBe(1);
-    expect(await page.getByRole('navigation', { name: 'Library' }).count()).toBe(0);
+    expect(await page.getByRole('navigation', { name: 'Library', exact: true }).count()).toBe(0);
   });
 });
 

@@ -65,7 +65,7 @@ describe('the operator window frame', () => {
     );
     expect(loaded).toContain('loaded');
 
-    const library = page.getByRole('navigation', { name: 'Library' });
+    const library = page.getByRole('navigation', { name: 'Library', exact: true });
     await library.getByRole('link', { name: 'Songs' }).click();
     await until(page, SCREEN('SongsPage'));
     expect(new URL(page.url()).hash).toBe('#/app/songs');

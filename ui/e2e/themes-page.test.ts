@@ -75,7 +75,7 @@ afterAll(async () => {
 describe('themes in the operator window', () => {
   it('creates a theme, edits it, and both saves reach quarn.db', async () => {
     await page
-      .getByRole('navigation', { name: 'Library' })
+      .getByRole('navigation', { name: 'Library', exact: true })
       .getByRole('link', { name: 'Themes' })
       .click();
     await until(page, SCREEN('ThemesPage'));
