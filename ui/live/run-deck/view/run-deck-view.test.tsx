@@ -2,7 +2,7 @@
 // The run deck's screen over the real program, song and live repositories on
 // a migrated SQLite database: what each layout shows at a place in the show,
 // and which move each control makes (read back from the live row).
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { RepositoriesProvider } from '../../../core/boot/repositories-context';
 import { TooltipProvider } from '../../../core/kit';
@@ -134,10 +134,12 @@ describe('run deck view, wide layout', () => {
     expect(text('setlist-count')).toBe('2 items · 1 of 2 playing');
     expect(thumbs()).toEqual(['current', 'next', 'idle']);
     expect(button('Previous').hasAttribute('disabled')).toBe(true);
-    expect(liveRow().program_id).toBeNull();
+    await waitFor(() => expect(liveRow().program_id).toBeNull());
 
     await click(button('Next slide'));
-    expect(liveRow()).toMatchObject({ program_id: programId, song_index: 0, slide_index: 1 });
+    await waitFor(() =>
+      expect(liveRow()).toMatchObject({ program_id: programId, song_index: 0, slide_index: 1 }),
+    );
     expect(status()).toBe('ON AIR');
     expect(document.querySelector('.quarn-onair-dot')).not.toBeNull();
     expect(thumbs()).toEqual(['idle', 'onair', 'next']);
@@ -146,18 +148,18 @@ describe('run deck view, wide layout', () => {
     await click(button('Next slide'));
     expect(text('next-place')).toBe('Next song · Doxology');
     await click(button('Next slide'));
-    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
+    await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
     expect(text('live-footer')).toBe('Doxology · slide 1 of 2');
 
     await click(button('Previous'));
-    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 2 });
+    await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 2 }));
   });
 
   it('blacks out from the transport and restores from the live card', async () => {
     await openDeck();
     await click(button('Next slide'));
     await click(button('Blackout'));
-    expect(liveRow().blackout).toBe(1);
+    await waitFor(() => expect(liveRow().blackout).toBe(1));
     expect(status()).toBe('BLACKOUT');
     expect(screen.getByText('Blackout on')).toBeTruthy();
     expect(thumbs()).toEqual(['idle', 'hold', 'next']);
@@ -165,26 +167,26 @@ describe('run deck view, wide layout', () => {
 
     // Slides still move underneath the black screens.
     await click(button('Next slide'));
-    expect(liveRow()).toMatchObject({ slide_index: 2, blackout: 1 });
+    await waitFor(() => expect(liveRow()).toMatchObject({ slide_index: 2, blackout: 1 }));
 
     const card = screen.getByRole('region', { name: 'Live' });
     await click(within(card).getByRole('button', { name: 'Restore screens' }));
-    expect(liveRow().blackout).toBe(0);
+    await waitFor(() => expect(liveRow().blackout).toBe(0));
     expect(status()).toBe('ON AIR');
   });
 
   it('jumps from the strip, its section buttons, the setlist and the next menu', async () => {
     await openDeck();
     await click(button('3 Chorus'));
-    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 2 });
+    await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 2 }));
     const sections = screen.getByRole('group', { name: 'Sections' });
     expect(within(sections).getByRole('button', { current: true }).textContent).toBe('Chorus');
     await click(within(sections).getByRole('button', { name: 'Verse 1' }));
-    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 0 });
+    await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 0 }));
 
     const setlist = screen.getByRole('region', { name: 'Setlist' });
     await click(within(setlist).getByRole('button', { name: /Doxology/ }));
-    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
+    await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
     expect(text('next-place')).toBe('Same song · slide 2 of 2');
     await click(within(setlist).getByRole('button', { name: /Grace/ }));
 
@@ -192,7 +194,7 @@ describe('run deck view, wide layout', () => {
     const menu = screen.getByRole('dialog', { name: 'Next song' });
     expect(within(menu).getByText('2 slides')).toBeTruthy();
     await click(within(menu).getByRole('button', { name: 'Go to song' }));
-    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
+    await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
   });
 
   it('stops at the end of an entry with auto-advance off', async () => {
@@ -334,7 +336,7 @@ describe('run deck view, compact layout and empty program', () => {
     await click(button('Setlist'));
     const sheet = screen.getByRole('dialog', { name: 'Setlist' });
     await click(within(sheet).getByRole('button', { name: /Doxology/ }));
-    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
+    await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
     expect(screen.queryByRole('dialog', { name: 'Setlist' })).toBeNull();
   });
 });
@@ -383,7 +385,7 @@ describe('run deck view, look dialog', () => {
 
     await click(button('Next slide'));
     expect(programOverride()).toEqual({ theme_override_id: warm.id, override_enabled: 1 });
-    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 1 });
+    await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 1 }));
     expect(screen.queryByRole('note', { name: 'Look changes on next slide' })).toBeNull();
   });
 });
