@@ -2,3 +2,4 @@ export * from './deck-position';
 export * from './live-functions';
 export * from './live-requests';
 export * from './snapshot-builder';
+export * from './live-row-event';

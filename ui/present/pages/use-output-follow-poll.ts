@@ -4,7 +4,11 @@ import { useEffect, useEffectEvent } from 'react';
 import { getDesktopDatabase } from '../../core/db';
 import { createDesktopRepositories } from '../../core/repositories';
 import type { BibleLive } from '../../library/bible/bible-live';
-import { createLiveFunctions, type OutputFollowState } from '../../live/operations';
+import {
+  createLiveFunctions,
+  listenLiveRowStored,
+  type OutputFollowState,
+} from '../../live/operations';
 import type { PresentPosition } from '../channel';
 import { startFollowPoller } from './follow-poller';
 
@@ -55,8 +59,12 @@ export function useOutputFollowPoll(
       if (document.visibilityState === 'visible') poller.pollNow();
     };
     document.addEventListener('visibilitychange', onVisibility);
+    // A phone step stores the row without a present message; its word brings the
+    // change within one read instead of up to a second later.
+    const stopListening = listenLiveRowStored(() => poller.pollChanged());
     return () => {
       document.removeEventListener('visibilitychange', onVisibility);
+      stopListening();
       poller.stop();
     };
   }, []);
