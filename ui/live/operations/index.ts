@@ -2,4 +2,3 @@ export * from './deck-position';
 export * from './live-functions';
 export * from './live-requests';
 export * from './snapshot-builder';
-export * from './live-row-event';
