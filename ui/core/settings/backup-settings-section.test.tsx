@@ -34,6 +34,10 @@ function choose(file: File | null): void {
 async function renderSection(): Promise<void> {
   const { BackupSettingsSection } = await import('.');
   render(<BackupSettingsSection />);
+  // In the shell the section first asks for the last automatic backup.
+  if (window.__QUARN_SHELL__) {
+    await waitFor(() => expect(server.calls('auto_backup_status')).toHaveLength(1));
+  }
 }
 
 beforeEach(async () => {
@@ -158,7 +162,7 @@ describe('backup section', () => {
     choose(null);
     expect(statusText()).toBeNull();
     expect(button('Export backup').disabled).toBe(false);
-    expect(server.invokes).toHaveLength(0);
+    expect(server.invokes.map((call) => call.cmd)).toEqual(['auto_backup_status']);
   });
 
   it('says outside the desktop app that both need it', async () => {
