@@ -63,7 +63,9 @@ describe('automatic backup outcome in the real host', () => {
     await sectionAlert.waitFor();
     expect(await sectionAlert.textContent()).toContain('Not a directory (os error 20)');
 
-    const failed = JSON.parse(readFileSync(join(dataDir, 'auto-backup-status.json'), 'utf8'));
+    const failed = JSON.parse(
+      readFileSync(join(dataDir, 'auto-backup-status.json'), 'utf8'),
+    ) as Record<string, unknown>;
     expect(failed).toMatchObject({
       ok: false,
       error: 'Not a directory (os error 20)',
@@ -86,7 +88,9 @@ describe('automatic backup outcome in the real host', () => {
       page,
       `document.querySelector('[data-shell-part="auto-backup-notice"]') === null`,
     );
-    const succeeded = JSON.parse(readFileSync(join(dataDir, 'auto-backup-status.json'), 'utf8'));
+    const succeeded = JSON.parse(
+      readFileSync(join(dataDir, 'auto-backup-status.json'), 'utf8'),
+    ) as Record<string, unknown>;
     expect(succeeded).toMatchObject({ ok: true, error: null });
     expect(succeeded.archive).toMatch(/^auto-\d+\.quarn\.zip$/);
   });
