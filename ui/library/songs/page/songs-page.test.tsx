@@ -511,6 +511,23 @@ describe('edit song', () => {
     expect(readSongDraft(id)?.title).toBe('Draft title');
   });
 
+  it.each([
+    ['a title of blanks', 'Title', '   ', 'Title must be 1 to 200 characters'],
+    ['no lyrics', 'Lyrics', '  ', 'Lyrics must be 1 to 20,000 characters'],
+  ])('refuses to save %s and keeps the stored song', async (_, field, typed, message) => {
+    const id = insertSong('Oceans');
+    await openLoaded();
+    fireEvent.click(button('Edit Oceans'));
+    const editor = dialog('Edit song');
+    type(dialogField(editor, field), typed);
+    await clickAndSettle(button('Save changes', editor));
+    expect(within(dialog('Edit song')).getByRole('alert').textContent).toBe(message);
+    expect(rowOf(t.db, 'songs', id)).toMatchObject({
+      title: 'Oceans',
+      lyrics: 'Oceans line one\nOceans line two\nOceans line three',
+    });
+  });
+
   it('opens from the row menu as "Edit song"', async () => {
     insertSong('Psalm');
     await openLoaded();

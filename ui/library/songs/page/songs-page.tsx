@@ -15,6 +15,8 @@ import {
   clearSongDraft,
   parseArtist,
   parseBpm,
+  parseLyrics,
+  parseSongTitle,
   parseTempo,
   songWithDraft,
   type NewSongSeed,
@@ -40,9 +42,14 @@ function messageOf(thrown: unknown, fallback: string): string {
   return fallback;
 }
 
-/** The typed artist, tempo and BPM as stored; throws the sentence to show. */
+/**
+ * The typed fields as stored; throws the sentence to show. The repository writes an
+ * edit as it comes, so the song rules are applied here, as the song functions do.
+ */
 function convertedFields(values: SongFormValues) {
   return {
+    title: parseSongTitle(values.title),
+    lyrics: parseLyrics(values.lyrics),
     artist: parseArtist(values.artist),
     tempo: parseTempo(values.tempo),
     bpm: parseBpm(values.bpm),
@@ -86,8 +93,6 @@ export function SongsPage() {
     setFormError(null);
     try {
       await library.create({
-        title: values.title,
-        lyrics: values.lyrics,
         themeId: values.themeId ?? null,
         ...convertedFields(values),
       });
@@ -104,8 +109,6 @@ export function SongsPage() {
     setFormError(null);
     try {
       await library.update(song.id, {
-        title: values.title,
-        lyrics: values.lyrics,
         themeId: values.themeId ?? null,
         ...convertedFields(values),
       });
