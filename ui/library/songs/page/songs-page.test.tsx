@@ -562,6 +562,26 @@ describe('delete song', () => {
     expect(songsTabCount()).toBe('1');
   });
 
+  it.each([
+    [1, 'It is in 1 program; that setlist will no longer show it.'],
+    [2, 'It is in 2 programs; those setlists will no longer show it.'],
+  ])('names the %i program(s) that use the song before deleting it', async (count, note) => {
+    const id = insertSong('Shared');
+    for (let index = 0; index < count; index += 1) {
+      const { id: programId } = await t.repos.programs.create({
+        title: `Sunday ${index}`,
+        scheduledOn: null,
+      });
+      await t.repos.programs.addSong({ programId, songId: id });
+    }
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
+    await openLoaded();
+    openMenu(button('More actions for Shared'));
+    await clickAndSettle(screen.getByRole('menuitem', { name: 'Delete song…' }));
+    expect(confirm).toHaveBeenCalledWith(`Delete “Shared”?\n\n${note}`);
+    expect(rowOf(t.db, 'songs', id).deleted_at).toBeNull();
+  });
+
   it('changes nothing on the page when the delete fails', async () => {
     insertSong('Stays');
     vi.spyOn(window, 'confirm').mockReturnValue(true);

@@ -27,6 +27,7 @@ import { SongRow } from './song-row';
 import { EditSongDialog, NewSongDialog } from './song-dialogs';
 import {
   countSongsWithoutTempo,
+  deleteSongQuestion,
   shownSongs,
   SONG_SORT_OPTIONS,
   type SongFilter,
@@ -121,8 +122,10 @@ export function SongsPage() {
     }
   };
 
-  const deleteSong = (song: Song) => {
-    if (!window.confirm(`Delete “${song.title}”?`)) return;
+  const deleteSong = async (song: Song) => {
+    // Unknown use is not a reason to refuse the delete: it is asked without the count.
+    const used = await repositories.programs.countProgramsUsingSong(song.id).catch(() => 0);
+    if (!window.confirm(deleteSongQuestion(song.title, used))) return;
     // A failed delete leaves the page as it was.
     library.remove(song.id).catch(() => {});
   };
@@ -173,7 +176,7 @@ export function SongsPage() {
             layout={wide ? 'desktop' : 'phone'}
             disabled={saving}
             onEdit={openEdit}
-            onDelete={deleteSong}
+            onDelete={(song) => void deleteSong(song)}
           />
         ))}
       </ul>
