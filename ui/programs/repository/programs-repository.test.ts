@@ -96,20 +96,6 @@ describe('create, rename, schedule and list', () => {
     expect((await programs().getOwned(early))?.items).toHaveLength(2);
   });
 
-  it('counts the programs that show a song', async () => {
-    const [songId, other] = await newSongs(2);
-    const first = await newProgram();
-    const second = await newProgram();
-    const removed = await newProgram();
-    for (const programId of [first, first, second, removed])
-      await programs().addSong({ programId, songId: songId ?? '' });
-    await programs().addSong({ programId: second, songId: other ?? '' });
-    await programs().delete(removed);
-    expect(await programs().countProgramsUsingSong(songId ?? '')).toBe(2);
-    expect(await programs().countProgramsUsingSong(other ?? '')).toBe(1);
-    expect(await programs().countProgramsUsingSong(crypto.randomUUID())).toBe(0);
-  });
-
   it('marks the program on rename and schedule', async () => {
     const id = await newProgram();
     for (const change of [

@@ -33,8 +33,6 @@ export interface ProgramOverrideWrite {
 export interface ProgramsRepository {
   listSummaries(): Promise<ProgramSummary[]>;
   getOwned(programId: string): Promise<OwnedProgram | null>;
-  /** How many programs (not deleted) show the song in their setlist. */
-  countProgramsUsingSong(songId: string): Promise<number>;
   create(input: { title: string; scheduledOn: string | null }): Promise<{ id: string }>;
   rename(programId: string, title: string): Promise<void>;
   updateSchedule(programId: string, scheduledOn: string | null): Promise<void>;
@@ -218,17 +216,6 @@ export function createProgramsRepository(
 
     async getOwned(programId) {
       return load(await context.database(), programId);
-    },
-
-    async countProgramsUsingSong(songId) {
-      const db = await context.database();
-      const rows = await db.select(
-        `SELECT COUNT(DISTINCT e.program_id) AS n FROM program_entries e
-           JOIN programs p ON p.id = e.program_id AND p.deleted_at IS NULL
-           WHERE e.song_id = $1 AND e.deleted_at IS NULL`,
-        [songId],
-      );
-      return Number(rows[0]?.n ?? 0);
     },
 
     async create({ title, scheduledOn }) {

@@ -124,7 +124,7 @@ export function SongsPage() {
 
   const deleteSong = async (song: Song) => {
     // Unknown use is not a reason to refuse the delete: it is asked without the count.
-    const used = await repositories.programs.countProgramsUsingSong(song.id).catch(() => 0);
+    const used = await repositories.songs.countProgramsUsing(song.id).catch(() => 0);
     if (!window.confirm(deleteSongQuestion(song.title, used))) return;
     // A failed delete leaves the page as it was.
     library.remove(song.id).catch(() => {});

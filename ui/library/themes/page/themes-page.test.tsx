@@ -227,39 +227,25 @@ describe('theme editor: creating and editing', () => {
     expect((await t.repos.themes.get(theme.id))?.customColor).toBe(shown);
   });
 
+  const typeCustomSize = (value: string) => () => {
+    fireEvent.click(choice('Lyric size', 'Custom'));
+    const field = screen.getByRole('spinbutton', { name: 'Custom size (px)' });
+    fireEvent.change(field, { target: { value } });
+  };
+  const typeCustomColor = (value: string) => () => {
+    fireEvent.click(choice('Background', 'Custom'));
+    const field = screen.getByRole('textbox', { name: 'Custom color (hex)' });
+    fireEvent.change(field, { target: { value } });
+  };
   it.each([
     [
       'an empty name',
       () => fireEvent.change(titleField(), { target: { value: '   ' } }),
       'Name the theme before saving.',
     ],
-    [
-      'a half-typed colour',
-      () => {
-        fireEvent.click(choice('Background', 'Custom'));
-        const field = screen.getByRole('textbox', { name: 'Custom color (hex)' });
-        fireEvent.change(field, { target: { value: 'zz#12' } });
-      },
-      'Enter a hex color like #1e3a5f',
-    ],
-    [
-      'a size of 5000 px',
-      () => {
-        fireEvent.click(choice('Lyric size', 'Custom'));
-        const field = screen.getByRole('spinbutton', { name: 'Custom size (px)' });
-        fireEvent.change(field, { target: { value: '5000' } });
-      },
-      'Lyric size must be 1 to 300 pixels',
-    ],
-    [
-      'a size of 0 px',
-      () => {
-        fireEvent.click(choice('Lyric size', 'Custom'));
-        const field = screen.getByRole('spinbutton', { name: 'Custom size (px)' });
-        fireEvent.change(field, { target: { value: '0' } });
-      },
-      'Lyric size must be 1 to 300 pixels',
-    ],
+    ['a half-typed colour', typeCustomColor('zz#12'), 'Enter a hex color like #1e3a5f'],
+    ['a size of 5000 px', typeCustomSize('5000'), 'Lyric size must be 1 to 300 pixels'],
+    ['a size of 0 px', typeCustomSize('0'), 'Lyric size must be 1 to 300 pixels'],
   ])('refuses to save %s, says why, and stores nothing', async (_, edit, reason) => {
     const theme = await userTheme('Plain');
     const before = themeRow(theme.id);
