@@ -1,7 +1,7 @@
 // Where the background-audio form finds tracks on this computer: the media
 // library's audio items, and an upload that imports one file through the
 // host's "Import media" dialog and makes it a library item.
-import type { MediaRepository } from '../../core/repositories/media';
+import type { MediaRepository } from '../media/media-repository';
 import { pickAndImportMediaFiles } from '../media/import';
 import { mediaRowFromImport, type ImportedMedia } from '../media/media-model';
 

@@ -3,7 +3,7 @@
 // values with the strict reader when it saves.
 import { MusicIcon, UploadIcon } from 'lucide-react';
 import { useEffect, useId, useMemo, useState, type ReactNode } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import { Button, Input, Label, Switch } from '../../core/kit';
 import {
   localAudioSources,

@@ -3,7 +3,7 @@
 // writes. The edited look keeps what the operator typed (a half-typed colour, a size of
 // 0) while editing, but a save is refused until the look passes the strict check, so
 // what the editor shows after a save is what was stored.
-import type { ThemeInput } from '../../../core/repositories/themes';
+import type { ThemeInput } from '../theme-repository';
 import { parseHexColor } from '../look-reader';
 import { validateThemeLook } from '../look-validator';
 import {
