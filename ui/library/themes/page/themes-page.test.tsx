@@ -196,11 +196,15 @@ describe('theme editor: creating and editing', () => {
     const theme = await userTheme('Big words');
     await openEditor(theme.id);
     fireEvent.click(choice('Lyric size', 'Custom'));
-    const slider = screen.getByRole<HTMLInputElement>('slider', { name: 'Custom size (px)' });
+    const slider = screen.getByRole('slider', { name: 'Custom size (px)' });
     const number = screen.getByRole<HTMLInputElement>('spinbutton', { name: 'Custom size (px)' });
-    expect([slider.value, number.value]).toEqual(['72', '72']);
+    expect([slider.getAttribute('aria-valuenow'), number.value]).toEqual(['72', '72']);
 
     fireEvent.change(number, { target: { value: '120' } });
+    expect(slider.getAttribute('aria-valuenow')).toBe('120');
+    fireEvent.keyDown(slider, { key: 'ArrowRight' });
+    expect(number.value).toBe('121');
+    fireEvent.keyDown(slider, { key: 'ArrowLeft' });
     fireEvent.click(saveButton());
     expect(await screen.findByText('Theme saved')).toBeTruthy();
     expect(themeRow(theme.id)).toMatchObject({ font_size: 'custom', custom_font_px: 120 });
