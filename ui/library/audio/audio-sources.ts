@@ -2,7 +2,7 @@
 // library's audio items, and an upload that has the host copy one MP3 or M4A
 // file the form's file input holds and makes it a library item. The type is
 // checked before anything is copied, so a refused file leaves nothing behind.
-import type { MediaRepository } from '../../core/repositories/media';
+import type { MediaRepository } from '../media/media-repository';
 import { importFileBytes, type ImportBytesCall } from '../media/import/import-bytes';
 import { mediaRowFromImport } from '../media/media-model';
 

@@ -4,11 +4,11 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { RepositoriesProvider } from '../../core/boot/repositories-context';
+import { RepositoriesProvider } from '../../core/db/repositories-context';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import type { ImportBytesCall } from '../media/import/import-bytes';
 import { localAudioSources } from './audio-sources';
 import { DEFAULT_BACKGROUND_AUDIO, type BackgroundAudioSettings } from './background-audio';

@@ -11,7 +11,7 @@ import {
   type ChangeEvent,
   type ReactNode,
 } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import { Button, Input, Label, Switch } from '../../core/kit';
 import {
   localAudioSources,

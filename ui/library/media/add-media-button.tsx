@@ -12,9 +12,9 @@ import {
   type ChangeEvent,
   type Ref,
 } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import { Button } from '../../core/kit';
-import type { MediaRepository } from '../../core/repositories/media';
+import type { MediaRepository } from './media-repository';
 import { importFileBytes, type ImportBytesCall } from './import/import-bytes';
 import { mediaRowFromImport, type MediaItem } from './media-model';
 

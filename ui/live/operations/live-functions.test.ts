@@ -5,8 +5,8 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
-import { DEFAULT_LOOK_OVERRIDE } from '../../programs/look-override/look-override';
+} from '../../app/repositories/testing/test-repositories';
+import { DEFAULT_LOOK_OVERRIDE } from '../../library/look-override/look-override';
 import { PLACEHOLDER_USER_ID } from '../../programs/repository/program-records';
 import { bibleLiveFixture, textOverlay } from '../present/testing/live-fixtures';
 import { createLiveFunctions, type LiveFunctions } from './live-functions';

@@ -8,15 +8,15 @@ import type { Cue } from '../../library/cues';
 import {
   DEFAULT_LOOK_OVERRIDE,
   type LookOverride,
-} from '../../programs/look-override/look-override';
-import { parseLookOverride } from '../../programs/look-override/override-values';
+} from '../../library/look-override/look-override';
+import { parseLookOverride } from '../../library/look-override/override-values';
 import { PLACEHOLDER_USER_ID } from '../../programs/repository/program-records';
 import type { ProgramsRepository } from '../../programs/repository/programs-repository';
 import {
   defineNoDataServerFn,
   defineServerFn,
-} from '../../programs/server-functions/define-server-fn';
-import { effectiveBlackout } from '../../programs/server-functions/validators';
+} from '../../library/server-functions/define-server-fn';
+import { effectiveBlackout } from '../../library/server-functions/validators';
 import {
   clearPresentRecovery,
   isDesktopCleanExit,
@@ -32,6 +32,9 @@ import {
   PROJECTION_MESSAGE,
 } from './live-requests';
 import { buildPresentSnapshot } from './snapshot-builder';
+import type { OutputFollowState } from '../../present/pages/output-follow';
+
+export type { OutputFollowState } from '../../present/pages/output-follow';
 
 const PROGRAM_NOT_FOUND = 'Program not found';
 
@@ -61,17 +64,6 @@ export interface DeckLiveState {
   runClock: { supported: boolean; startedAt: string | null; endedAt: string | null };
   /** Where a run of this program was when the main window last ended badly. */
   recoveryOffer: { songIndex: number; slideIndex: number; savedAt: string } | null;
-}
-
-export interface OutputFollowState {
-  programId: string;
-  songIndex: number;
-  slideIndex: number;
-  blackout: boolean;
-  override: LookOverride;
-  scrollPaused: boolean;
-  bibleLive: BibleLive | null;
-  updatedAt: string;
 }
 
 /**

@@ -5,11 +5,11 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useCallback } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { RepositoriesProvider } from '../../core/boot/repositories-context';
+import { RepositoriesProvider } from '../../core/db/repositories-context';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import { DEFAULT_THEME_LOOK } from '../../library/themes/theme-look';
 import {
   createOverlayFunctions,

@@ -7,7 +7,7 @@ import type { Cue } from '../../library/cues/cue';
 import {
   DEFAULT_LOOK_OVERRIDE,
   type LookOverride,
-} from '../../programs/look-override/look-override';
+} from '../../library/look-override/look-override';
 import { usePresentSubscriber, type PresentPosition } from '../channel';
 import { formatRunTime, formatTimeOfDay } from './clock-text';
 import { clampIndex } from './output-state';

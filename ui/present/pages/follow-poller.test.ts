@@ -1,8 +1,8 @@
 // The output's poll of the stored live state, on a fake clock: when it reads, what it
 // applies, and that it never stacks reads or schedules.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { OutputFollowState } from '../../live/operations/live-functions';
-import { DEFAULT_LOOK_OVERRIDE } from '../../programs/look-override/look-override';
+import type { OutputFollowState } from './output-follow';
+import { DEFAULT_LOOK_OVERRIDE } from '../../library/look-override/look-override';
 import {
   FOLLOW_POLL_HIDDEN_MS,
   FOLLOW_POLL_VISIBLE_MS,

@@ -3,7 +3,7 @@
 // second. One poll at a time and never more than one scheduled: a slow database must not
 // pile reads up behind each other.
 
-import type { OutputFollowState } from '../../live/operations/live-functions';
+import type { OutputFollowState } from './output-follow';
 
 export const FOLLOW_POLL_VISIBLE_MS = 1000;
 export const FOLLOW_POLL_HIDDEN_MS = 2000;

@@ -1,7 +1,7 @@
 // The server functions the builder calls, made over the window's own
 // database handle and host; a test or fixture page hands in others.
 import { createContext, useContext, useMemo } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import { getDesktopDatabase } from '../../core/db';
 import { invoke } from '../../core/shell';
 import { createSongFunctions, type SongFunctions } from '../../library/songs/editor/song-functions';

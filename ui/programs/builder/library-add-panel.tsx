@@ -5,10 +5,10 @@
 import { FilePlus2Icon, MusicIcon, UploadIcon } from 'lucide-react';
 import { useMemo, useState, type DragEvent } from 'react';
 import { cn } from '../../core/kit';
-import type { MediaItem } from '../../core/repositories/media';
-import type { Song } from '../../core/repositories/songs';
-import { filterSongs } from '../../core/routing/song-search';
-import { SongSearchField } from '../../core/routing/song-search-field';
+import type { MediaItem } from '../../library/media/media-repository';
+import type { Song } from '../../library/songs/song-repository';
+import { filterSongs } from '../../core/search/song-search';
+import { SongSearchField } from '../../core/search/song-search-field';
 import { mediaKindLabel } from '../../library/media/media-model';
 import { filterByTitle } from '../list/title-filter';
 import {

@@ -3,14 +3,14 @@
 // page. Each change goes through the program server functions; the program
 // that comes back is what the page shows.
 import { useMemo, useRef, useState, type DragEvent } from 'react';
-import { ResizableColumns } from '../../core/routing/resizable-columns';
-import { useWideLayout } from '../../core/routing/use-wide-layout';
-import type { MediaItem } from '../../core/repositories/media';
-import type { Song } from '../../core/repositories/songs';
+import { ResizableColumns } from '../../core/layout/resizable-columns';
+import { useWideLayout } from '../../core/layout/use-wide-layout';
+import type { MediaItem } from '../../library/media/media-repository';
+import type { Song } from '../../library/songs/song-repository';
 import { AddMediaButton, type AddMediaControl } from '../../library/media/add-media-button';
 import type { SongFormValues } from '../../library/songs/editor';
-import { LookOverrideControls } from '../look-override/look-override-controls';
-import type { LookOverride } from '../look-override/look-override';
+import { LookOverrideControls } from '../../library/look-override/look-override-controls';
+import type { LookOverride } from '../../library/look-override/look-override';
 import { SegmentedTabs } from '../list/widgets';
 import type { EntryTag, ProgramItem } from '../repository/program-records';
 import { Button } from '../../core/kit';

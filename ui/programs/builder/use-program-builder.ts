@@ -3,8 +3,8 @@
 // and the view state (filter, selection, dialogs, undo). Every change runs
 // through `run`, which holds every other change until it ends.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { MediaItem } from '../../core/repositories/media';
-import type { Song } from '../../core/repositories/songs';
+import type { MediaItem } from '../../library/media/media-repository';
+import type { Song } from '../../library/songs/song-repository';
 import { cueFromSong } from '../../library/cues/cue';
 import type { ThemeRecord } from '../../library/themes/theme-look';
 import type { OwnedProgram, RestorableEntry } from '../repository/program-records';

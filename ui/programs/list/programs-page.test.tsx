@@ -5,19 +5,19 @@
 import { createMemoryHistory, RouterProvider } from '@tanstack/react-router';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { RepositoriesProvider } from '../../core/boot/repositories-context';
+import { RepositoriesProvider } from '../../core/db/repositories-context';
 import {
   getCachedPrograms,
   resetWarmLibraryCacheForTests,
   setCachedPrograms,
-} from '../../core/cache';
+} from '../../app/cache/warm-library-cache';
 import type { DesktopDatabase } from '../../core/db';
 import {
   openMigratedDatabase,
   type SqliteTestDatabase,
 } from '../../core/db/testing/sqlite-database';
-import { createDesktopRepositories, type DesktopRepositories } from '../../core/repositories';
-import { createAppRouter } from '../../core/routing/routes';
+import { createDesktopRepositories, type DesktopRepositories } from '../../app/repositories';
+import { createAppRouter } from '../../app/routing/routes';
 import { createProgramFunctions, liveRowClickerTokens } from '../server-functions';
 import { ProgramsListFunctionsProvider } from './list-functions-context';
 

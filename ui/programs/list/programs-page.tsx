@@ -3,9 +3,9 @@
 import { useNavigate } from '@tanstack/react-router';
 import { ListMusicIcon, PlusIcon } from 'lucide-react';
 import { useState } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import { Button, ErrorState, LoadingList } from '../../core/kit';
-import { SongSearchField } from '../../core/routing/song-search-field';
+import { SongSearchField } from '../../core/search/song-search-field';
 import type { ProgramSummary } from '../repository/program-records';
 import {
   DeleteProgramDialog,

@@ -1,13 +1,13 @@
 // The programs repository on a real migrated database: entry limit, ordering,
 // remove and undo, duplicate, sync marks and loading with missing references.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { scenes } from '../../core/repositories/testing/scenes';
+import { scenes } from '../../library/slides/testing/scenes';
 import {
   markAllSynced,
   openTestRepositories,
   rowOf,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import type { OwnedProgram } from './program-records';
 
 let t: TestRepositories;

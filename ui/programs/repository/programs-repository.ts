@@ -3,7 +3,7 @@
 // marks each touched row for the next sync. Operations of several statements
 // are not wrapped in a transaction: the plug-in runs one statement per call.
 import { nowIso, type DesktopDatabase, type SqlValue } from '../../core/db';
-import { newRowId, refuse, textOf, type RepositoryContext } from '../../core/repositories/context';
+import { newRowId, refuse, textOf, type RepositoryContext } from '../../core/db/repository-context';
 import { loadOwnedProgram, readLiveProgramRow, type ProgramSources } from './load-owned-program';
 import {
   PROGRAM_ENTRY_LIMIT,

@@ -1,13 +1,13 @@
 // The program server functions over the real repositories and a real migrated
 // database; the host's clicker commands are answered by a small table.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { scenes } from '../../core/repositories/testing/scenes';
+import { scenes } from '../../library/slides/testing/scenes';
 import {
   markAllSynced,
   openTestRepositories,
   rowOf,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import { PLACEHOLDER_PRESENT_TOKEN } from '../repository/program-records';
 import { liveRowClickerTokens } from './clicker-token';
 import { createProgramFunctions, type ProgramFunctions } from './program-functions';

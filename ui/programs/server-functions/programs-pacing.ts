@@ -1,7 +1,11 @@
 // The running-time estimate of every program, from its songs' lyrics and tempos.
 import type { DesktopDatabase } from '../../core/db';
-import { textOf } from '../../core/repositories/context';
-import { programPacing, type PacingSong, type ProgramPacing } from '../look-override/pacing';
+import { textOf } from '../../core/db/repository-context';
+import {
+  programPacing,
+  type PacingSong,
+  type ProgramPacing,
+} from '../../library/look-override/pacing';
 
 export async function listDesktopProgramsPacing(db: DesktopDatabase): Promise<ProgramPacing[]> {
   const programs = await db.select(

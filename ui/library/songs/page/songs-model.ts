@@ -1,7 +1,7 @@
 // What the songs page shows of the library: the search, filter and sort over
 // the repository's list, and the short texts of one row.
-import type { Song } from '../../../core/repositories/songs';
-import { filterSongs } from '../../../core/routing/song-search';
+import type { Song } from '../song-repository';
+import { filterSongs } from '../../../core/search/song-search';
 import { countLyricSlides, splitLyricSlides } from '../../lyrics/slide-split';
 
 export type SongSort = 'recent' | 'az';

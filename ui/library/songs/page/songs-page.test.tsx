@@ -6,17 +6,21 @@ import { createMemoryHistory, RouterProvider } from '@tanstack/react-router';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WebSocket as NodeWebSocket } from 'ws';
-import { RepositoriesProvider } from '../../../core/boot/repositories-context';
-import { getCachedSongs, resetWarmLibraryCacheForTests, setCachedSongs } from '../../../core/cache';
+import { RepositoriesProvider } from '../../../core/db/repositories-context';
+import {
+  getCachedSongs,
+  resetWarmLibraryCacheForTests,
+  setCachedSongs,
+} from '../../../app/cache/warm-library-cache';
 import { TooltipProvider } from '../../../core/kit';
-import type { DesktopRepositories } from '../../../core/repositories';
-import type { Song, SongRepository } from '../../../core/repositories/songs';
+import type { DesktopRepositories } from '../../../app/repositories';
+import type { Song, SongRepository } from '../song-repository';
 import {
   openTestRepositories,
   rowOf,
   type TestRepositories,
-} from '../../../core/repositories/testing/test-repositories';
-import { createAppRouter } from '../../../core/routing/routes';
+} from '../../../app/repositories/testing/test-repositories';
+import { createAppRouter } from '../../../app/routing/routes';
 import { BridgeServer } from '../../../core/shell/testing/bridge-server';
 import { readSongDraft, songDraftKey } from '../editor';
 

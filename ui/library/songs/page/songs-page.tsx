@@ -2,12 +2,13 @@
 // lyrics lookup, search, filters, sort, and the new-song and edit dialogs.
 import { MusicIcon, PlusIcon, SearchXIcon } from 'lucide-react';
 import { useState } from 'react';
-import { useRepositories } from '../../../core/boot/repositories-context';
+import { useRepositories } from '../../repositories';
 import { Button } from '../../../core/kit';
-import type { Song } from '../../../core/repositories/songs';
-import { SongSearchField } from '../../../core/routing/song-search-field';
-import { useWideLayout } from '../../../core/routing/use-wide-layout';
-import { EmptyState, FilterChip } from '../../../programs/list/widgets';
+import type { Song } from '../song-repository';
+import { SongSearchField } from '../../../core/search/song-search-field';
+import { useWideLayout } from '../../../core/layout/use-wide-layout';
+import { EmptyState } from '../../shared/empty-state';
+import { FilterChip } from '../../shared/filter-chip';
 import { LibraryHeader } from '../../shared/library-header';
 import { LibrarySectionTabs } from '../../shared/library-section-tabs';
 import { LibrarySortMenu } from '../../shared/library-sort-menu';

@@ -2,7 +2,7 @@
 // theme, how the choice buttons adjust the fields that depend on them, and what a save
 // writes. The edited look keeps what the operator typed (a half-typed colour, a size of
 // 0); only reading it back through the look reader turns such values into defaults.
-import type { ThemeInput } from '../../../core/repositories/themes';
+import type { ThemeInput } from '../theme-repository';
 import { parseHexColor } from '../look-reader';
 import { validateThemeLook } from '../look-validator';
 import {

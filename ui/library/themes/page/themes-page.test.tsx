@@ -5,16 +5,19 @@ import { createMemoryHistory, RouterProvider } from '@tanstack/react-router';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { RepositoriesProvider } from '../../../core/boot/repositories-context';
-import { getCachedThemes, resetWarmLibraryCacheForTests } from '../../../core/cache';
+import { RepositoriesProvider } from '../../../core/db/repositories-context';
+import {
+  getCachedThemes,
+  resetWarmLibraryCacheForTests,
+} from '../../../app/cache/warm-library-cache';
 import { Toaster } from '../../../core/kit';
-import type { ThemeRepository } from '../../../core/repositories/themes';
+import type { ThemeRepository } from '../theme-repository';
 import {
   openTestRepositories,
   rowOf,
   type TestRepositories,
-} from '../../../core/repositories/testing/test-repositories';
-import { createAppRouter, type AppRouter } from '../../../core/routing/routes';
+} from '../../../app/repositories/testing/test-repositories';
+import { createAppRouter, type AppRouter } from '../../../app/routing/routes';
 
 let t: TestRepositories;
 let router: AppRouter;
