@@ -297,6 +297,31 @@ TEST_F(ClickerInNetnsHttp, LiveRouteAnswersEachSnapshotForm) {
   std::filesystem::remove_all(database);
 }
 
+// APPDATA is used as given, so the data folder may be a relative name that
+// SQLite would read as a URI; the route still reads that folder's quarn.db,
+// and every poll after the first reuses the kept connection.
+TEST_F(ClickerInNetnsHttp, LiveRouteReadsADataFolderNamedLikeAUri) {
+  const char* saved = std::getenv("APPDATA");
+  const std::string previous_appdata = saved ? saved : "";
+  const auto previous_folder = std::filesystem::current_path();
+  const std::filesystem::path base = app::app_root_dir().parent_path();
+  std::filesystem::current_path(base);
+  setenv("APPDATA", "file:data?mode=memory", 1);
+  write_live_database(base / app::app_database_path(), R"('{"title":"Here","blackout":false}')");
+
+  const auto live = get_request("/api/present/" + present_token() + "/live");
+  for (int poll = 0; poll < 3; ++poll) {
+    auto reply = exchange(live);
+    EXPECT_EQ(reply.status, 200) << "poll " << poll;
+    EXPECT_EQ(reply.body, R"({"blackout":false,"lines":null,"title":"Here","updatedAt":null})");
+  }
+  EXPECT_FALSE(std::filesystem::exists(base / "data")) << "nothing was read or made under a URI's reading";
+
+  setenv("APPDATA", previous_appdata.c_str(), 1);
+  std::filesystem::current_path(previous_folder);
+  std::filesystem::remove_all(base / "file:data?mode=memory");
+}
+
 // A database held by another process's exclusive transaction: every poll
 // waits its 5 s and answers 503; the 33rd of 33 at once waits for a free slot
 // instead of being refused, within its 15 s.
