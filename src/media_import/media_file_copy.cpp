@@ -25,19 +25,26 @@ int copy_bytes(int from, int to) {
       return errno;
     }
     if (got == 0) return 0;
-    std::size_t written = 0;
-    while (written < static_cast<std::size_t>(got)) {
-      const ssize_t put = ::write(to, buffer.data() + written, static_cast<std::size_t>(got) - written);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      written += static_cast<std::size_t>(put);
-    }
+    if (const int error = write_all(to, buffer.data(), static_cast<std::size_t>(got)); error != 0) return error;
   }
 }
 
-// Gives the finished file its name without ever replacing one that exists.
+}  // namespace
+
+int write_all(int fd, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t put = ::write(fd, bytes + written, size - written);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
 int rename_without_replacing(int folder_fd, const char* from, const char* to) {
   if (::renameat2(folder_fd, from, folder_fd, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
@@ -47,8 +54,6 @@ int rename_without_replacing(int folder_fd, const char* from, const char* to) {
   ::unlinkat(folder_fd, from, 0);
   return 0;
 }
-
-}  // namespace
 
 std::optional<std::string> copy_into_folder(int source_fd, int folder_fd, const std::string& name) {
   util::UniqueFd target(::openat(folder_fd, kPartialFileName,

@@ -4,6 +4,7 @@
 //   import_dropped_media_files  (main thread) -> [ImportedMedia]
 //   resolve_media_path          (main thread) {relativePath} -> absolute path
 //   media_data_dir              (main thread) -> path of the media folder
+//   save_slide_image            (main thread) {path, mimeType, data} -> "slides/<path>"
 #include "app/commands.h"
 #include "media_import/dropped_paths.h"
 #include "media_import/import_media_file.h"
