@@ -7,6 +7,12 @@ import {
 import type { ThemeRecord } from '../../library/themes/theme-look';
 import { createPresentRepository } from '../../live/present/present-store';
 import type { PresentRepository } from '../../live/present/present-repository';
+import {
+  hostSlideImageWriter,
+  slideImageStore,
+  type SlideImageStore,
+  type SlideImageWriter,
+} from '../../library/slides/slide-image-store';
 import { repositoryContext, type RepositoryOptions } from './context';
 import { createMediaRepository, type MediaRepository } from './media';
 import { createSettingsRepository, type SettingsRepository } from './settings';
@@ -24,22 +30,32 @@ export interface DesktopRepositories {
   media: MediaRepository;
   themes: ThemeRepository;
   present: PresentRepository;
+  /** Pictures placed on custom slides. */
+  slideImages: SlideImageStore;
   /** Every theme row, deleted ones included, built-ins first then by title. */
   listThemeRecords(): Promise<ThemeRecord[]>;
 }
 
-export function createDesktopRepositories(options: RepositoryOptions = {}): DesktopRepositories {
+export function createDesktopRepositories(
+  options: RepositoryOptions & { writeSlideImage?: SlideImageWriter } = {},
+): DesktopRepositories {
   const context = repositoryContext(options);
   const songs = createSongRepository(context);
   const media = createMediaRepository(context);
+  const slideImages = slideImageStore(context, options.writeSlideImage ?? hostSlideImageWriter);
   return {
     songs,
-    programs: createProgramsRepository(context, { songs, media }),
+    programs: createProgramsRepository(context, {
+      songs,
+      media,
+      slideImageSrc: (path) => slideImages.src(path),
+    }),
     slides: createSlideDeckRepository(context),
     settings: createSettingsRepository(context),
     media,
     themes: createThemeRepository(context),
     present: createPresentRepository(context.database),
+    slideImages,
     listThemeRecords: () => listThemeRecords(context),
   };
 }

@@ -6,6 +6,7 @@ export { ThemesPage } from '../../library/themes/page/themes-page';
 export { ProgramsPage } from '../../programs/list/programs-page';
 export { RunDeckPage } from '../../live/run-deck/view/run-deck-page';
 export { SongsPage } from '../../library/songs/page/songs-page';
+export { SlidesPage } from '../../library/slides/slides-page';
 export { DesktopSettingsPage } from '../settings';
 
 // The screens the routes lead to until each one is built. Each shows its
@@ -17,10 +18,6 @@ function Screen({ name, title, children }: { name: string; title: string; childr
       {children}
     </section>
   );
-}
-
-export function SlidesPage() {
-  return <Screen name="SlidesPage" title="Slides" />;
 }
 
 export function ProgramBuilderPage() {
