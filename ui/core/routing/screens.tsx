@@ -7,6 +7,7 @@ export { ProgramsPage } from '../../programs/list/programs-page';
 export { RunDeckPage } from '../../live/run-deck/view/run-deck-page';
 export { SongsPage } from '../../library/songs/page/songs-page';
 export { SlidesPage } from '../../library/slides/slides-page';
+export { SlideDeckEditorPage } from '../../library/slides/editor/slide-deck-editor-page';
 export { DesktopSettingsPage } from '../settings';
 
 // The screens the routes lead to until each one is built. Each shows its
@@ -22,8 +23,4 @@ function Screen({ name, title, children }: { name: string; title: string; childr
 
 export function ProgramBuilderPage() {
   return <Screen name="ProgramBuilderPage" title="Program" />;
-}
-
-export function SlideDeckEditorPage() {
-  return <Screen name="SlideDeckEditorPage" title="Slide deck" />;
 }
