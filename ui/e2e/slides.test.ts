@@ -167,9 +167,17 @@ describe('slide decks', () => {
        const now = new Date().toISOString();
        await shell.sqlExecute(uri, "INSERT INTO programs (id, title, sync_dirty, created_at, updated_at) VALUES ($1, 'Sunday', 0, $2, $2)", [arg.programId, now]);
        await shell.sqlExecute(uri, 'INSERT INTO program_entries (id, program_id, position, slide_deck_id, sync_dirty, created_at, updated_at) VALUES ($1, $2, 0, $3, 0, $4, $4)', [crypto.randomUUID(), arg.programId, arg.deckId, now]);
-       await shell.sqlExecute(uri, 'UPDATE present_live SET program_id = $1, song_index = 0, slide_index = 0, blackout = 0, updated_at = $2 WHERE id = 1', [arg.programId, now]);
-       await shell.createWindow('output', { url: 'output-desktop.html', title: 'Quarn output', width: 640, height: 360 });`,
+       await shell.sqlExecute(uri, 'UPDATE present_live SET program_id = $1, song_index = 0, slide_index = 0, blackout = 0, updated_at = $2 WHERE id = 1', [arg.programId, now]);`,
       { programId, deckId },
+    );
+    // The run deck hands the audience window the deck with its picture URLs.
+    await page.evaluate((id) => {
+      window.location.hash = `#/app/programs/${id}/run`;
+    }, programId);
+    await until(page, `document.querySelector('[data-slot="run-deck"]')`, 20_000);
+    await inPage(
+      page,
+      `await shell.createWindow('output', { url: 'output-desktop.html', title: 'Quarn output', width: 640, height: 360 });`,
     );
     const output = await host.waitForPage('/output-desktop.html', 30_000);
     await until(
