@@ -102,22 +102,11 @@ shell::Outcome save_slide_image(std::string_view path, std::string_view mime_typ
 
   util::UniqueFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder_fd) return shell::Outcome::failure(util::os_error_text(errno));
-  // The temporary name is the picture's own, so two uploads never share one;
-  // a leftover of an interrupted upload of this very name is cleared first.
-  const std::string partial = "." + file_name + ".partial";
-  ::unlinkat(folder_fd.get(), partial.c_str(), 0);
-  util::UniqueFd target(::openat(folder_fd.get(), partial.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!target) return shell::Outcome::failure(util::os_error_text(errno));
-  int error = write_all(target.get(), bytes.data(), bytes.size());
-  if (error == 0 && ::fsync(target.get()) != 0) error = errno;
-  if (error == 0 && ::close(target.release()) != 0) error = errno;
-  if (error == 0) error = rename_without_replacing(folder_fd.get(), partial.c_str(), file_name.c_str());
-  if (error != 0) {
-    target.reset();
-    ::unlinkat(folder_fd.get(), partial.c_str(), 0);
-    return shell::Outcome::failure(util::os_error_text(error));
-  }
+  // A deck's folder outlives its uploads, so a temporary file left by an
+  // interrupted one would block every later upload; uploads run one at a
+  // time on the main thread, so none can be in flight here.
+  ::unlinkat(folder_fd.get(), kPartialFileName, 0);
+  if (auto error = write_into_folder(bytes, folder_fd.get(), file_name)) return shell::Outcome::failure(*error);
   return shell::Outcome::success(std::string(kSlideImageFolder) + "/" + std::string(path));
 }
 

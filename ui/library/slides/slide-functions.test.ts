@@ -6,7 +6,7 @@ import {
   rowOf,
   TEST_ORIGIN,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import type { SceneTextElement, SlideScene } from './scene-types';
 import { slideFunctions, type SlideFunctions } from './slide-functions';
 import { PLACEHOLDER_WORKSPACE_ID } from './slide-image-path';

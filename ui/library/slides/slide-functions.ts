@@ -1,8 +1,8 @@
 // The slide-deck server functions: create from a template, load for the
 // editor (picture URLs filled in) and save. Each refuses bad data with the
 // sentence the operator sees.
-import type { SlideDeck, SlideDeckRepository } from '../../core/repositories/slides';
-import { defineServerFn } from '../../programs/server-functions/define-server-fn';
+import type { SlideDeck, SlideDeckRepository } from './slide-deck-repository';
+import { defineServerFn } from '../server-functions/define-server-fn';
 import { parseMediaTitle } from '../media/media-model';
 import type { ThemeRecord } from '../themes/theme-look';
 import { isUuid } from '../themes/uuid-pattern';

@@ -2,8 +2,8 @@
 // folder ("slides/<workspace>/<deck>/s-<image>.<ext>"), so the bridge's media
 // route serves them and backups carry them; a scene stores only the part after
 // "slides/", the storage path that the scene validators accept.
-import type { RepositoryContext } from '../../core/repositories/context';
-import { resolveMediaUrl } from '../../core/repositories/media-url';
+import type { RepositoryContext } from '../../core/db/repository-context';
+import { resolveMediaUrl } from '../media/media-url';
 import { invoke } from '../../core/shell';
 import type { SceneBackground, SceneElement, SceneImageRef, SlideScene } from './scene-types';
 import { isSlideImagePath, type SlideImageExtension } from './slide-image-path';

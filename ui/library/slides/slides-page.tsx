@@ -3,7 +3,7 @@
 import { Link, useNavigate } from '@tanstack/react-router';
 import { LayoutTemplateIcon, PlusIcon, PresentationIcon } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import {
   Button,
   Dialog,
@@ -15,8 +15,8 @@ import {
   Label,
   LoadingList,
 } from '../../core/kit';
-import type { SlideDeckSummary } from '../../core/repositories/slides';
-import { EmptyState } from '../../programs/list/widgets/empty-state';
+import type { SlideDeckSummary } from './slide-deck-repository';
+import { EmptyState } from '../shared/empty-state';
 import { SceneView } from '../../present/renderers/scene-view';
 import { LibraryHeader } from '../shared/library-header';
 import { LibrarySectionTabs } from '../shared/library-section-tabs';

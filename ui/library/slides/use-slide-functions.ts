@@ -1,5 +1,5 @@
 import { useMemo } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import { slideFunctions, type SlideFunctions } from './slide-functions';
 
 /** The slide-deck server functions over this window's repositories. */

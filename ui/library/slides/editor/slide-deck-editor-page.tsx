@@ -2,7 +2,7 @@
 // a link back to the slides library or to the program it was opened from.
 import { useParams, useSearch } from '@tanstack/react-router';
 import { useEffect, useState } from 'react';
-import { useRepositories } from '../../../core/boot/repositories-context';
+import { useRepositories } from '../../repositories';
 import { Button, LoadingList } from '../../../core/kit';
 import type { SlideScene } from '../scene-types';
 import type { LoadedSlideDeck } from '../slide-functions';

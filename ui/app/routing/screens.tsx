@@ -1,0 +1,10 @@
+export { MediaPage } from '../../library/media/media-page';
+export { ThemeEditorPage } from '../../library/themes/page/theme-editor-page';
+export { ThemesPage } from '../../library/themes/page/themes-page';
+export { ProgramsPage } from '../../programs/list/programs-page';
+export { ProgramBuilderPage } from '../../programs/builder/program-builder-page';
+export { RunDeckPage } from '../../live/run-deck/view/run-deck-page';
+export { SongsPage } from '../../library/songs/page/songs-page';
+export { SlidesPage } from '../../library/slides/slides-page';
+export { SlideDeckEditorPage } from '../../library/slides/editor/slide-deck-editor-page';
+export { DesktopSettingsPage } from '../settings';
