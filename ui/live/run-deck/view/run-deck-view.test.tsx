@@ -69,6 +69,8 @@ function deps(): RunDeckPageDeps {
     },
     audienceOutput: { isOpen: () => Promise.resolve(false), open: () => Promise.resolve() },
     writeClipboard: () => Promise.resolve(),
+    listen: () => Promise.resolve(() => Promise.resolve()),
+    inShell: () => true,
   };
 }
 
@@ -185,10 +187,10 @@ describe('run deck view, wide layout', () => {
     await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 0 }));
 
     const setlist = screen.getByRole('region', { name: 'Setlist' });
-    await click(within(setlist).getByRole('button', { name: /Doxology/ }));
+    await click(within(setlist).getByRole('button', { name: /^\d+\s*Doxology/ }));
     await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
     expect(text('next-place')).toBe('Same song · slide 2 of 2');
-    await click(within(setlist).getByRole('button', { name: /Grace/ }));
+    await click(within(setlist).getByRole('button', { name: /^\d+\s*Grace/ }));
 
     await click(button('Then · Doxology'));
     const menu = screen.getByRole('dialog', { name: 'Next song' });
@@ -335,7 +337,7 @@ describe('run deck view, compact layout and empty program', () => {
     await openDeck();
     await click(button('Setlist'));
     const sheet = screen.getByRole('dialog', { name: 'Setlist' });
-    await click(within(sheet).getByRole('button', { name: /Doxology/ }));
+    await click(within(sheet).getByRole('button', { name: /^\d+\s*Doxology/ }));
     await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
     expect(screen.queryByRole('dialog', { name: 'Setlist' })).toBeNull();
   });
