@@ -72,11 +72,11 @@ export function DeckSetlist({
     setDragging(null);
     setDropAt(null);
     if (entryId === null || busy) return;
+    // The index names the row the entry goes before, counted before the move;
+    // just above or below itself it stays where it is.
     const from = deck.entries.findIndex((item) => item.entryId === entryId);
-    // Dropping below itself lands one place earlier once the row leaves its place.
-    const target = from !== -1 && index > from ? index - 1 : index;
-    if (from === target) return;
-    void deck.setlist.reorder(entryId, target);
+    if (index === from || index === from + 1) return;
+    void deck.setlist.reorder(entryId, index);
   };
 
   return (
