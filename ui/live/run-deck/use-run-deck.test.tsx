@@ -417,7 +417,9 @@ describe('useRunDeck in-run edits and looks', () => {
       slide_index: number;
       look_override: string | null;
     }[];
-    const withLook = rows.filter((row) => JSON.parse(row.look_override ?? '{}').enabled === true);
+    const withLook = rows.filter(
+      (row) => (JSON.parse(row.look_override ?? '{}') as { enabled?: boolean }).enabled === true,
+    );
     expect(withLook.length).toBeGreaterThan(0);
     expect(withLook.map((row) => row.slide_index)).not.toContain(1);
     expect(place(hook)).toEqual([0, 2]);
@@ -507,7 +509,10 @@ describe('useRunDeck in-run edits and looks', () => {
         song_index: step.place[0],
         slide_index: step.place[1],
       });
-      expect(JSON.parse(liveRow().present_snapshot as string).title, step.what).toBe(step.title);
+      expect(
+        (JSON.parse(liveRow().present_snapshot as string) as { title: string }).title,
+        step.what,
+      ).toBe(step.title);
     }
     expect(hook.result.current.editError).toBe('');
   });
