@@ -54,7 +54,8 @@ export const SHORTCUTS_DIALOG_ATTR = 'data-deck-shortcuts';
 export function modalInDocument(doc: Document = document): boolean {
   return (
     doc.querySelector(
-      `[role="dialog"]:not([${SHORTCUTS_DIALOG_ATTR}]), [role="alertdialog"], [role="menu"]`,
+      // One that is only playing its closing animation no longer has the keys.
+      `[role="dialog"]:not([${SHORTCUTS_DIALOG_ATTR}]):not([data-state="closed"]), [role="alertdialog"]:not([data-state="closed"]), [role="menu"]:not([data-state="closed"])`,
     ) !== null
   );
 }

@@ -61,6 +61,7 @@ export function BibleToggle({ deck }: { deck: RunDeckController }) {
   return (
     <button
       type="button"
+      data-slot="bible-toggle"
       aria-pressed={deck.bible.open}
       onClick={() => deck.bible.toggle()}
       className={cn(

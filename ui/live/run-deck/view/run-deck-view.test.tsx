@@ -246,6 +246,17 @@ describe('run deck view, wide layout', () => {
       'Fullscreen (in the projection window)',
       'Show this list',
     ]);
+    // Only "?" reaches the deck under the list, and it closes the list again.
+    act(() => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
+    });
+    await drain();
+    expect(text('live-footer')).toBe('Grace · slide 1 of 3');
+    act(() => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: '?', bubbles: true }));
+    });
+    await drain();
+    expect(screen.queryByRole('dialog', { name: 'Keyboard shortcuts' })).toBeNull();
   });
 });
 
