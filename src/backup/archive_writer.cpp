@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <set>
 #include <system_error>
 
 #include "app/data_folder.h"
 #include "backup/database_snapshot.h"
 #include "backup/entry_name.h"
+#include "backup/scratch_names.h"
 #include "backup/unique_fd.h"
 #include "backup/zip_handles.h"
 #include "util/os_error.h"
@@ -35,14 +35,6 @@ BackupWriteResult failure(std::string text) {
   BackupWriteResult result;
   result.error = std::move(text);
   return result;
-}
-
-std::string random_suffix() {
-  std::random_device device;
-  std::uniform_int_distribution<unsigned> digit(0, 15);
-  std::string out;
-  for (int i = 0; i < 12; ++i) out += "0123456789abcdef"[digit(device)];
-  return out;
 }
 
 // Files this call creates beside the target; removed on every way out
@@ -217,11 +209,14 @@ BackupWriteResult write_backup_archive(const fs::path& target) {
 
 BackupWriteResult write_backup_archive_from(const fs::path& data_root, const fs::path& target,
                                             const BackupLimits& limits, const WriterHooks& hooks) {
-  ScratchFiles scratch;
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const std::string stem = "." + target.filename().string();
-  const std::string suffix = random_suffix();
-  const fs::path partial = scratch.add(folder / (stem + ".partial-" + suffix));
+  const fs::path placed = folder / target.filename();
+  // Registered before any file of this write exists and released after the
+  // last is gone, so a clean-up beside it never takes this write's files.
+  const LiveScratch live(scratch_suffix());
+  ScratchFiles scratch;
+  remove_stale_scratch_files(folder);
+  const fs::path partial = scratch.add(partial_archive_path(placed, live.suffix()));
 
   // Creating the file first makes an unwritable or missing folder fail before
   // any work is done.
@@ -243,7 +238,8 @@ BackupWriteResult write_backup_archive_from(const fs::path& data_root, const fs:
     if (!fs::is_regular_file(db_status)) {
       return failure(util::os_error_text(fs::is_directory(db_status) ? EISDIR : EINVAL));
     }
-    const fs::path snapshot = scratch.add(folder / (stem + ".db-" + suffix));
+    const fs::path snapshot = scratch.add(snapshot_path(placed, live.suffix()));
+    scratch.add(snapshot.string() + "-journal");
     if (auto error = snapshot_database(database, snapshot)) return failure(*error);
     const std::uintmax_t size = fs::file_size(snapshot, ec);
     if (ec) return failure(util::os_error_text(ec));

@@ -25,6 +25,12 @@ describe('the app shell in the real window', () => {
     await page.setViewportSize({ width, height: 800 });
     await page.goto(`${host.bridgeOrigin}/index.html#/app`);
     await until(page, SCREEN('ProgramsPage'), 30_000);
+    // The layout follows a media query, so it may still be the previous
+    // width's for a moment after the resize.
+    await until(
+      page,
+      `(document.querySelector('[aria-label="Open navigation"]') === null) === ${sidebar}`,
+    );
     const library = page.getByRole('navigation', { name: 'Library', exact: true });
     if (sidebar) {
       expect(await page.getByRole('button', { name: 'Open navigation' }).count()).toBe(0);

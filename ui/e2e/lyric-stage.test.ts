@@ -7,7 +7,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { buildFixtureUi } from './fixture-ui';
 import { startHost, type RunningHost } from './harness';
-import { until } from './shell';
+import { eventually, until } from './shell';
 
 const PAGE = 'e2e/fixtures/lyric-stage.html';
 
@@ -16,7 +16,18 @@ let host: RunningHost;
 let page: Page;
 const pageErrors: string[] = [];
 
-const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+// Resolves once the page has run `count` more animation frames of its own.
+async function frames(count: number): Promise<void> {
+  await page.evaluate(
+    (total) =>
+      new Promise<void>((done) => {
+        let left = total;
+        const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
+        requestAnimationFrame(step);
+      }),
+    count,
+  );
+}
 
 // Positions of the particle-coloured pixels on the canvas, as one text to compare.
 async function particlePixels(): Promise<{ count: number; print: string }> {
@@ -66,18 +77,19 @@ describe('lyric stage in the browser', () => {
     });
     expect(sizes.bitmap).toEqual(sizes.expected);
 
-    await until(page, `document.querySelector('#particles canvas').width > 1`);
-    const first = await particlePixels();
-    await sleep(300);
-    const second = await particlePixels();
     // 72 large squares; overlap and the edges hide some, never most of them.
-    expect(first.count).toBeGreaterThan(72 * 50);
-    expect(second.count).toBeGreaterThan(72 * 50);
-    expect(second.print).not.toBe(first.print);
+    const drawn = (pixels: { count: number }) => pixels.count > 72 * 50;
+    const first = await eventually(particlePixels, drawn, 'the first particle frame');
+    const second = await eventually(
+      particlePixels,
+      (pixels) => pixels.print !== first.print,
+      'a particle frame that moved',
+    );
+    expect(drawn(second)).toBe(true);
   });
 
   it('gives a stage with no width a 1 × 1 canvas and no failure', async () => {
-    await sleep(200);
+    await frames(3);
     const bitmap = await page.evaluate(() => {
       const canvas = document.querySelector<HTMLCanvasElement>('#empty canvas')!;
       return [canvas.width, canvas.height];
@@ -89,14 +101,18 @@ describe('lyric stage in the browser', () => {
   it('holds the particles still while the operator types, and carries on afterwards', async () => {
     const field = page.getByRole('textbox', { name: 'Song title' });
     await field.focus();
-    await sleep(100);
+    // The loop looks at the focus once a frame; two frames later it holds.
+    await frames(2);
     const typing = await particlePixels();
     await field.pressSequentially('Amazing');
     expect((await particlePixels()).print).toBe(typing.print);
 
     await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
-    await sleep(300);
-    expect((await particlePixels()).print).not.toBe(typing.print);
+    await eventually(
+      particlePixels,
+      (pixels) => pixels.print !== typing.print,
+      'particles moving after the typing ended',
+    );
   });
 
   it('draws the lines in the look size on a 640-wide fluid stage, the label above them', async () => {
@@ -172,15 +188,17 @@ describe('lyric stage in the browser', () => {
   });
 
   it('stops asking for animation frames once the stages are gone', async () => {
-    const before = await page.evaluate(() => window.frameRequests);
-    await sleep(200);
-    expect(await page.evaluate(() => window.frameRequests)).toBeGreaterThan(before);
+    const requests = () => page.evaluate(() => window.frameRequests);
+    // The test's own frames are counted too: one request each.
+    const before = await requests();
+    await frames(2);
+    expect(await requests()).toBeGreaterThan(before + 2);
 
     await page.getByRole('button', { name: 'Remove stages' }).click();
     await until(page, `!document.querySelector('canvas')`);
-    await sleep(100);
-    const after = await page.evaluate(() => window.frameRequests);
-    await sleep(500);
-    expect(await page.evaluate(() => window.frameRequests)).toBe(after);
+    await frames(2);
+    const after = await requests();
+    await frames(10);
+    expect(await requests()).toBe(after + 10);
   });
 });

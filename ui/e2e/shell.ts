@@ -31,3 +31,20 @@ export async function until(page: Page, expression: string, timeoutMs = 15_000):
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
+
+// Reads a value from the test's side until it is accepted, and answers the
+// accepted value: for conditions that need more than one page expression.
+export async function eventually<T>(
+  read: () => Promise<T>,
+  accept: (value: T) => boolean,
+  what: string,
+  timeoutMs = 15_000,
+): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await read();
+    if (accept(value)) return value;
+    if (Date.now() > deadline) throw new Error(`${what} did not happen`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}

@@ -1,7 +1,7 @@
 // Where and as whom to sync: the backend settings of this build, the chosen
 // workspace and this installation's device id in the meta table, and the one
 // backend client of the page.
-import { QUARN_SUPABASE_ANON_KEY, QUARN_SUPABASE_URL } from '../core/boot/build-settings';
+import { QUARN_SUPABASE_ANON_KEY, QUARN_SUPABASE_URL } from '../core/build-settings';
 import { getMeta, setMeta, type DesktopDatabase } from '../core/db';
 import { currentWindowLabel, isDesktopShell } from '../core/shell';
 import { BackendClient } from './backend/backend-client';

@@ -1,7 +1,7 @@
 // The sync engine: its status, signing in and out, restoring a saved sign-in,
 // and the data operations of a run (backend/data-operations.ts). An engine is
 // cheap and made per action; every engine shares the page's one backend client.
-import { QUARN_PUBLIC_SITE_URL } from '../core/boot/build-settings';
+import { QUARN_PUBLIC_SITE_URL } from '../core/build-settings';
 import {
   getSyncClient,
   loadSyncConfig,
@@ -14,15 +14,9 @@ import {
 import { clearSyncSession, saveSyncSession } from './desktop-sync-session';
 import { siteHost } from './site-host';
 import { createDataOperations } from './backend/data-operations';
-import type {
-  SyncEntity,
-  SyncEntityKey,
-  SyncPullCursor,
-  SyncPushItem,
-  SyncPushResult,
-  WebLibraryKind,
-  WebLibraryPull,
-} from './sync-protocol-types';
+import type { SyncDataOperations } from './sync-protocol-types';
+
+export type { SyncDataOperations } from './sync-protocol-types';
 
 export type SyncStatus =
   | { state: 'disabled'; reason: string }
@@ -35,20 +29,6 @@ export interface SyncSignIn {
   signInWithPassword(email: string, password: string): Promise<SyncSession>;
   signOut(): Promise<void>;
   restoreSession(saved: SyncSession): Promise<void>;
-}
-
-// What a run asks of the backend besides signing in.
-export interface SyncDataOperations {
-  pullEntities(cursor: SyncPullCursor | null): Promise<SyncEntity[]>;
-  pullEntityKeys(keys: SyncEntityKey[]): Promise<SyncEntity[]>;
-  pushEntities(items: SyncPushItem[]): Promise<SyncPushResult>;
-  touchDevice(deviceId: string, label: string): Promise<void>;
-  getPullCursor(deviceId: string): Promise<SyncPullCursor | null>;
-  setPullCursor(deviceId: string, cursor: SyncPullCursor): Promise<void>;
-  pullWebLibraryKind(
-    kind: WebLibraryKind,
-    onProgress?: (rows: number) => void,
-  ): Promise<WebLibraryPull>;
 }
 
 export type SyncEngine = SyncSignIn & SyncDataOperations;

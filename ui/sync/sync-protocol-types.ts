@@ -58,3 +58,17 @@ export interface WebLibraryPull {
   rows: Record<string, unknown>[];
   complete: true;
 }
+
+// What a run asks of the backend besides signing in.
+export interface SyncDataOperations {
+  pullEntities(cursor: SyncPullCursor | null): Promise<SyncEntity[]>;
+  pullEntityKeys(keys: SyncEntityKey[]): Promise<SyncEntity[]>;
+  pushEntities(items: SyncPushItem[]): Promise<SyncPushResult>;
+  touchDevice(deviceId: string, label: string): Promise<void>;
+  getPullCursor(deviceId: string): Promise<SyncPullCursor | null>;
+  setPullCursor(deviceId: string, cursor: SyncPullCursor): Promise<void>;
+  pullWebLibraryKind(
+    kind: WebLibraryKind,
+    onProgress?: (rows: number) => void,
+  ): Promise<WebLibraryPull>;
+}

@@ -7,7 +7,7 @@ import {
   TEST_ORIGIN,
   openTestRepositories,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import { parseBackgroundAudio, resolveBackgroundAudio } from './background-audio';
 import { createSongAudioFunctions, type SongAudioFunctions } from './song-audio-function';
 

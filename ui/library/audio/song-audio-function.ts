@@ -2,8 +2,8 @@
 // from the song row, so a setlist or the run deck can ask for it without
 // loading the whole song.
 import type { DesktopDatabase } from '../../core/db';
-import { defineServerFn } from '../../programs/server-functions/define-server-fn';
-import { parseSongId } from '../../programs/server-functions/validators';
+import { defineServerFn } from '../server-functions/define-server-fn';
+import { parseSongId } from '../server-functions/validators';
 import {
   readStoredBackgroundAudio,
   resolveBackgroundAudio,

@@ -35,13 +35,20 @@ export function parseScriptureReference(
   else if (verseDigits !== undefined) verseEnd = verseStart;
 
   if (chapter < 1 || chapter > book.chapters || verseStart < 1) return null;
+  // More digits than a number holds would read as another verse than the one typed.
+  if (!Number.isSafeInteger(verseStart) || !Number.isSafeInteger(verseEnd)) return null;
   return { book, chapter, verseStart, verseEnd };
 }
 
-/** The whole number at the start of a piece ("1.1" reads as 1), or null when none. */
+/**
+ * The whole number at the start of a piece ("1.1" reads as 1), or null when none or when
+ * it has more digits than a number holds exactly.
+ */
 function leadingNumber(piece: string): number | null {
   const digits = /^\d+/.exec(piece);
-  return digits === null ? null : Number(digits[0]);
+  if (digits === null) return null;
+  const value = Number(digits[0]);
+  return Number.isSafeInteger(value) ? value : null;
 }
 
 function lenientReference(

@@ -1,8 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  DEFAULT_LOOK_OVERRIDE,
-  type LookOverride,
-} from '../../programs/look-override/look-override';
+import { DEFAULT_LOOK_OVERRIDE, type LookOverride } from '../look-override/look-override';
 import { DEFAULT_THEME_LOOK, type ThemeLook, type ThemeRecord } from '../themes/theme-look';
 import type { BibleLive } from './bible-live';
 import {

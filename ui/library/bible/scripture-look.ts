@@ -1,7 +1,7 @@
 // The look and size a live passage is drawn in. Scripture never animates word by word, so
 // every look here has its effect turned off.
 
-import { applyLookOverride, type LookOverride } from '../../programs/look-override/look-override';
+import { applyLookOverride, type LookOverride } from '../look-override/look-override';
 import { normalizeThemeLook, themeLookFromRecord } from '../themes/look-reader';
 import type { ThemeLook, ThemeRecord } from '../themes/theme-look';
 import type { BibleLive } from './bible-live';

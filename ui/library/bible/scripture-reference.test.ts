@@ -54,6 +54,10 @@ describe('parsing references', () => {
     ['John 3 0', undefined, null, null],
     ['John 30 1', undefined, null, null],
     ['Rev 22:21 end', undefined, null, null],
+    // Verse numbers with more digits than a number holds exactly.
+    ['John 3:99999999999999999999916-18', undefined, null, null],
+    ['John 3:16-9007199254740993', undefined, null, null],
+    ['John 3 9007199254740993', undefined, null, null],
     // Tagalog and Ilocano names apply only with a translation of that language.
     ['Mga Awit 23', 'tglulb', 'psa 23', 'psa 23'],
     ['Awit 2', 'tglulb', 'sng 2', 'sng 2'],

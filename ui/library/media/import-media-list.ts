@@ -1,6 +1,6 @@
 // Turns the host's import answers into library rows, one after the other, so
 // the rows are created in the order the files were chosen or dropped.
-import type { MediaRepository } from '../../core/repositories/media';
+import type { MediaRepository } from './media-repository';
 import { mediaRowFromImport, type ImportedMedia, type MediaItem } from './media-model';
 
 /**

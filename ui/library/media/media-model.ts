@@ -1,9 +1,9 @@
 // What a media item is: its kinds, the MIME types the library knows, the
 // checks its id and title pass, and how one imported file becomes a row.
-import type { MediaCreateInput } from '../../core/repositories/media';
+import type { MediaCreateInput } from './media-repository';
 import { isUuid } from '../themes/uuid-pattern';
 
-export type { MediaItem, MediaSlide } from '../../core/repositories/media';
+export type { MediaItem, MediaSlide } from './media-repository';
 
 export type MediaKind = 'image' | 'video' | 'audio' | 'deck' | 'slides';
 

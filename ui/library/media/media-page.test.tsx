@@ -6,16 +6,20 @@ import { createMemoryHistory, RouterProvider } from '@tanstack/react-router';
 import { act, cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WebSocket as NodeWebSocket } from 'ws';
-import { RepositoriesProvider } from '../../core/boot/repositories-context';
-import { getCachedMedia, resetWarmLibraryCacheForTests, setCachedMedia } from '../../core/cache';
+import { RepositoriesProvider } from '../../core/db/repositories-context';
+import {
+  getCachedMedia,
+  resetWarmLibraryCacheForTests,
+  setCachedMedia,
+} from '../../app/cache/warm-library-cache';
 import { Toaster } from '../../core/kit';
-import type { MediaRepository } from '../../core/repositories/media';
+import type { MediaRepository } from './media-repository';
 import {
   openTestRepositories,
   rowOf,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
-import { createAppRouter } from '../../core/routing/routes';
+} from '../../app/repositories/testing/test-repositories';
+import { createAppRouter } from '../../app/routing/routes';
 import { BridgeServer } from '../../core/shell/testing/bridge-server';
 import type { ImportedMedia, MediaItem } from './media-model';
 

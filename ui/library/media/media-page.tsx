@@ -2,7 +2,7 @@
 // import by the host's dialog or by dropping files on the window.
 import { UploadIcon } from 'lucide-react';
 import { useCallback, useState } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import { Button, showActionError } from '../../core/kit';
 import { importDroppedMediaFiles, pickAndImportMediaFiles } from './import';
 import { LibraryHeader } from '../shared/library-header';

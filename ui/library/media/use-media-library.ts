@@ -1,8 +1,8 @@
 // The media page's list: shown first from the warm library cache, reloaded
 // from the repository, and kept in step with the cache after every change.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { getCachedMedia, setCachedMedia } from '../../core/cache';
-import type { MediaRepository } from '../../core/repositories/media';
+import { getCachedMedia, setCachedMedia } from '../library-cache';
+import type { MediaRepository } from './media-repository';
 import { createImportedRows } from './import-media-list';
 import type { ImportedMedia, MediaItem } from './media-model';
 import { createRequestGuard } from '../shared/request-guard';

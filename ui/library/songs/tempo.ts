@@ -2,7 +2,7 @@
 // come from a damaged row or a foreign sync peer; it reads as absent so nothing ever
 // divides by zero or runs backwards.
 
-import { readWholeNumberInRange } from '../../library/themes/numeric-text';
+import { readWholeNumberInRange } from '../themes/numeric-text';
 
 export const TEMPO_MIN = 30;
 export const TEMPO_MAX = 300;

@@ -2,7 +2,7 @@
 import type { ResolvedBackgroundAudio } from '../../library/audio/background-audio';
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { Cue } from '../../library/cues';
-import type { LookOverride } from '../../programs/look-override/look-override';
+import type { LookOverride } from '../../library/look-override/look-override';
 import type { DeckPosition } from '../operations/deck-position';
 import type { DeckController, LiveFunctions } from '../operations/live-functions';
 

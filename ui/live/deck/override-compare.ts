@@ -1,6 +1,6 @@
 // Whether two live looks are the same for the screens, field by field; the
 // theme's look is compared by its JSON text since it arrives as a fresh object.
-import type { LookOverride } from '../../programs/look-override/look-override';
+import type { LookOverride } from '../../library/look-override/look-override';
 
 export function sameLookOverride(a: LookOverride, b: LookOverride): boolean {
   return (

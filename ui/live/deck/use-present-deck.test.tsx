@@ -7,9 +7,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import type { Cue } from '../../library/cues';
-import { DEFAULT_LOOK_OVERRIDE } from '../../programs/look-override/look-override';
+import { DEFAULT_LOOK_OVERRIDE } from '../../library/look-override/look-override';
 import {
   PLACEHOLDER_USER_EMAIL,
   PLACEHOLDER_USER_ID,

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { omitBackgroundAudio } from '../../library/audio/background-audio';
 import type { BibleLive } from '../../library/bible/bible-live';
 import { stepBibleLive } from '../../library/bible/bible-live-step';
-import type { LookOverride } from '../../programs/look-override/look-override';
+import type { LookOverride } from '../../library/look-override/look-override';
 import { nextDeckPosition, type StepDirection } from '../operations/deck-position';
 import type { DeckController, DeckLiveState } from '../operations/live-functions';
 import type { PublishPresentRequest } from '../operations/live-requests';

@@ -8,15 +8,15 @@ import type { Cue } from '../../library/cues';
 import {
   DEFAULT_LOOK_OVERRIDE,
   type LookOverride,
-} from '../../programs/look-override/look-override';
-import { parseLookOverride } from '../../programs/look-override/override-values';
+} from '../../library/look-override/look-override';
+import { parseLookOverride } from '../../library/look-override/override-values';
 import { PLACEHOLDER_USER_ID } from '../../programs/repository/program-records';
 import type { ProgramsRepository } from '../../programs/repository/programs-repository';
 import {
   defineNoDataServerFn,
   defineServerFn,
-} from '../../programs/server-functions/define-server-fn';
-import { effectiveBlackout } from '../../programs/server-functions/validators';
+} from '../../library/server-functions/define-server-fn';
+import { effectiveBlackout } from '../../library/server-functions/validators';
 import {
   clearPresentRecovery,
   isDesktopCleanExit,
@@ -31,13 +31,22 @@ import {
   parseStepRequest,
   PROJECTION_MESSAGE,
 } from './live-requests';
+import { announceLiveRowStored } from '../../present/channel/live-row-event';
 import { buildPresentSnapshot } from './snapshot-builder';
+import type { OutputFollowState } from '../../present/pages/output-follow';
+
+export type { OutputFollowState } from '../../present/pages/output-follow';
 
 const PROGRAM_NOT_FOUND = 'Program not found';
 
 export interface LiveFunctionDeps {
   repositories: { programs: ProgramsRepository; present: PresentRepository };
   database: () => Promise<DesktopDatabase>;
+  /**
+   * Called after a step stored a new position, which no present message carries; by
+   * default the app event that makes the following windows read the row at once.
+   */
+  onStepStored?: () => void;
 }
 
 export interface DeckController {
@@ -63,17 +72,6 @@ export interface DeckLiveState {
   recoveryOffer: { songIndex: number; slideIndex: number; savedAt: string } | null;
 }
 
-export interface OutputFollowState {
-  programId: string;
-  songIndex: number;
-  slideIndex: number;
-  blackout: boolean;
-  override: LookOverride;
-  scrollPaused: boolean;
-  bibleLive: BibleLive | null;
-  updatedAt: string;
-}
-
 /**
  * The stored override as a checked record. The publish stores only checked
  * overrides, so this changes nothing it wrote; a value damaged elsewhere reads
@@ -96,8 +94,16 @@ function queueStep<T>(task: () => Promise<T>): Promise<T> {
 
 export function createLiveFunctions(deps: LiveFunctionDeps) {
   const { programs, present } = deps.repositories;
+  const onStepStored = deps.onStepStored ?? announceLiveRowStored;
+
+  // The entries the deck last sent with a publish. The deck sends them again whenever
+  // its program or their revision changes, so a publish without entries, or a step, of
+  // the same program means these: reading the whole program again for every key press
+  // only delayed the stored position.
+  let held: { programId: string; cues: Cue[] } | null = null;
 
   async function programCues(programId: string): Promise<Cue[] | null> {
+    if (held !== null && held.programId === programId) return held.cues;
     const program = await programs.getOwned(programId);
     return program === null ? null : program.items.map((item) => item.cue);
   }
@@ -107,6 +113,10 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
     validate: parsePublishRequest,
     handler: async (request) => {
       const now = nowIso();
+      // An empty list may be one the check refused; the program itself is the safer read.
+      if (request.cues !== undefined)
+        held =
+          request.cues.length > 0 ? { programId: request.programId, cues: request.cues } : null;
       const entries = request.cues ?? (await programCues(request.programId)) ?? [];
       const blackout = effectiveBlackout(request.blackout, request.bibleLive);
       const snapshot = buildPresentSnapshot(
@@ -150,7 +160,10 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
           request.direction,
         );
         // At either end nothing is stored; the phone just sees no change.
-        if (position !== null) await present.save({ programId: request.programId, ...position });
+        if (position !== null) {
+          await present.save({ programId: request.programId, ...position });
+          onStepStored();
+        }
         return { ok: true as const };
       }),
   });

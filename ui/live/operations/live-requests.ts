@@ -4,13 +4,13 @@ import { parseBibleLive, type BibleLive } from '../../library/bible/bible-live';
 import type { Cue } from '../../library/cues';
 import type { PlainObject } from '../../library/themes/look-reader';
 import { parsePresentSongs } from '../../present/channel';
-import type { LookOverride } from '../../programs/look-override/look-override';
-import { parseLookOverride } from '../../programs/look-override/override-values';
+import type { LookOverride } from '../../library/look-override/look-override';
+import { parseLookOverride } from '../../library/look-override/override-values';
 import {
   parseClientId,
   parseProgramId,
   parseStepDirection,
-} from '../../programs/server-functions/validators';
+} from '../../library/server-functions/validators';
 import type { StepDirection } from './deck-position';
 
 export const PROJECTION_MESSAGE = 'Unable to update projection';

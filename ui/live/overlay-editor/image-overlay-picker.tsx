@@ -2,7 +2,7 @@
 // the screens can load (a display address) and the draft can store (a path)
 // are offered.
 import { useEffect, useMemo, useState } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import {
   Button,
   Dialog,
@@ -13,7 +13,7 @@ import {
   DialogTitle,
   Input,
 } from '../../core/kit';
-import type { MediaItem } from '../../core/repositories/media';
+import type { MediaItem } from '../../library/media/media-repository';
 import type { OverlayImageChoice } from '../overlays';
 
 export interface ImageOverlayPickerProps {

@@ -5,11 +5,11 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useCallback } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { RepositoriesProvider } from '../../core/boot/repositories-context';
+import { RepositoriesProvider } from '../../core/db/repositories-context';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import { DEFAULT_THEME_LOOK } from '../../library/themes/theme-look';
 import {
   createOverlayFunctions,
@@ -30,6 +30,13 @@ import { useOverlayEditor, type OverlayEditorRole } from './use-overlay-editor';
 
 let t: TestRepositories;
 let programId: string;
+
+// jsdom has no ResizeObserver; the kit's slider thumbs measure themselves with one.
+window.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+};
 
 beforeEach(async () => {
   t = openTestRepositories();
@@ -125,7 +132,7 @@ describe('overlay editor', () => {
     const text = screen.getByLabelText('Text');
     fireEvent.change(text, { target: { value: 'Welcome\u202e home\nsecond line' } });
     fireEvent.click(within(screen.getByRole('group', { name: 'Plate' })).getByText('shadow'));
-    fireEvent.change(screen.getByLabelText('Size · 56px'), { target: { value: '90' } });
+    fireEvent.keyDown(screen.getByRole('slider', { name: 'Size · 56px' }), { key: 'End' });
     expect(screen.getByTestId('pending').textContent).toBe('1');
     expect(screen.getByText('1 unapplied change. Screens unchanged until you apply.')).toBeTruthy();
 
@@ -139,7 +146,7 @@ describe('overlay editor', () => {
       text: 'Welcome home\nsecond line',
       plate: 'shadow',
       shadow: true,
-      size: 90,
+      size: 120,
     });
     await screen.findByText('Draft matches screens');
     expect(screen.getByText('Overlays updated on screens')).toBeTruthy();

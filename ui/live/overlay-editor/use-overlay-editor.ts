@@ -4,7 +4,7 @@
 // applied set (useAppliedOverlays) and is told of each new one through
 // onApplied.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import {
   countOverlayChanges,
   createOverlayFunctions,

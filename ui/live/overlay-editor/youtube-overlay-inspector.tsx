@@ -1,7 +1,7 @@
 // The YouTube item's link and playback switches. The link is resolved by the
 // window's own server function, which reads ids out of every accepted form.
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import { Button, Input, Label, Switch } from '../../core/kit';
 import {
   createOverlayFunctions,

@@ -4,8 +4,8 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
-import { newTextOverlay, newYouTubeOverlay } from './overlay-defaults';
+} from '../../app/repositories/testing/test-repositories';
+import { newTextOverlay, newYouTubeOverlay } from '../../present/overlays/overlay-defaults';
 import { createOverlayFunctions, type OverlayFunctions } from './overlay-functions';
 
 let t: TestRepositories;

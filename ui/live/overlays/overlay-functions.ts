@@ -1,20 +1,20 @@
 // The server functions the run deck loads and stores its applied overlay set
 // with. The set lives in the live-state row, so it stays on the screens when
 // the deck closes and belongs to whichever program that row names.
-import type { DesktopRepositories } from '../../core/repositories/desktop-repositories';
-import { defineServerFn } from '../../programs/server-functions/define-server-fn';
-import { parseProgramId, textForm } from '../../programs/server-functions/validators';
+import type { LiveRepositories } from '../repositories';
+import { defineServerFn } from '../../library/server-functions/define-server-fn';
+import { parseProgramId, textForm } from '../../library/server-functions/validators';
 import {
   emptyOverlaySet,
   OVERLAY_ITEM_LIMIT,
   OVERLAY_REV_LIMIT,
   parseOverlayItems,
   type OverlaySet,
-} from './overlay-model';
-import { findYouTubeVideoId } from './youtube-link';
+} from '../../present/overlays/overlay-model';
+import { findYouTubeVideoId } from '../../present/overlays/youtube-link';
 
 export interface OverlayFunctionDeps {
-  repositories: Pick<DesktopRepositories, 'present'>;
+  repositories: Pick<LiveRepositories, 'present'>;
 }
 
 export const INVALID_OVERLAY_REQUEST = 'Invalid overlay request';

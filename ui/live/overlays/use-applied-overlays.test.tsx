@@ -4,16 +4,16 @@
 import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { RepositoriesProvider } from '../../core/boot/repositories-context';
-import type { DesktopRepositories } from '../../core/repositories/desktop-repositories';
+import { RepositoriesProvider } from '../../core/db/repositories-context';
+import type { DesktopRepositories } from '../../app/repositories/desktop-repositories';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import { PRESENT_CHANNEL_NAME } from '../../present/channel/present-limits';
-import { newTextOverlay } from './overlay-defaults';
+import { newTextOverlay } from '../../present/overlays/overlay-defaults';
 import { createOverlayFunctions } from './overlay-functions';
-import type { OverlaySet } from './overlay-model';
+import type { OverlaySet } from '../../present/overlays/overlay-model';
 import { useAppliedOverlays } from './use-applied-overlays';
 
 let t: TestRepositories;

@@ -2,10 +2,10 @@
 // row when the deck is ready, replaced by every successful apply, hide, show
 // or undo, and posted to the screens on each of those.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import { postOverlaysMessage } from '../../present/channel/overlay-post';
 import { createOverlayFunctions } from './overlay-functions';
-import { emptyOverlaySet, type OverlaySet } from './overlay-model';
+import { emptyOverlaySet, type OverlaySet } from '../../present/overlays/overlay-model';
 
 export interface AppliedOverlays {
   applied: OverlaySet;

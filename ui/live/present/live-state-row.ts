@@ -3,7 +3,7 @@
 // by an older build cannot take the audience screens down.
 import type { SqlRow, SqlValue } from '../../core/db';
 import { parseBibleLive } from '../../library/bible/bible-live';
-import { parseOverlayItems } from '../overlays/overlay-model';
+import { parseOverlayItems } from '../../present/overlays/overlay-model';
 import type { PresentLiveState } from './present-repository';
 
 /** Every column but `id`, in the order the update binds them. */

@@ -6,7 +6,7 @@ import {
   openMigratedDatabase,
   type SqliteTestDatabase,
 } from '../../core/db/testing/sqlite-database';
-import { openTestRepositories } from '../../core/repositories/testing/test-repositories';
+import { openTestRepositories } from '../../app/repositories/testing/test-repositories';
 import {
   clearPresentRecovery,
   createPresentRepository,

@@ -3,7 +3,7 @@
 // this one row; the run deck writes it, the output window, the deck's poll,
 // the overlay editor and (through the host) the phones read it.
 import type { BibleLive } from '../../library/bible/bible-live';
-import type { OverlayItem } from '../overlays/overlay-model';
+import type { OverlayItem } from '../../present/overlays/overlay-model';
 
 export const PRESENT_STATE_MISSING = 'Present state missing.';
 

@@ -3,7 +3,7 @@
 // before the row, so a save that fails part-way still leaves a record to
 // resume from.
 import { nowIso, setMeta, type DesktopDatabase } from '../../core/db';
-import type { DatabaseSource } from '../../core/repositories/context';
+import type { DatabaseSource } from '../../core/db/repository-context';
 import {
   readPresentLiveRow,
   SELECT_PRESENT_LIVE,

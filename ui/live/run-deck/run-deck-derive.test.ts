@@ -1,7 +1,7 @@
 // The run deck's derived texts and flags at chosen positions, its setup menu
 // and where the look dialog starts.
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_LOOK_OVERRIDE } from '../../programs/look-override/look-override';
+import { DEFAULT_LOOK_OVERRIDE } from '../../library/look-override/look-override';
 import { cue, lyricsOf } from '../operations/testing/cues';
 import type { ThemeRecord } from '../../library/themes/theme-look';
 import { deriveRunDeck, resumeSentence, type RunDeckSituation } from './run-deck-derive';

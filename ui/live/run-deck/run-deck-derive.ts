@@ -12,7 +12,7 @@ import {
   applyLookOverride,
   lookOverrideTempo,
   type LookOverride,
-} from '../../programs/look-override/look-override';
+} from '../../library/look-override/look-override';
 import type { DeckSong } from '../deck/deck-types';
 import type { RunDeckStatus } from './run-deck-types';
 

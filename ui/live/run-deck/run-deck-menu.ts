@@ -1,7 +1,7 @@
 // The run deck's "Setup" menu and where the look dialog starts, from the
 // current entry and the program's look.
 import type { ThemeRecord } from '../../library/themes/theme-look';
-import type { LookOverride } from '../../programs/look-override/look-override';
+import type { LookOverride } from '../../library/look-override/look-override';
 import type { DeckSong } from '../deck/deck-types';
 import type { LookScope, LookTiming } from './run-deck-types';
 

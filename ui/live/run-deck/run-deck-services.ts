@@ -2,10 +2,10 @@
 // operations, the program's look save, a song's theme change, the public
 // link and the audience window.
 import type { DesktopDatabase } from '../../core/db';
-import type { DesktopRepositories } from '../../core/repositories/desktop-repositories';
+import type { LiveRepositories } from '../repositories';
 import { cueFromSong } from '../../library/cues';
 import { createSongFunctions } from '../../library/songs/editor/song-functions';
-import type { LookOverride } from '../../programs/look-override/look-override';
+import type { LookOverride } from '../../library/look-override/look-override';
 import { createProgramFunctions, liveRowClickerTokens } from '../../programs/server-functions';
 import type { HostInvoke } from '../../programs/server-functions/program-functions';
 import { createLiveFunctions } from '../operations/live-functions';
@@ -13,7 +13,7 @@ import { desktopPublicPresentUrlFromStatus } from './public-link';
 import type { RunDeckServices } from './run-deck-types';
 
 export interface RunDeckServiceDeps {
-  repositories: DesktopRepositories;
+  repositories: LiveRepositories;
   database: () => Promise<DesktopDatabase>;
   invoke: HostInvoke;
   audienceOutput: { isOpen(): Promise<boolean>; open(): Promise<void> };

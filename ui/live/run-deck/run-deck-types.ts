@@ -2,7 +2,7 @@
 // dialogs hand back to it.
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { ThemeRecord } from '../../library/themes/theme-look';
-import type { LookOverride } from '../../programs/look-override/look-override';
+import type { LookOverride } from '../../library/look-override/look-override';
 import type { EntryTag, OwnedProgram } from '../../programs/repository/program-records';
 import type { DeckLiveCalls, DeckSong } from '../deck/deck-types';
 import type { SetlistEditCalls } from './use-setlist-edits';

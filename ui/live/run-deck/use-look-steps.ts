@@ -2,7 +2,7 @@
 // the screens change on a slide boundary. Only one step can wait; a newer
 // request replaces it.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { LookOverride } from '../../programs/look-override/look-override';
+import type { LookOverride } from '../../library/look-override/look-override';
 import type { OwnedProgram } from '../../programs/repository/program-records';
 import type { DeckSong } from '../deck/deck-types';
 import type { LookApplyRequest, RunDeckServices } from './run-deck-types';

@@ -5,18 +5,18 @@
 import { act, cleanup, renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { RepositoriesProvider } from '../../core/boot/repositories-context';
+import { RepositoriesProvider } from '../../core/db/repositories-context';
 import { dispatchGlobalHotkey } from '../../core/hotkeys/registration';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
-import { DEFAULT_LOOK_OVERRIDE } from '../../programs/look-override/look-override';
+} from '../../app/repositories/testing/test-repositories';
+import { DEFAULT_LOOK_OVERRIDE } from '../../library/look-override/look-override';
 import {
   PLACEHOLDER_USER_EMAIL,
   PLACEHOLDER_USER_ID,
 } from '../../programs/repository/program-records';
-import { newTextOverlay } from '../overlays/overlay-defaults';
+import { newTextOverlay } from '../../present/overlays/overlay-defaults';
 import { createOverlayFunctions } from '../overlays/overlay-functions';
 import { cue, lyricsOf } from '../operations/testing/cues';
 import { createRunDeckServices } from './run-deck-services';

@@ -12,7 +12,7 @@ import type { PresentDeckState } from '../deck/deck-types';
 import type { DeckSong } from '../deck/deck-types';
 import { usePresentDeck } from '../deck/use-present-deck';
 import { useAppliedOverlays } from '../overlays/use-applied-overlays';
-import type { OverlaySet } from '../overlays/overlay-model';
+import type { OverlaySet } from '../../present/overlays/overlay-model';
 import { deriveRunDeck, resumeSentence, type RunDeckDerived } from './run-deck-derive';
 import {
   modalInDocument,

@@ -5,7 +5,7 @@
 import { parseBibleLive, type BibleLive } from '../../library/bible/bible-live';
 import type { Cue } from '../../library/cues/cue';
 import { isPlainObject, type PlainObject } from '../../library/themes/look-reader';
-import { parseLookOverride } from '../../programs/look-override/override-values';
+import { parseLookOverride } from '../../library/look-override/override-values';
 import { parseSongAudioClock, parseVideoClock } from './clocks';
 import type { PresentPosition, SongAudioClock, VideoClock } from './present-message';
 import { parsePresentSongs } from './present-songs';

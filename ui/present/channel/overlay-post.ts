@@ -2,7 +2,7 @@
 // travels as an app event: the receivers check the set they are given, and a set may be
 // large, so one copy is enough.
 
-import type { OverlaySet } from '../../live/overlays/overlay-model';
+import type { OverlaySet } from '../overlays/overlay-model';
 import { PRESENT_CHANNEL_NAME } from './present-limits';
 import type { PresentOverlaysMessage } from './present-message';
 

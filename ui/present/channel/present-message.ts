@@ -3,8 +3,8 @@
 
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { Cue } from '../../library/cues/cue';
-import type { OverlaySet } from '../../live/overlays/overlay-model';
-import type { LookOverride } from '../../programs/look-override/look-override';
+import type { OverlaySet } from '../overlays/overlay-model';
+import type { LookOverride } from '../../library/look-override/look-override';
 
 /** A media player's position as it was sampled at `at`. */
 export interface VideoClock {

@@ -7,7 +7,7 @@ import { WebSocket as NodeWebSocket } from 'ws';
 import { BridgeServer } from '../../core/shell/testing/bridge-server';
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { Cue } from '../../library/cues/cue';
-import type { OverlaySet } from '../../live/overlays/overlay-model';
+import type { OverlaySet } from '../overlays/overlay-model';
 import { PRESENT_CHANNEL_NAME } from './present-limits';
 import type { PresentPosition, SongAudioClock, VideoClock } from './present-message';
 import {

@@ -2,7 +2,7 @@
 // its limits, through the same dispatch the windows use.
 import { describe, expect, it, vi } from 'vitest';
 import { DEFAULT_THEME_LOOK } from '../../library/themes/theme-look';
-import { DEFAULT_LOOK_OVERRIDE } from '../../programs/look-override/look-override';
+import { DEFAULT_LOOK_OVERRIDE } from '../../library/look-override/look-override';
 import { clockPositionAt } from './clocks';
 import { dispatchPresentMessage, type PresentHandlers } from './dispatch';
 import {

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useEffectEvent, useRef } from 'react';
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { Cue } from '../../library/cues/cue';
 import { isPlainObject } from '../../library/themes/look-reader';
-import type { OverlaySet } from '../../live/overlays/overlay-model';
+import type { OverlaySet } from '../overlays/overlay-model';
 import { postOverlaysMessage } from './overlay-post';
 import { PRESENT_CHANNEL_NAME } from './present-limits';
 import type { PresentPosition, SongAudioClock, VideoClock } from './present-message';

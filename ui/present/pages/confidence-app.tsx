@@ -7,7 +7,7 @@ import type { Cue } from '../../library/cues/cue';
 import {
   DEFAULT_LOOK_OVERRIDE,
   type LookOverride,
-} from '../../programs/look-override/look-override';
+} from '../../library/look-override/look-override';
 import { usePresentSubscriber, type PresentPosition } from '../channel';
 import { formatRunTime, formatTimeOfDay } from './clock-text';
 import { clampIndex } from './output-state';
@@ -118,6 +118,7 @@ export function ConfidenceApp() {
         look={cueLook(cue, override)}
         tempo={confidenceTempo(cue)}
         slideKey={`${cue.id}-${slideIndex}`}
+        fitToSurface
       />
     );
 
@@ -131,6 +132,7 @@ export function ConfidenceApp() {
         look={cueLook(next.cue, override)}
         tempo={confidenceTempo(next.cue)}
         slideKey={`${next.cue.id}-next-${next.slideIndex}`}
+        fitToSurface
       />
     );
     upcomingCaption = `${next.cue.title} · slide ${next.slideIndex + 1}`;
@@ -142,6 +144,7 @@ export function ConfidenceApp() {
         look={cueLook(next.cue, override)}
         tempo={confidenceTempo(next.cue)}
         slideKey={`${next.cue.id}-next-0`}
+        fitToSurface
       />
     );
     upcomingCaption = next.cue.title;

@@ -7,7 +7,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import { createLiveFunctions, type LiveFunctions } from '../../live/operations';
 import { textOverlay } from '../../live/present/testing/live-fixtures';
 import { PROGRAM_ID, passage, songCue, videoClock } from '../channel/testing/present-fixtures';

@@ -27,8 +27,8 @@ import { useFullscreen } from './use-fullscreen';
 import { useOutputFollowPoll, type FollowRead } from './use-output-follow-poll';
 
 export interface OutputAppProps {
-  /** The stored-state read; the page's own database handle by default. */
-  followRead?: FollowRead;
+  /** The stored-state read (the entry point's reads the page's own database handle). */
+  followRead: FollowRead;
 }
 
 function FullscreenButton({ active, toggle }: { active: boolean; toggle: () => void }) {
@@ -48,7 +48,7 @@ function FullscreenButton({ active, toggle }: { active: boolean; toggle: () => v
   );
 }
 
-export function OutputApp({ followRead }: OutputAppProps = {}) {
+export function OutputApp({ followRead }: OutputAppProps) {
   useDocumentClasses('dark', 'app-green');
   const [state, setState] = useState<OutputState>(INITIAL_OUTPUT_STATE);
   const fullscreen = useFullscreen();

@@ -3,11 +3,11 @@
 
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { Cue } from '../../library/cues/cue';
-import { parseOverlaySet, type OverlaySet } from '../../live/overlays/overlay-model';
+import { parseOverlaySet, type OverlaySet } from '../overlays/overlay-model';
 import {
   DEFAULT_LOOK_OVERRIDE,
   type LookOverride,
-} from '../../programs/look-override/look-override';
+} from '../../library/look-override/look-override';
 import type { PresentPosition, SongAudioClock, VideoClock } from '../channel';
 
 export interface OutputState {

@@ -9,7 +9,7 @@ import {
   applyLookOverride,
   lookOverrideTempo,
   type LookOverride,
-} from '../../programs/look-override/look-override';
+} from '../../library/look-override/look-override';
 
 export function cueLook(cue: Cue | null | undefined, override: LookOverride): ThemeLook {
   return applyLookOverride(cue?.theme ?? DEFAULT_THEME_LOOK, override);

@@ -1,28 +1,18 @@
-// The output page's follow poll, over the page's own database handle.
+// The output page's follow poll, over the read its entry point hands it.
 
 import { useEffect, useEffectEvent } from 'react';
-import { getDesktopDatabase } from '../../core/db';
-import { createDesktopRepositories } from '../../core/repositories';
 import type { BibleLive } from '../../library/bible/bible-live';
-import { createLiveFunctions, type OutputFollowState } from '../../live/operations';
 import type { PresentPosition } from '../channel';
+import { listenLiveRowStored } from '../channel/live-row-event';
 import { startFollowPoller } from './follow-poller';
+import type { FollowRead, OutputFollowState } from './output-follow';
 
-export type FollowRead = () => Promise<OutputFollowState | null>;
-
-function desktopFollowRead(): FollowRead {
-  const repositories = createDesktopRepositories();
-  const { getDesktopOutputFollowFn } = createLiveFunctions({
-    repositories,
-    database: getDesktopDatabase,
-  });
-  return () => getDesktopOutputFollowFn();
-}
+export type { FollowRead } from './output-follow';
 
 export function useOutputFollowPoll(
   onState: (position: PresentPosition) => void,
   onBibleLive: (bibleLive: BibleLive | null) => void,
-  read?: FollowRead,
+  read: FollowRead,
 ): void {
   const apply = useEffectEvent((state: OutputFollowState) => {
     onState({
@@ -40,14 +30,8 @@ export function useOutputFollowPoll(
   const readGiven = useEffectEvent(() => read);
 
   useEffect(() => {
-    let desktopRead: FollowRead | null = null;
     const poller = startFollowPoller({
-      read: () => {
-        const given = readGiven();
-        if (given !== undefined) return given();
-        desktopRead ??= desktopFollowRead();
-        return desktopRead();
-      },
+      read: () => readGiven()(),
       apply: (state) => apply(state),
       isHidden: () => document.visibilityState === 'hidden',
     });
@@ -55,8 +39,12 @@ export function useOutputFollowPoll(
       if (document.visibilityState === 'visible') poller.pollNow();
     };
     document.addEventListener('visibilitychange', onVisibility);
+    // A phone step stores the row without a present message; its word brings the
+    // change within one read instead of up to a second later.
+    const stopListening = listenLiveRowStored(() => poller.pollChanged());
     return () => {
       document.removeEventListener('visibilitychange', onVisibility);
+      stopListening();
       poller.stop();
     };
   }, []);

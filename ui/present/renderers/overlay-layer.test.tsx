@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { newTextOverlay, newYouTubeOverlay } from '../../live/overlays/overlay-defaults';
+import { newTextOverlay, newYouTubeOverlay } from '../overlays/overlay-defaults';
 import {
   parseOverlaySet,
   type ImageOverlay,
@@ -9,7 +9,7 @@ import {
   type OverlaySet,
   type TextOverlay,
   type YouTubeOverlay,
-} from '../../live/overlays/overlay-model';
+} from '../overlays/overlay-model';
 import { normalizeThemeLook } from '../../library/themes/look-reader';
 import { OverlayLayer, type OverlayInteraction } from './overlay-layer';
 import { YouTubeOverlayPlayer } from './youtube-overlay-player';

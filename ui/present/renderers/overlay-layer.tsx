@@ -1,12 +1,7 @@
 import '../../core/kit/fonts.css';
 import './renderers.css';
 import { useLayoutEffect, useRef, type PointerEvent, type ReactNode } from 'react';
-import type {
-  ImageOverlay,
-  OverlayItem,
-  OverlaySet,
-  TextOverlay,
-} from '../../live/overlays/overlay-model';
+import type { ImageOverlay, OverlayItem, OverlaySet, TextOverlay } from '../overlays/overlay-model';
 import type { ThemeLook } from '../../library/themes/theme-look';
 import { usePrefersReducedMotion } from '../stage/use-prefers-reduced-motion';
 import {

@@ -6,7 +6,7 @@ import {
   type OverlayItem,
   type OverlaySet,
   type TextOverlay,
-} from '../../live/overlays/overlay-model';
+} from '../overlays/overlay-model';
 import { FONT_FAMILY_CSS, FONT_WEIGHT_CSS } from '../../library/themes/look-style';
 import type { ThemeLook } from '../../library/themes/theme-look';
 import { SCENE_STAGE_WIDTH } from '../../library/slides/scene-types';

@@ -1,7 +1,7 @@
 // The maker's web site, for public links and as the origin the YouTube player is told
 // it is embedded by, and whether this page runs inside the desktop shell.
 
-import { QUARN_PUBLIC_SITE_URL } from '../../core/boot/build-settings';
+import { QUARN_PUBLIC_SITE_URL } from '../../core/build-settings';
 import { isDesktopShell } from '../../core/shell/globals';
 
 export function originWithoutTrailingSlashes(address: string): string {

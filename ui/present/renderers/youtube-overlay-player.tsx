@@ -2,12 +2,8 @@ import './renderers.css';
 import { Play } from 'lucide-react';
 import { useCallback, useEffect, useRef } from 'react';
 import { BrandMark } from '../../core/kit/brand-mark';
-import type { YouTubeOverlay } from '../../live/overlays/overlay-model';
-import {
-  isYouTubeVideoId,
-  YOUTUBE_EMBED_ORIGIN,
-  youTubeEmbedUrl,
-} from '../../live/overlays/youtube-link';
+import type { YouTubeOverlay } from '../overlays/overlay-model';
+import { isYouTubeVideoId, YOUTUBE_EMBED_ORIGIN, youTubeEmbedUrl } from '../overlays/youtube-link';
 import { publicOrigin } from './public-origin';
 
 export type YouTubeRender = 'poster' | 'frame';

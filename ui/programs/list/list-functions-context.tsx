@@ -2,7 +2,7 @@
 // the window's own database handle; a test or a fixture page hands in ones
 // built over another handle.
 import { createContext, useContext, useMemo, type ReactNode } from 'react';
-import { useRepositories } from '../../core/boot/repositories-context';
+import { useRepositories } from '../repositories';
 import { getDesktopDatabase } from '../../core/db';
 import { invoke } from '../../core/shell';
 import { createProgramFunctions, liveRowClickerTokens } from '../server-functions';

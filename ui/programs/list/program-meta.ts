@@ -1,5 +1,5 @@
 // The texts of one row of the programs list, apart from its date badge.
-import type { ProgramPacing } from '../look-override/pacing';
+import type { ProgramPacing } from '../../library/look-override/pacing';
 import type { ProgramSummary } from '../repository/program-records';
 
 export const PACING_HINT = 'Estimate from lyric slides at set tempos; media is not timed';

@@ -9,7 +9,7 @@ import {
   DropdownMenuItem,
   DropdownMenuTrigger,
 } from '../../core/kit';
-import type { ProgramPacing } from '../look-override/pacing';
+import type { ProgramPacing } from '../../library/look-override/pacing';
 import type { ProgramSummary } from '../repository/program-records';
 import {
   PACING_HINT,

@@ -1,5 +1,5 @@
 // The title-only filter of the builder's media and deck lists.
-import { SEARCH_TEXT_MAX_LENGTH } from '../../core/routing/song-search';
+import { SEARCH_TEXT_MAX_LENGTH } from '../../core/search/song-search';
 
 export { mediaKindLabel } from '../../library/media/media-model';
 

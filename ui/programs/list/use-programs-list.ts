@@ -3,8 +3,8 @@
 // Every action makes loads already under way stale, so a late answer from
 // before the change never overwrites the list that follows it.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { getCachedPrograms, setCachedPrograms } from '../../core/cache';
-import type { ProgramPacing } from '../look-override/pacing';
+import { getCachedPrograms, setCachedPrograms } from '../programs-cache';
+import type { ProgramPacing } from '../../library/look-override/pacing';
 import type { ProgramSummary } from '../repository/program-records';
 import type { ProgramsRepository } from '../repository/programs-repository';
 import type { ProgramFunctions } from '../server-functions/program-functions';

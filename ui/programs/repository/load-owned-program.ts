@@ -5,11 +5,11 @@ import { parseStoredScenes } from '../../library/slides/scene-validation';
 import type { SlideScene } from '../../library/slides/scene-types';
 import type { DesktopDatabase } from '../../core/db';
 import { readStoredBackgroundAudio } from '../../library/audio/background-audio';
-import { textOf, textOrNull } from '../../core/repositories/context';
-import type { MediaRepository } from '../../core/repositories/media';
-import type { SongRepository } from '../../core/repositories/songs';
-import { THEME_COLUMNS } from '../../core/repositories/themes';
-import { buildLookOverride } from '../look-override/override-values';
+import { textOf, textOrNull } from '../../core/db/repository-context';
+import type { MediaRepository } from '../../library/media/media-repository';
+import type { SongRepository } from '../../library/songs/song-repository';
+import { THEME_COLUMNS } from '../../library/themes/theme-repository';
+import { buildLookOverride } from '../../library/look-override/override-values';
 import { entryTagOf, type OwnedProgram, type ProgramItem } from './program-records';
 
 export interface ProgramSources {

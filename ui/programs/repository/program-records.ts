@@ -4,8 +4,8 @@ import type { Cue } from '../../library/cues/cue';
 import type { SlideScene } from '../../library/slides/scene-types';
 import { isPlainObject } from '../../library/themes/look-reader';
 import type { BackgroundAudioSettings } from '../../library/audio/background-audio';
-import type { Song } from '../../core/repositories/songs';
-import type { LookOverride } from '../look-override/look-override';
+import type { Song } from '../../library/songs/song-repository';
+import type { LookOverride } from '../../library/look-override/look-override';
 
 /** Most visible entries a program holds; bulk requests take at most this many ids. */
 export const PROGRAM_ENTRY_LIMIT = 40;

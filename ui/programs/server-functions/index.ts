@@ -1,5 +1,5 @@
 export * from './clicker-token';
-export * from './define-server-fn';
+export * from '../../library/server-functions/define-server-fn';
 export * from './program-functions';
 export * from './programs-pacing';
-export * from './validators';
+export * from '../../library/server-functions/validators';

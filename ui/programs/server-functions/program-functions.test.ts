@@ -1,13 +1,13 @@
 // The program server functions over the real repositories and a real migrated
 // database; the host's clicker commands are answered by a small table.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { scenes } from '../../core/repositories/testing/scenes';
+import { scenes } from '../../library/slides/testing/scenes';
 import {
   markAllSynced,
   openTestRepositories,
   rowOf,
   type TestRepositories,
-} from '../../core/repositories/testing/test-repositories';
+} from '../../app/repositories/testing/test-repositories';
 import { PLACEHOLDER_PRESENT_TOKEN } from '../repository/program-records';
 import { liveRowClickerTokens } from './clicker-token';
 import { createProgramFunctions, type ProgramFunctions } from './program-functions';
@@ -330,6 +330,11 @@ describe('builder page and pacing', () => {
       .run(lyrics, song.id);
     expect(await fns.getProgramsPacingFn()).toEqual([
       { programId, minutes: 1, slides: 20, timeless: 0 },
+    ]);
+    // Deleted from the library, the song leaves the deck and so the estimate.
+    await t.repos.songs.delete(song.id);
+    expect(await fns.getProgramsPacingFn()).toEqual([
+      { programId, minutes: 0, slides: 0, timeless: 0 },
     ]);
   });
 });

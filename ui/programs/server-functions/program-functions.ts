@@ -7,11 +7,11 @@ import {
   resolveBackgroundAudio,
   type ResolvedBackgroundAudio,
 } from '../../library/audio/background-audio';
-import type { DesktopRepositories } from '../../core/repositories/desktop-repositories';
-import type { MediaItem } from '../../core/repositories/media';
+import type { ProgramRepositories } from '../repositories';
+import type { MediaItem } from '../../library/media/media-repository';
 import { isPlainObject } from '../../library/themes/look-reader';
 import type { ThemeRecord } from '../../library/themes/theme-look';
-import { validateLookOverrideNumbers } from '../look-override/override-values';
+import { validateLookOverrideNumbers } from '../../library/look-override/override-values';
 import {
   PLACEHOLDER_PRESENT_TOKEN,
   PLACEHOLDER_USER_EMAIL,
@@ -24,15 +24,24 @@ import {
 } from '../repository/program-records';
 import type { ProgramOverrideWrite } from '../repository/programs-repository';
 import type { ClickerTokenStore } from './clicker-token';
-import { defineNoDataServerFn, defineServerFn } from './define-server-fn';
+import {
+  defineNoDataServerFn,
+  defineServerFn,
+} from '../../library/server-functions/define-server-fn';
 import { listDesktopProgramsPacing } from './programs-pacing';
-import { parseMediaId, parseProgramId, parseRunDate, parseSongId, textForm } from './validators';
+import {
+  parseMediaId,
+  parseProgramId,
+  parseRunDate,
+  parseSongId,
+  textForm,
+} from '../../library/server-functions/validators';
 
 /** The host commands these functions call. */
 export type HostInvoke = <T>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
 
 export interface ProgramFunctionDeps {
-  repositories: DesktopRepositories;
+  repositories: ProgramRepositories;
   database: () => Promise<DesktopDatabase>;
   invoke: HostInvoke;
   clickerTokens: ClickerTokenStore;

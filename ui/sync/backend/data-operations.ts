@@ -3,8 +3,12 @@
 // the selected workspace through the page's backend client.
 import { looseText } from '../loose-text';
 import { nowIso } from '../../core/db';
-import type { SyncDataOperations } from '../sync-engine';
-import type { SyncEntity, SyncEntityKey, SyncPushItem } from '../sync-protocol-types';
+import type {
+  SyncDataOperations,
+  SyncEntity,
+  SyncEntityKey,
+  SyncPushItem,
+} from '../sync-protocol-types';
 import type { BackendClient } from './backend-client';
 import {
   ENTITY_COLUMNS,

@@ -11,7 +11,7 @@ import {
   openMigratedDatabase,
   type SqliteTestDatabase,
 } from '../../../core/db/testing/sqlite-database';
-import { DEFAULT_LOOK_OVERRIDE } from '../../../programs/look-override/look-override';
+import { DEFAULT_LOOK_OVERRIDE } from '../../look-override/look-override';
 import { DEFAULT_THEME_LOOK, type ThemeRecord } from '../../themes/theme-look';
 import type { BibleLive } from '../bible-live';
 import { buildBibleLive } from '../bible-live-build';

@@ -5,7 +5,7 @@
 import { useEffect, useEffectEvent, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { Button } from '../../../core/kit/button';
 import { Switch } from '../../../core/kit/switch';
-import type { LookOverride } from '../../../programs/look-override/look-override';
+import type { LookOverride } from '../../look-override/look-override';
 import { BibleLiveStage } from '../../../present/renderers/bible-live-stage';
 import { splitLyricSlides } from '../../lyrics/slide-split';
 import type { ThemeLook, ThemeRecord } from '../../themes/theme-look';

@@ -3,8 +3,8 @@
 
 import { useState } from 'react';
 import { Button } from '../../../core/kit/button';
-import type { LookOverride } from '../../../programs/look-override/look-override';
-import { LookOverrideControls } from '../../../programs/look-override/look-override-controls';
+import type { LookOverride } from '../../look-override/look-override';
+import { LookOverrideControls } from '../../look-override/look-override-controls';
 import { themeLookFromRecord } from '../../themes/look-reader';
 import type { ThemeRecord } from '../../themes/theme-look';
 import { ThemeSwatch } from '../../themes/theme-swatch';

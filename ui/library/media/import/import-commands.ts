@@ -1,7 +1,7 @@
 // The client side of media import: the host's "Import media" dialog, the
 // files dropped on a window, and the address of a stored file.
-import { repositoryContext } from '../../../core/repositories/context';
-import { resolveMediaUrl as resolveUrlIn } from '../../../core/repositories/media-url';
+import { repositoryContext } from '../../../core/db/repository-context';
+import { resolveMediaUrl as resolveUrlIn } from '../media-url';
 import { invoke } from '../../../core/shell';
 import type { ImportedMedia } from '../media-model';
 import { readImportedMediaList } from './imported-media';

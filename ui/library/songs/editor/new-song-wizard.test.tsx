@@ -5,13 +5,13 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { RepositoriesProvider } from '../../../core/boot/repositories-context';
+import { RepositoriesProvider } from '../../../core/db/repositories-context';
 import { TooltipProvider } from '../../../core/kit/tooltip';
 import {
   openTestRepositories,
   rowOf,
   type TestRepositories,
-} from '../../../core/repositories/testing/test-repositories';
+} from '../../../app/repositories/testing/test-repositories';
 import type { ThemeRecord } from '../../themes/theme-look';
 import type { LyricsSearch } from '../lookup/lyrics-search';
 import { NewSongWizard, type NewSongWizardProps } from './new-song-wizard';

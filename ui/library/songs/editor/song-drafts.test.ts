@@ -2,7 +2,7 @@
 // Editor drafts in local storage, the rule that decides whether one is
 // restored, and the autosave that writes them.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Song } from '../../../core/repositories/songs';
+import type { Song } from '../song-repository';
 import { DEFAULT_THEME_LOOK } from '../../themes/theme-look';
 import {
   clearSlideDraft,

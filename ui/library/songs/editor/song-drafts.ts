@@ -3,7 +3,7 @@
 // share one key prefix and the same storage rules.
 import { nowIso } from '../../../core/db/now-iso';
 import { isPlainObject } from '../../themes/look-reader';
-import type { Song } from '../../../core/repositories/songs';
+import type { Song } from '../song-repository';
 import type { SongDraftFields } from './song-fields';
 
 export const EDITOR_DRAFT_PREFIX = 'quarn-editor-draft:';

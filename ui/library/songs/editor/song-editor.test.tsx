@@ -5,14 +5,14 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { RepositoriesProvider } from '../../../core/boot/repositories-context';
+import { RepositoriesProvider } from '../../../core/db/repositories-context';
 import { TooltipProvider } from '../../../core/kit/tooltip';
-import type { Song } from '../../../core/repositories/songs';
+import type { Song } from '../song-repository';
 import {
   openTestRepositories,
   rowOf,
   type TestRepositories,
-} from '../../../core/repositories/testing/test-repositories';
+} from '../../../app/repositories/testing/test-repositories';
 import { autoSliceLyrics } from '../../lyrics/slicing';
 import {
   clearSongDraft,

@@ -8,7 +8,7 @@ import { cn } from '../../../core/kit/cn';
 import { Input } from '../../../core/kit/input';
 import { Label } from '../../../core/kit/label';
 import { Textarea } from '../../../core/kit/textarea';
-import type { Song } from '../../../core/repositories/songs';
+import type { Song } from '../song-repository';
 import type { BackgroundAudioSettings } from '../../audio/background-audio';
 import { SongBackgroundAudioSettings } from '../../audio/song-background-audio-settings';
 import { LYRICS_MAX_CHARS } from '../../lyrics/lyrics-text';

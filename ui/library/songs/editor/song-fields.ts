@@ -4,7 +4,7 @@ import type { BackgroundAudioSettings } from '../../audio/background-audio';
 import { isBuiltInThemeId } from '../../themes/built-in-themes';
 import { isUuid } from '../../themes/uuid-pattern';
 
-export { parseSongId } from '../../../programs/server-functions/validators';
+export { parseSongId } from '../../server-functions/validators';
 export { parseLyrics } from '../../lyrics/lyrics-text';
 export { effectiveTempo, parseBpm, parseTempo } from '../tempo';
 

@@ -6,7 +6,7 @@ import {
   openTestRepositories,
   rowOf,
   type TestRepositories,
-} from '../../../core/repositories/testing/test-repositories';
+} from '../../../app/repositories/testing/test-repositories';
 import { replaceLyricSlideLines } from '../../lyrics/slicing';
 import { splitLyricSlides } from '../../lyrics/slide-split';
 import { parseArtist, parseSongId, parseSongThemeId, parseSongTitle } from './song-fields';

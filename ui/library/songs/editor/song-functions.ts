@@ -2,9 +2,9 @@
 // save an edited one with its background track, and change only its theme.
 import type { DesktopDatabase } from '../../../core/db';
 import { nowIso } from '../../../core/db/now-iso';
-import type { DesktopRepositories } from '../../../core/repositories/desktop-repositories';
-import type { Song, SongPatch } from '../../../core/repositories/songs';
-import { defineServerFn } from '../../../programs/server-functions/define-server-fn';
+import type { LibraryRepositories } from '../../repositories';
+import type { Song, SongPatch } from '../song-repository';
+import { defineServerFn } from '../../server-functions/define-server-fn';
 import {
   parseBackgroundAudio,
   resolveBackgroundAudio,
@@ -23,7 +23,7 @@ import {
 } from './song-fields';
 
 export interface SongFunctionDeps {
-  repositories: Pick<DesktopRepositories, 'songs' | 'media'>;
+  repositories: Pick<LibraryRepositories, 'songs' | 'media'>;
   database: () => Promise<DesktopDatabase>;
 }
 

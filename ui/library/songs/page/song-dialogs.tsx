@@ -9,7 +9,7 @@ import {
   DialogHeader,
   DialogTitle,
 } from '../../../core/kit';
-import type { Song } from '../../../core/repositories/songs';
+import type { Song } from '../song-repository';
 import {
   NEW_SONG_DIALOG_CLASS,
   NEW_SONG_WIDE_DIALOG_CLASS,

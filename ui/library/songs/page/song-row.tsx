@@ -1,7 +1,7 @@
 // One song of the library list, laid out for the desktop window or a phone.
 import { MusicIcon, PencilIcon, Trash2Icon } from 'lucide-react';
 import { Button, cn } from '../../../core/kit';
-import type { Song } from '../../../core/repositories/songs';
+import type { Song } from '../song-repository';
 import { LibraryRowActions } from '../../shared/library-row-actions';
 import { slideCountLabel, songPreviewLine, songTempoLabel } from './songs-model';
 

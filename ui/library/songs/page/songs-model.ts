@@ -1,7 +1,7 @@
 // What the songs page shows of the library: the search, filter and sort over
 // the repository's list, and the short texts of one row.
-import type { Song } from '../../../core/repositories/songs';
-import { filterSongs } from '../../../core/routing/song-search';
+import type { Song } from '../song-repository';
+import { filterSongs } from '../../../core/search/song-search';
 import { countLyricSlides, splitLyricSlides } from '../../lyrics/slide-split';
 
 export type SongSort = 'recent' | 'az';
@@ -55,4 +55,15 @@ export function slideCountLabel(count: number): string {
 export function songTempoLabel(song: TempoFields): string | null {
   const tempo = song.tempo ?? song.bpm;
   return tempo === null ? null : `${tempo} BPM`;
+}
+
+/** The delete confirmation, naming the programs whose setlists lose the song. */
+export function deleteSongQuestion(title: string, programCount: number): string {
+  const question = `Delete “${title}”?`;
+  if (programCount <= 0) return question;
+  const used =
+    programCount === 1
+      ? 'It is in 1 program; that setlist will no longer show it.'
+      : `It is in ${programCount} programs; those setlists will no longer show it.`;
+  return `${question}\n\n${used}`;
 }

@@ -6,9 +6,9 @@ import {
   getCachedThemes,
   setCachedSongs,
   setCachedThemes,
-} from '../../../core/cache';
-import type { DesktopRepositories } from '../../../core/repositories';
-import type { Song, SongInput, SongPatch } from '../../../core/repositories/songs';
+} from '../../library-cache';
+import type { LibraryRepositories } from '../../repositories';
+import type { Song, SongInput, SongPatch } from '../song-repository';
 import { createRequestGuard } from '../../shared/request-guard';
 import type { ThemeRecord } from '../../themes/theme-look';
 
@@ -22,7 +22,7 @@ export interface SongsLibrary {
   remove: (id: string) => Promise<void>;
 }
 
-type Sources = Pick<DesktopRepositories, 'songs' | 'listThemeRecords'>;
+type Sources = Pick<LibraryRepositories, 'songs' | 'listThemeRecords'>;
 
 export function useSongsLibrary({ songs: repository, listThemeRecords }: Sources): SongsLibrary {
   const [songs, setSongs] = useState<Song[]>(() => getCachedSongs() ?? []);

@@ -3,7 +3,7 @@
 import { Link, useNavigate } from '@tanstack/react-router';
 import { ArrowLeftIcon } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
-import { useRepositories } from '../../../core/boot/repositories-context';
+import { useRepositories } from '../../repositories';
 import { LoadingList, showActionError } from '../../../core/kit';
 import { createRequestGuard } from '../../shared/request-guard';
 import { themeLookFromRecord } from '../look-reader';

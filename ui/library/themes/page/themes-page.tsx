@@ -1,7 +1,7 @@
 // The route /app/themes: every theme as a card with a stage preview.
 import { Link, useNavigate } from '@tanstack/react-router';
 import { PaletteIcon, PlusIcon } from 'lucide-react';
-import { useRepositories } from '../../../core/boot/repositories-context';
+import { useRepositories } from '../../repositories';
 import { Button } from '../../../core/kit';
 import { LibraryHeader } from '../../shared/library-header';
 import { ThemeCard } from './theme-card';

@@ -1,8 +1,8 @@
 // The themes page's list, loaded under a ticket so that a stale answer is
 // dropped, and handed on to the warm library cache.
 import { useEffect, useRef, useState } from 'react';
-import { setCachedThemes } from '../../../core/cache';
-import type { ThemeRepository } from '../../../core/repositories/themes';
+import { setCachedThemes } from '../../library-cache';
+import type { ThemeRepository } from '../theme-repository';
 import { createRequestGuard } from '../../shared/request-guard';
 import type { ThemeRecord } from '../theme-look';
 

@@ -5,12 +5,12 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/rea
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { TooltipProvider } from '../../../core/kit';
-import type { Song } from '../../../core/repositories/songs';
+import type { Song } from '../../songs/song-repository';
 import {
   openTestRepositories,
   rowOf,
   type TestRepositories,
-} from '../../../core/repositories/testing/test-repositories';
+} from '../../../app/repositories/testing/test-repositories';
 import { SongThemePicker } from '../song-theme-picker';
 import type { ThemeRecord } from '../theme-look';
 

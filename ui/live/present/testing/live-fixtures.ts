@@ -1,6 +1,6 @@
 // Small values the live-state tests store and read back.
 import type { BibleLive } from '../../../library/bible/bible-live';
-import { parseOverlayItem, type OverlayItem } from '../../overlays/overlay-model';
+import { parseOverlayItem, type OverlayItem } from '../../../present/overlays/overlay-model';
 
 /** A two-slide passage of a shipped translation, as Bible mode would send it. */
 export function bibleLiveFixture(overrides: Partial<BibleLive> = {}): BibleLive {

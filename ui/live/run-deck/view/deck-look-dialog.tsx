@@ -12,11 +12,8 @@ import {
   SheetTitle,
 } from '../../../core/kit';
 import { DEFAULT_THEME_LOOK, type ThemeRecord } from '../../../library/themes/theme-look';
-import { LookOverrideControls } from '../../../programs/look-override/look-override-controls';
-import {
-  applyLookOverride,
-  type LookOverride,
-} from '../../../programs/look-override/look-override';
+import { LookOverrideControls } from '../../../library/look-override/look-override-controls';
+import { applyLookOverride, type LookOverride } from '../../../library/look-override/look-override';
 import { LyricStage, ThemeThumbnail } from '../../../present/stage';
 import { lookDialogStart } from '../run-deck-menu';
 import type { LookScope, LookTiming } from '../run-deck-types';

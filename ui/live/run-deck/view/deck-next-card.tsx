@@ -4,10 +4,7 @@ import { useState } from 'react';
 import { cn, Switch } from '../../../core/kit';
 import { effectiveTempo } from '../../../library/songs/tempo';
 import { DEFAULT_THEME_LOOK } from '../../../library/themes/theme-look';
-import {
-  applyLookOverride,
-  lookOverrideTempo,
-} from '../../../programs/look-override/look-override';
+import { applyLookOverride, lookOverrideTempo } from '../../../library/look-override/look-override';
 import { NextSlidePreview } from '../../../present/renderers';
 import type { RunDeckController } from '../use-run-deck';
 

@@ -3,7 +3,7 @@
 // database handle and host, and lets paired phones step it.
 import { useNavigate, useParams } from '@tanstack/react-router';
 import { useEffect, useMemo, useState } from 'react';
-import { useRepositories } from '../../../core/boot/repositories-context';
+import { useRepositories } from '../../repositories';
 import { getDesktopDatabase, type DesktopDatabase } from '../../../core/db';
 import { registerGlobalShortcuts } from '../../../core/hotkeys/registration';
 import { ErrorState } from '../../../core/kit';

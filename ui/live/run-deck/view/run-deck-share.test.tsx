@@ -5,12 +5,12 @@
 // dialog shows the pairing panel. The host is a recording fake shell.
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { RepositoriesProvider } from '../../../core/boot/repositories-context';
+import { RepositoriesProvider } from '../../../core/db/repositories-context';
 import { TooltipProvider } from '../../../core/kit';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../../core/repositories/testing/test-repositories';
+} from '../../../app/repositories/testing/test-repositories';
 import { lyricsOf } from '../../operations/testing/cues';
 import { LAN_STATUS_POLL_MS } from '../clicker';
 import { RunDeckScreen, type RunDeckPageDeps } from './run-deck-page';

@@ -4,12 +4,12 @@
 // and which move each control makes (read back from the live row).
 import { act, cleanup, fireEvent, render, screen, within, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { RepositoriesProvider } from '../../../core/boot/repositories-context';
+import { RepositoriesProvider } from '../../../core/db/repositories-context';
 import { TooltipProvider } from '../../../core/kit';
 import {
   openTestRepositories,
   type TestRepositories,
-} from '../../../core/repositories/testing/test-repositories';
+} from '../../../app/repositories/testing/test-repositories';
 import { lyricsOf } from '../../operations/testing/cues';
 import { RunDeckScreen, type RunDeckPageDeps } from './run-deck-page';
 import { STRIP_PREFS_KEY } from './strip-layout';

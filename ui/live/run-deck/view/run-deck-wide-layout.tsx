@@ -3,7 +3,7 @@
 // slide strip and the transport bar.
 import { useRef, useState, useLayoutEffect } from 'react';
 import { BrandMark, cn } from '../../../core/kit';
-import { ResizableColumns } from '../../../core/routing/resizable-columns';
+import { ResizableColumns } from '../../../core/layout/resizable-columns';
 import { BackgroundAudioControls, BackgroundAudioPill } from '../../../present/players';
 import type { DesktopLanShare } from '../run-deck-types';
 import type { RunDeckController } from '../use-run-deck';

@@ -2,7 +2,7 @@
 import type { BibleLive } from '../../../library/bible/bible-live';
 import type { Cue } from '../../../library/cues/cue';
 import { DEFAULT_PARTICLE_SETTINGS, DEFAULT_THEME_LOOK } from '../../../library/themes/theme-look';
-import { DEFAULT_LOOK_OVERRIDE } from '../../../programs/look-override/look-override';
+import { DEFAULT_LOOK_OVERRIDE } from '../../../library/look-override/look-override';
 import type { PresentPosition, SongAudioClock, VideoClock } from '../present-message';
 
 export const PROGRAM_ID = '0b5e6f7a-8c9d-4e1f-a2b3-c4d5e6f7a8b9';

@@ -1,7 +1,7 @@
 // The small list widgets the programs list and the setlist builder share.
 export { Badge, badgeVariants, type BadgeProps } from './badge';
-export { EmptyState } from './empty-state';
-export { FilterChip, type FilterChipProps } from './filter-chip';
+export { EmptyState } from '../../../library/shared/empty-state';
+export { FilterChip, type FilterChipProps } from '../../../library/shared/filter-chip';
 export { MediaKindIcon, type EntryKind } from './media-kind-icon';
 export { NewActionsMenu, type NewAction } from './new-actions-menu';
 export { ProgramDateTile } from './program-date-tile';

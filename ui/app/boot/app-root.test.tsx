@@ -1,0 +1,135 @@
+// @vitest-environment jsdom
+import { act, cleanup, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { DesktopDatabase } from '../../core/db';
+import { AppRoot } from './app-root';
+
+// The database handle and the meta write are the seams here; everything else
+// (repositories, router, shell) is the real code.
+const db = vi.hoisted(() => ({
+  open: null as null | { resolve: (value: unknown) => void; reject: (reason: unknown) => void },
+  // Memoised like the real handle; each test is a new page life.
+  handle: null as Promise<DesktopDatabase> | null,
+  setMeta: vi.fn<(key: string, value: string) => Promise<void>>(() => Promise.resolve()),
+}));
+
+vi.mock('../../core/db', async (importOriginal) => {
+  const original = await importOriginal<typeof import('../../core/db')>();
+  return {
+    ...original,
+    getDesktopDatabase: () =>
+      (db.handle ??= new Promise<DesktopDatabase>((resolve, reject) => {
+        db.open = { resolve: resolve as (value: unknown) => void, reject };
+      })),
+    setMeta: db.setMeta,
+  };
+});
+
+const readyWork = vi.hoisted(() => ({ warm: vi.fn(), shortcuts: vi.fn() }));
+vi.mock('./ready-work', () => ({
+  startWarmLibraryCache: readyWork.warm,
+  startGlobalShortcuts: readyWork.shortcuts,
+}));
+
+beforeEach(() => {
+  db.handle = null;
+  db.setMeta.mockClear();
+  readyWork.warm.mockClear();
+  readyWork.shortcuts.mockClear();
+  vi.useFakeTimers();
+  window.location.hash = '';
+  window.matchMedia = ((query: string) => ({
+    matches: true,
+    media: query,
+    addEventListener: () => {},
+    removeEventListener: () => {},
+  })) as unknown as typeof window.matchMedia;
+  // jsdom lays nothing out; the column layout only needs the observer to exist.
+  window.ResizeObserver ??= class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  };
+  window.scrollTo = () => {};
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+const TIMEOUT_TEXT =
+  'Local database timed out after 10 seconds. Check that the desktop app has permission to use the local database.';
+
+describe('AppRoot', () => {
+  it('marks the page dark, shows the library when the database opens in 9.9 s, and records a clean exit', async () => {
+    const { unmount } = render(<AppRoot />);
+    expect(document.documentElement.classList.contains('dark')).toBe(true);
+    expect(document.documentElement.classList.contains('app-green')).toBe(true);
+    expect(document.documentElement.getAttribute('data-quarn-appearance')).toBe('dark');
+    expect(screen.getByText('Loading Quarn…')).toBeTruthy();
+
+    await act(() => vi.advanceTimersByTimeAsync(9_900));
+    await act(async () => {
+      db.open?.resolve({});
+      await vi.advanceTimersByTimeAsync(200);
+    });
+    vi.useRealTimers();
+    expect(await screen.findByRole('heading', { name: 'Programs' })).toBeTruthy();
+    expect(window.location.hash).toBe('#/app');
+    expect(readyWork.warm).toHaveBeenCalledOnce();
+    expect(readyWork.shortcuts).toHaveBeenCalledOnce();
+
+    window.dispatchEvent(new Event('beforeunload'));
+    expect(db.setMeta).toHaveBeenCalledWith('desktop_clean_exit', '1');
+
+    unmount();
+    expect(document.documentElement.classList.contains('dark')).toBe(false);
+    db.setMeta.mockClear();
+    window.dispatchEvent(new Event('beforeunload'));
+    expect(db.setMeta).not.toHaveBeenCalled();
+  });
+
+  it('shows the time-out after 10 s and keeps it when the open completes later', async () => {
+    render(<AppRoot />);
+    await act(() => vi.advanceTimersByTimeAsync(10_100));
+    expect(screen.getByText(TIMEOUT_TEXT)).toBeTruthy();
+    await act(async () => {
+      db.open?.resolve({});
+      await vi.advanceTimersByTimeAsync(1_000);
+    });
+    expect(screen.getByText(TIMEOUT_TEXT)).toBeTruthy();
+    expect(screen.queryByRole('heading', { name: 'Programs' })).toBeNull();
+
+    // Never ready, so closing the page writes nothing.
+    window.dispatchEvent(new Event('beforeunload'));
+    expect(db.setMeta).not.toHaveBeenCalled();
+  });
+
+  it("shows the host's refusal text when the open fails", async () => {
+    render(<AppRoot />);
+    await act(async () => {
+      db.open?.reject('Not a directory (os error 20)');
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    expect(screen.getByRole('heading', { name: "Quarn couldn't start" })).toBeTruthy();
+    expect(screen.getByText('Not a directory (os error 20)')).toBeTruthy();
+    expect(screen.queryByText('Technical details')).toBeNull();
+  });
+
+  it('during boot, swallows rejections from closed output windows and fails on any other', () => {
+    render(<AppRoot />);
+    const reject = (reason: unknown) => {
+      const event = new Event('unhandledrejection', { cancelable: true });
+      Object.assign(event, { reason, promise: Promise.resolve() });
+      act(() => {
+        window.dispatchEvent(event);
+      });
+    };
+    reject(new Error('Unknown window label: output'));
+    expect(screen.getByText('Loading Quarn…')).toBeTruthy();
+    reject(new Error('Bridge went away'));
+    expect(screen.getByText('Bridge went away')).toBeTruthy();
+    expect(screen.getByText('Technical details')).toBeTruthy();
+  });
+});

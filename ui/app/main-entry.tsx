@@ -1,0 +1,5 @@
+import './main.css';
+import { AppRoot } from './boot';
+import { mountPage } from '../core/mount';
+
+mountPage(<AppRoot />);

@@ -1,5 +1,0 @@
-import './main.css';
-import { ConfidenceApp } from '../present/pages/confidence-app';
-import { mountPage } from './mount';
-
-mountPage(<ConfidenceApp />);

@@ -1,0 +1,70 @@
+// What every repository is built over: the page's database handle and the way
+// a media file's stored path becomes an address the web view can load.
+import { getDesktopDatabase, type DesktopDatabase } from '.';
+import { invoke } from '../shell';
+
+export type DatabaseSource = () => Promise<DesktopDatabase>;
+
+/** Answers the absolute path of a file below the media folder, or rejects. */
+export type MediaPathResolver = (relativePath: string) => Promise<string>;
+
+export interface RepositoryContext {
+  database: DatabaseSource;
+  resolveMediaPath: MediaPathResolver;
+  /** Origin of the bridge the page was served from, e.g. "http://localhost:17891". */
+  mediaOrigin: () => string;
+}
+
+export interface RepositoryOptions {
+  database?: DesktopDatabase | DatabaseSource;
+  resolveMediaPath?: MediaPathResolver;
+  mediaOrigin?: string | (() => string);
+}
+
+const hostResolveMediaPath: MediaPathResolver = (relativePath) =>
+  invoke<string>('resolve_media_path', { relativePath });
+
+function pageOrigin(): string {
+  return typeof window === 'undefined' ? '' : window.location.origin;
+}
+
+export function repositoryContext(options: RepositoryOptions = {}): RepositoryContext {
+  const { database, resolveMediaPath, mediaOrigin } = options;
+  return {
+    database:
+      database === undefined
+        ? getDesktopDatabase
+        : typeof database === 'function'
+          ? database
+          : () => Promise.resolve(database),
+    resolveMediaPath: resolveMediaPath ?? hostResolveMediaPath,
+    mediaOrigin:
+      mediaOrigin === undefined
+        ? pageOrigin
+        : typeof mediaOrigin === 'function'
+          ? mediaOrigin
+          : () => mediaOrigin,
+  };
+}
+
+/** A new row id: a random version-4 UUID in lower case. */
+export function newRowId(): string {
+  return crypto.randomUUID().toLowerCase();
+}
+
+/** Refusals the repositories raise themselves carry exactly their sentence. */
+export function refuse(sentence: string): never {
+  throw new Error(sentence);
+}
+
+export function textOrNull(value: unknown): string | null {
+  return typeof value === 'string' ? value : null;
+}
+
+export function numberOrNull(value: unknown): number | null {
+  return typeof value === 'number' && Number.isFinite(value) ? value : null;
+}
+
+export function textOf(value: unknown): string {
+  return typeof value === 'string' ? value : '';
+}

@@ -1,0 +1,150 @@
+// The media repository: imported pictures, videos and audio files (and slide
+// decks kept as media rows), each pointing at a file in the media folder.
+import { parseStoredScenes } from '../slides/scene-validation';
+import type { SlideScene } from '../slides/scene-types';
+import { nowIso } from '../../core/db';
+import {
+  newRowId,
+  numberOrNull,
+  refuse,
+  textOf,
+  textOrNull,
+  type RepositoryContext,
+} from '../../core/db/repository-context';
+import { resolveMediaUrl } from './media-url';
+
+export interface MediaSlide {
+  position: number;
+  path: string;
+  mime: string | null;
+  src: string;
+}
+
+export interface MediaItem {
+  id: string;
+  title: string;
+  kind: string;
+  slides: MediaSlide[];
+  scenes: SlideScene[];
+  slideCount: number;
+  createdAt: string;
+  updatedAt: string;
+}
+
+export interface MediaCreateInput {
+  title: string;
+  kind: string;
+  relativePath: string;
+  mimeType: string | null;
+  slideCount?: number | null;
+}
+
+export interface MediaRepository {
+  list(): Promise<MediaItem[]>;
+  get(id: string): Promise<MediaItem | null>;
+  create(input: MediaCreateInput): Promise<MediaItem>;
+  delete(id: string): Promise<void>;
+  resolveUrl(relativePath: string): Promise<string>;
+}
+
+const COLUMNS =
+  'id, title, kind, relative_path, mime_type, slide_count, scenes, created_at, updated_at';
+
+const FILE_KINDS: readonly string[] = ['image', 'video', 'audio'];
+
+function readScenes(column: unknown): SlideScene[] {
+  if (typeof column !== 'string') return [];
+  // Text that is not JSON at all fails the read: the row is damaged, not just old.
+  return parseStoredScenes(JSON.parse(column));
+}
+
+export function createMediaRepository(context: RepositoryContext): MediaRepository {
+  const resolveUrl = (relativePath: string) => resolveMediaUrl(context, relativePath);
+
+  // A file that cannot be resolved (deleted by hand, or a row synced from
+  // another computer without its file) leaves the item without a playable
+  // address; the rest of the library must still load.
+  async function urlOrEmpty(relativePath: string): Promise<string> {
+    try {
+      return await resolveUrl(relativePath);
+    } catch {
+      return '';
+    }
+  }
+
+  async function record(
+    row: Record<string, unknown>,
+    unsetMime: string | null,
+  ): Promise<MediaItem> {
+    const kind = textOf(row.kind);
+    const path = textOf(row.relative_path);
+    const scenes = readScenes(row.scenes);
+    let slides: MediaSlide[] = [];
+    if (FILE_KINDS.includes(kind)) {
+      const src = await urlOrEmpty(path);
+      if (src !== '')
+        slides = [{ position: 0, path, mime: textOrNull(row.mime_type) ?? unsetMime, src }];
+    }
+    return {
+      id: textOf(row.id),
+      title: textOf(row.title),
+      kind,
+      slides,
+      scenes,
+      slideCount: numberOrNull(row.slide_count) ?? 0,
+      createdAt: textOf(row.created_at),
+      updatedAt: textOf(row.updated_at),
+    };
+  }
+
+  async function get(id: string): Promise<MediaItem | null> {
+    const db = await context.database();
+    const rows = await db.select(
+      `SELECT ${COLUMNS} FROM media_items WHERE id = $1 AND deleted_at IS NULL LIMIT 1`,
+      [id],
+    );
+    const row = rows[0];
+    return row === undefined ? null : record(row, 'application/octet-stream');
+  }
+
+  return {
+    resolveUrl,
+    get,
+    async list() {
+      const db = await context.database();
+      const rows = await db.select(
+        `SELECT ${COLUMNS} FROM media_items WHERE deleted_at IS NULL AND kind <> 'slides' ORDER BY updated_at DESC`,
+      );
+      const items: MediaItem[] = [];
+      for (const row of rows) items.push(await record(row, null));
+      return items;
+    },
+    async create(input) {
+      const db = await context.database();
+      const id = newRowId();
+      const now = nowIso();
+      await db.execute(
+        `INSERT INTO media_items (id, title, kind, relative_path, mime_type, slide_count, scenes, created_at, updated_at, deleted_at)
+         VALUES ($1, $2, $3, $4, $5, $6, NULL, $7, $7, NULL)`,
+        [
+          id,
+          input.title.trim(),
+          input.kind,
+          input.relativePath,
+          input.mimeType ?? null,
+          input.slideCount ?? null,
+          now,
+        ],
+      );
+      return (await get(id)) ?? refuse('Could not save media.');
+    },
+    async delete(id) {
+      const db = await context.database();
+      const now = nowIso();
+      await db.execute(
+        'UPDATE media_items SET deleted_at = $1, updated_at = $1, sync_dirty = 1 WHERE id = $2 AND deleted_at IS NULL',
+        [now, id],
+      );
+    },
+  };
+}

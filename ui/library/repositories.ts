@@ -1,0 +1,23 @@
+// The repositories the library's screens read and write through: the part of
+// the page's repositories object this layer knows of.
+import type { SettingsRepository } from '../core/db/settings-repository';
+import { useRepositoriesAs } from '../core/db/repositories-context';
+import type { MediaRepository } from './media/media-repository';
+import type { SlideDeckRepository } from './slides/slide-deck-repository';
+import type { SongRepository } from './songs/song-repository';
+import type { ThemeRecord } from './themes/theme-look';
+import type { ThemeRepository } from './themes/theme-repository';
+
+export interface LibraryRepositories {
+  songs: SongRepository;
+  slides: SlideDeckRepository;
+  settings: SettingsRepository;
+  media: MediaRepository;
+  themes: ThemeRepository;
+  /** Every theme row, deleted ones included, built-ins first then by title. */
+  listThemeRecords(): Promise<ThemeRecord[]>;
+}
+
+export function useRepositories(): LibraryRepositories {
+  return useRepositoriesAs<LibraryRepositories>();
+}

@@ -1,0 +1,133 @@
+// The slide-deck repository. A stored deck is read with the strict scene
+// reader, so any invalid scene reads as an empty deck; writes therefore keep
+// to the 1-40 scenes that reader accepts.
+import { parseStoredScenes } from './scene-validation';
+import { SCENE_MAX_SCENES, type SlideScene } from './scene-types';
+import { nowIso } from '../../core/db';
+import { newRowId, refuse, textOf, type RepositoryContext } from '../../core/db/repository-context';
+
+export interface SlideDeckSummary {
+  id: string;
+  title: string;
+  slideCount: number;
+  createdAt: string;
+  updatedAt: string;
+}
+
+export interface SlideDeck extends SlideDeckSummary {
+  scenes: SlideScene[];
+}
+
+export interface SlideDeckInput {
+  title: string;
+  scenes: readonly SlideScene[];
+}
+
+export interface SlideDeckPatch {
+  title?: string | null;
+  scenes?: readonly SlideScene[] | null;
+}
+
+export interface SlideDeckRepository {
+  list(): Promise<SlideDeckSummary[]>;
+  get(id: string): Promise<SlideDeck | null>;
+  create(input: SlideDeckInput): Promise<SlideDeck>;
+  update(id: string, patch: SlideDeckPatch): Promise<SlideDeck>;
+  delete(id: string): Promise<void>;
+}
+
+export const SLIDE_COUNT_MESSAGE = 'Slide count must be between 1 and 40.';
+
+const COLUMNS = 'id, title, scenes, created_at, updated_at';
+
+/** A row's scenes; text that is not JSON fails the read. */
+export function storedDeckScenes(column: unknown): SlideScene[] {
+  return parseStoredScenes(JSON.parse(textOf(column)));
+}
+
+function deckFromRow(row: Record<string, unknown>): SlideDeck {
+  const scenes = storedDeckScenes(row.scenes);
+  return {
+    id: textOf(row.id),
+    title: textOf(row.title),
+    slideCount: scenes.length,
+    createdAt: textOf(row.created_at),
+    updatedAt: textOf(row.updated_at),
+    scenes,
+  };
+}
+
+function requireSceneCount(scenes: readonly SlideScene[]): void {
+  if (scenes.length < 1 || scenes.length > SCENE_MAX_SCENES) refuse(SLIDE_COUNT_MESSAGE);
+}
+
+export function createSlideDeckRepository(context: RepositoryContext): SlideDeckRepository {
+  async function get(id: string): Promise<SlideDeck | null> {
+    const db = await context.database();
+    const rows = await db.select(
+      `SELECT ${COLUMNS} FROM slide_decks WHERE id = $1 AND deleted_at IS NULL LIMIT 1`,
+      [id],
+    );
+    return rows[0] === undefined ? null : deckFromRow(rows[0]);
+  }
+
+  return {
+    get,
+    async list() {
+      const db = await context.database();
+      const rows = await db.select(
+        `SELECT ${COLUMNS} FROM slide_decks WHERE deleted_at IS NULL ORDER BY updated_at DESC`,
+      );
+      return rows.map((row): SlideDeckSummary => {
+        const deck = deckFromRow(row);
+        return {
+          id: deck.id,
+          title: deck.title,
+          slideCount: deck.slideCount,
+          createdAt: deck.createdAt,
+          updatedAt: deck.updatedAt,
+        };
+      });
+    },
+    async create(input) {
+      const title = input.title.trim();
+      if (title === '') refuse('Title is required.');
+      requireSceneCount(input.scenes);
+      const db = await context.database();
+      const id = newRowId();
+      const now = nowIso();
+      await db.execute(
+        `INSERT INTO slide_decks (id, title, scenes, created_at, updated_at, deleted_at)
+         VALUES ($1, $2, $3, $4, $4, NULL)`,
+        [id, title, JSON.stringify(input.scenes), now],
+      );
+      return (await get(id)) ?? refuse('Could not save slides.');
+    },
+    async update(id, patch) {
+      const current = await get(id);
+      if (current === null) refuse('Slides not found.');
+      // A deck of more than 40 scenes would read back as empty, and the next
+      // save from the editor would then overwrite the real scenes.
+      if (patch.scenes !== undefined && patch.scenes !== null) requireSceneCount(patch.scenes);
+      const db = await context.database();
+      const now = nowIso();
+      const title = typeof patch.title === 'string' ? patch.title.trim() : null;
+      const scenes =
+        patch.scenes === undefined || patch.scenes === null ? null : JSON.stringify(patch.scenes);
+      await db.execute(
+        `UPDATE slide_decks SET title = COALESCE($1, title), scenes = COALESCE($2, scenes),
+         updated_at = $3, sync_dirty = 1 WHERE id = $4`,
+        [title, scenes, now, id],
+      );
+      return (await get(id)) ?? refuse('Could not update slides.');
+    },
+    async delete(id) {
+      const db = await context.database();
+      const now = nowIso();
+      await db.execute(
+        'UPDATE slide_decks SET deleted_at = $1, updated_at = $1, sync_dirty = 1 WHERE id = $2 AND deleted_at IS NULL',
+        [now, id],
+      );
+    },
+  };
+}
