@@ -7,6 +7,8 @@
 #include <future>
 #include <thread>
 
+#include <unistd.h>
+
 #include <openssl/evp.h>
 
 #include "app/app_handle.h"
@@ -15,6 +17,7 @@
 #include "clicker_server/raw_http.h"
 #include "clicker_server/server_fixture.h"
 #include "shell/event_hub.h"
+#include "support/socket_probe.h"
 
 namespace quarn::clicker::test {
 namespace {
@@ -380,6 +383,13 @@ TEST_F(ClickerInNetnsHttp, SlowClientsAreCutOffAndBounded) {
   auto head = slow_head.get();
   EXPECT_EQ(head.status, 0);
   EXPECT_LT(head.took, 17000ms);
+}
+
+TEST_F(ClickerInNetnsHttp, AcceptedConnectionsSendWithoutNagle) {
+  int fd = quarn::test::connect_loopback(17890);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(quarn::test::accepted_nodelay(fd), std::optional<bool>(true));
+  ::close(fd);
 }
 
 }  // namespace

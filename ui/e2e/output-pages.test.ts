@@ -124,4 +124,34 @@ describe('confidence page in the real confidence window', () => {
       await confidence.evaluate(`document.querySelector('[data-slot="run-timer"]').textContent`),
     ).toMatch(/^Run \d+:\d\d$/);
   });
+
+  it('fits a four-line slide inside the Now and Next panes', async () => {
+    const hymn = [
+      'When peace like a river attendeth my way',
+      'When sorrows like sea billows roll',
+      'Whatever my lot thou hast taught me to say',
+      'It is well it is well with my soul',
+    ].join('\n');
+    await deckCall('window.__deck.update(arg);', {
+      cues: [cue(3, 'It Is Well', `[Verse 1]\n${hymn}\n\n[Verse 2]\n${hymn}`)],
+      position: { songIndex: 0, slideIndex: 0 },
+    });
+    const confidence = await host.waitForPage('/confidence-desktop.html');
+    const overflowOf = (name: string) => `(() => {
+      const pane = document.querySelector('section[aria-label="${name}"] .quarn-confidence-pane');
+      const lines = pane?.querySelector('.quarn-lyric-inner');
+      if (!pane || !lines || !lines.textContent.includes('It is well')) return null;
+      const box = pane.getBoundingClientRect();
+      const text = lines.getBoundingClientRect();
+      return Math.floor(Math.max(0, box.top - text.top, text.bottom - box.bottom,
+        box.left - text.left, text.right - box.right));
+    })()`;
+    await until(confidence, `${overflowOf('Now')} !== null && ${overflowOf('Next')} !== null`);
+    await confidence.evaluate(() => document.fonts.ready);
+    await confidence.waitForTimeout(300);
+    expect([
+      await confidence.evaluate(overflowOf('Now')),
+      await confidence.evaluate(overflowOf('Next')),
+    ]).toEqual([0, 0]);
+  });
 });

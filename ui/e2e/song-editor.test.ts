@@ -98,4 +98,42 @@ describe('song forms in the host', () => {
     expect(row).toMatchObject({ lyrics: `${LYRICS}\nI have been set free`, tempo: 88 });
     expect(await page.evaluate(`localStorage.getItem(${JSON.stringify(draftKey())})`)).toBeNull();
   });
+
+  it("shows every slide whole in the wizard's All grid", async () => {
+    const verse = (n: number) =>
+      [
+        `Verse ${n}`,
+        ...Array.from({ length: 6 }, (_, line) => `Line ${line + 1} of verse ${n}`),
+      ].join('\n');
+    await page.goto(`${host.bridgeOrigin}/${PAGE}`);
+    await page.getByLabel('Title').fill('Six Lines');
+    await page.getByRole('button', { name: 'Continue' }).click();
+    await page.getByLabel('Lyrics').fill(`${verse(1)}\n\n${verse(2)}`);
+    await page.getByRole('button', { name: 'All', exact: true }).click();
+    await until(page, `document.querySelectorAll('[aria-label="All slides"] li').length === 2`);
+    // Let the fit settle on the thumbnails' real size and fonts.
+    await page.evaluate(() => document.fonts.ready);
+    await page.waitForTimeout(300);
+    const overflow = await page.evaluate(() =>
+      [...document.querySelectorAll('[aria-label="All slides"] li')].map((item) => {
+        const stage = item.querySelector('[data-slot="lyric-stage"]')!.getBoundingClientRect();
+        const lines = item.querySelector('.quarn-lyric-inner')!.getBoundingClientRect();
+        return {
+          top: Math.max(0, stage.top - lines.top),
+          bottom: Math.max(0, lines.bottom - stage.bottom),
+          left: Math.max(0, stage.left - lines.left),
+          right: Math.max(0, lines.right - stage.right),
+        };
+      }),
+    );
+    const whole = { top: 0, bottom: 0, left: 0, right: 0 };
+    expect(
+      overflow.map((sides) => ({
+        top: Math.floor(sides.top),
+        bottom: Math.floor(sides.bottom),
+        left: Math.floor(sides.left),
+        right: Math.floor(sides.right),
+      })),
+    ).toEqual([whole, whole]);
+  });
 });

@@ -58,6 +58,7 @@ export {
   type SheetSide,
 } from './sheet';
 export { showActionError } from './show-action-error';
+export { Slider, type SliderProps } from './slider';
 export { Switch } from './switch';
 export { Textarea } from './textarea';
 export { Toaster } from './toaster';

@@ -7,6 +7,7 @@ import { Dialog, DialogContent, DialogTitle } from './dialog';
 import { ErrorState } from './error-state';
 import { MobileActionSheet, type MobileAction } from './mobile-action-sheet';
 import { showActionError } from './show-action-error';
+import { Slider } from './slider';
 import { Toaster } from './toaster';
 
 afterEach(cleanup);
@@ -37,6 +38,73 @@ describe('Button', () => {
     expect(link.getAttribute('data-slot')).toBe('button');
     expect(link.getAttribute('data-variant')).toBe('outline');
     expect(link.getAttribute('data-size')).toBe('sm');
+  });
+});
+
+describe('Slider', () => {
+  // jsdom has no ResizeObserver; the slider's thumbs measure themselves with one.
+  window.ResizeObserver ??= class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  };
+
+  it.each([
+    ['one value', { value: [40] }, [['0', '100', '40']]],
+    [
+      'no value',
+      {},
+      [
+        ['0', '100', '0'],
+        ['0', '100', '100'],
+      ],
+    ],
+    [
+      'two values in a range',
+      { min: 10, max: 90, defaultValue: [20, 60] },
+      [
+        ['10', '90', '20'],
+        ['10', '90', '60'],
+      ],
+    ],
+  ])('draws its parts with one named thumb per value: %s', (_, props, thumbs) => {
+    render(<Slider aria-label="Level" {...props} />);
+    const root = document.querySelector('[data-slot="slider"]')!;
+    expect(
+      root.querySelector('[data-slot="slider-track"] [data-slot="slider-range"]'),
+    ).not.toBeNull();
+    expect(
+      screen
+        .getAllByRole('slider', { name: 'Level' })
+        .map((thumb) => [
+          thumb.getAttribute('aria-valuemin'),
+          thumb.getAttribute('aria-valuemax'),
+          thumb.getAttribute('aria-valuenow'),
+        ]),
+    ).toEqual(thumbs);
+    expect(root.querySelectorAll('[data-slot="slider-thumb"]')).toHaveLength(thumbs.length);
+  });
+
+  it('moves by its step with the arrow keys and reports the new value', () => {
+    function Controlled() {
+      const [value, setValue] = useState([50]);
+      return (
+        <Slider
+          aria-label="Opacity"
+          min={10}
+          max={90}
+          step={5}
+          value={value}
+          onValueChange={setValue}
+        />
+      );
+    }
+    render(<Controlled />);
+    const thumb = screen.getByRole('slider', { name: 'Opacity' });
+    fireEvent.keyDown(thumb, { key: 'ArrowRight' });
+    expect(thumb.getAttribute('aria-valuenow')).toBe('55');
+    fireEvent.keyDown(thumb, { key: 'End' });
+    expect(thumb.getAttribute('aria-valuenow')).toBe('90');
   });
 });
 

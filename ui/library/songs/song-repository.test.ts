@@ -200,3 +200,28 @@ describe('songs.list and delete', () => {
     });
   });
 });
+
+describe('songs.countProgramsUsing', () => {
+  it('counts each program once, leaving out deleted programs and removed entries', async () => {
+    const song = await t.repos.songs.create({ title: 'Shared', lyrics: 'One line' });
+    const other = await t.repos.songs.create({ title: 'Other', lyrics: 'One line' });
+    const program = async () =>
+      (await t.repos.programs.create({ title: 'Sunday', scheduledOn: null })).id;
+    const [twice, once, deleted, removed] = [
+      await program(),
+      await program(),
+      await program(),
+      await program(),
+    ];
+    for (const programId of [twice, twice, once, deleted, removed])
+      await t.repos.programs.addSong({ programId, songId: song.id });
+    await t.repos.programs.addSong({ programId: once, songId: other.id });
+    await t.repos.programs.delete(deleted);
+    const entry = (await t.repos.programs.getOwned(removed))?.items[0]?.entryId ?? '';
+    await t.repos.programs.removeEntry(removed, entry);
+
+    expect(await t.repos.songs.countProgramsUsing(song.id)).toBe(2);
+    expect(await t.repos.songs.countProgramsUsing(other.id)).toBe(1);
+    expect(await t.repos.songs.countProgramsUsing(crypto.randomUUID())).toBe(0);
+  });
+});

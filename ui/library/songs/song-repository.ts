@@ -58,6 +58,8 @@ export interface SongRepository {
   create(input: SongInput): Promise<Song>;
   update(id: string, patch: SongPatch): Promise<Song>;
   delete(id: string): Promise<void>;
+  /** How many programs (not deleted) show the song in their setlist. */
+  countProgramsUsing(id: string): Promise<number>;
 }
 
 export const DEFAULT_SONG_THEME_ID = 'theme-void';
@@ -188,6 +190,17 @@ export function createSongRepository(context: RepositoryContext): SongRepository
         'UPDATE songs SET deleted_at = $1, updated_at = $1, sync_dirty = 1 WHERE id = $2 AND deleted_at IS NULL',
         [now, id],
       );
+    },
+
+    async countProgramsUsing(id) {
+      const db = await context.database();
+      const rows = await db.select(
+        `SELECT COUNT(DISTINCT e.program_id) AS n FROM program_entries e
+           JOIN programs p ON p.id = e.program_id AND p.deleted_at IS NULL
+           WHERE e.song_id = $1 AND e.deleted_at IS NULL`,
+        [id],
+      );
+      return Number(rows[0]?.n ?? 0);
     },
   };
 }

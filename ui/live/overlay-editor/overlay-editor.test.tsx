@@ -31,6 +31,13 @@ import { useOverlayEditor, type OverlayEditorRole } from './use-overlay-editor';
 let t: TestRepositories;
 let programId: string;
 
+// jsdom has no ResizeObserver; the kit's slider thumbs measure themselves with one.
+window.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+};
+
 beforeEach(async () => {
   t = openTestRepositories();
   programId = (await t.repos.programs.create({ title: 'Sunday', scheduledOn: null })).id;
@@ -125,7 +132,7 @@ describe('overlay editor', () => {
     const text = screen.getByLabelText('Text');
     fireEvent.change(text, { target: { value: 'Welcome\u202e home\nsecond line' } });
     fireEvent.click(within(screen.getByRole('group', { name: 'Plate' })).getByText('shadow'));
-    fireEvent.change(screen.getByLabelText('Size · 56px'), { target: { value: '90' } });
+    fireEvent.keyDown(screen.getByRole('slider', { name: 'Size · 56px' }), { key: 'End' });
     expect(screen.getByTestId('pending').textContent).toBe('1');
     expect(screen.getByText('1 unapplied change. Screens unchanged until you apply.')).toBeTruthy();
 
@@ -139,7 +146,7 @@ describe('overlay editor', () => {
       text: 'Welcome home\nsecond line',
       plate: 'shadow',
       shadow: true,
-      size: 90,
+      size: 120,
     });
     await screen.findByText('Draft matches screens');
     expect(screen.getByText('Overlays updated on screens')).toBeTruthy();

@@ -1,6 +1,6 @@
 // The few text settings an operator changes mid-service; weight, colour and
 // alignment keep the defaults of a new text overlay.
-import { Label, Textarea } from '../../core/kit';
+import { Label, Slider, Textarea } from '../../core/kit';
 import type { OverlayPlate, OverlayTextFont, TextOverlay } from '../overlays';
 import { sanitizeOverlayText } from '../overlays';
 
@@ -74,15 +74,14 @@ export function TextOverlayInspector({ item, onPatch }: TextOverlayInspectorProp
         onChoose={(font) => onPatch({ font })}
       />
       <div className="grid gap-1">
-        <Label htmlFor={sizeId}>{`Size · ${item.size}px`}</Label>
-        <input
-          id={sizeId}
-          type="range"
+        <Label id={sizeId}>{`Size · ${item.size}px`}</Label>
+        <Slider
+          aria-labelledby={sizeId}
           min={12}
           max={120}
           step={1}
-          value={Math.min(120, item.size)}
-          onChange={(event) => onPatch({ size: Number(event.target.value) })}
+          value={[Math.min(120, Math.max(12, item.size))]}
+          onValueChange={([size]) => size !== undefined && onPatch({ size })}
         />
       </div>
       <ChoiceRow

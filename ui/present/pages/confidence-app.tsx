@@ -118,6 +118,7 @@ export function ConfidenceApp() {
         look={cueLook(cue, override)}
         tempo={confidenceTempo(cue)}
         slideKey={`${cue.id}-${slideIndex}`}
+        fitToSurface
       />
     );
 
@@ -131,6 +132,7 @@ export function ConfidenceApp() {
         look={cueLook(next.cue, override)}
         tempo={confidenceTempo(next.cue)}
         slideKey={`${next.cue.id}-next-${next.slideIndex}`}
+        fitToSurface
       />
     );
     upcomingCaption = `${next.cue.title} · slide ${next.slideIndex + 1}`;
@@ -142,6 +144,7 @@ export function ConfidenceApp() {
         look={cueLook(next.cue, override)}
         tempo={confidenceTempo(next.cue)}
         slideKey={`${next.cue.id}-next-0`}
+        fitToSurface
       />
     );
     upcomingCaption = next.cue.title;

@@ -23,6 +23,12 @@ export interface PresentSlideSurfaceProps {
   /** The deck's clock of a video slide; null until the first arrives. */
   videoClock?: VideoClock | null;
   slideKey: string;
+  /**
+   * Lyrics sized to the surface's own width and scaled down until they fit, for a
+   * surface smaller than the window (the confidence panes). Without it the text
+   * follows the window width, which suits a surface that fills the window.
+   */
+  fitToSurface?: boolean;
 }
 
 const SURFACE = 'quarn-present-surface';
@@ -34,6 +40,7 @@ export function PresentSlideSurface({
   tempo,
   videoClock = null,
   slideKey,
+  fitToSurface = false,
 }: PresentSlideSurfaceProps) {
   const slides = useMemo(() => (cue ? cueSlides(cue) : []), [cue]);
   if (!cue) return <div data-slot="present-surface" data-kind="empty" className={SURFACE} />;
@@ -73,7 +80,7 @@ export function PresentSlideSurface({
         effect={look.effect}
         tempo={tempo}
         fluidType
-        fill
+        fill={!fitToSurface}
       />
     </div>
   );

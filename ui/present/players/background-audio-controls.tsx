@@ -1,7 +1,7 @@
 // The run deck's controls of the background track.
 
 import { Pause, Play, RotateCcw, Square, Volume2, VolumeX } from 'lucide-react';
-import { Button, ControlTooltip } from '../../core/kit';
+import { Button, ControlTooltip, Slider } from '../../core/kit';
 import type { BackgroundAudioTransport } from './background-audio-types';
 import { formatAudioTime } from './media-time';
 
@@ -61,15 +61,14 @@ export function BackgroundAudioControls({ transport }: { transport: BackgroundAu
           {transport.muted ? <VolumeX /> : <Volume2 />}
         </Button>
       </ControlTooltip>
-      <input
-        type="range"
+      <Slider
         aria-label="Background audio volume"
         min={0}
         max={100}
         step={1}
-        value={Math.round(transport.volume * 100)}
-        className="w-24 accent-[#1ed760]"
-        onChange={(event) => transport.setVolume(Number(event.currentTarget.value) / 100)}
+        value={[Math.round(transport.volume * 100)]}
+        className="w-24"
+        onValueChange={([volume]) => volume !== undefined && transport.setVolume(volume / 100)}
       />
       <span className="text-xs text-muted-foreground tabular-nums" data-slot="audio-time">
         {formatAudioTime(transport.currentTime)} / {formatAudioTime(transport.duration)}

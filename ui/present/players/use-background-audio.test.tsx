@@ -107,6 +107,13 @@ async function mount(start: Partial<Inputs> = {}) {
 }
 
 let uninstall: () => void;
+// jsdom has no ResizeObserver; the kit's slider thumbs measure themselves with one.
+window.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+};
+
 beforeEach(() => {
   uninstall = installFakeMedia();
   localStorage.clear();
@@ -303,13 +310,13 @@ describe('the transport', () => {
     expect(clocks.at(-1)?.muted).toBe(true);
     expect(reported()).toBeGreaterThan(before);
 
-    const slider = screen.getByRole<HTMLInputElement>('slider', {
+    const slider = screen.getByRole('slider', {
       name: 'Background audio volume',
     });
-    expect(slider.value).toBe('60');
-    fireEvent.change(slider, { target: { value: '35' } });
+    expect(slider.getAttribute('aria-valuenow')).toBe('60');
+    fireEvent.keyDown(slider, { key: 'ArrowLeft' });
     await flush();
-    expect(current().volume).toBe(0.35);
+    expect(current().volume).toBe(0.59);
     act(() => latest.transport!.setVolume(4));
     expect(current().volume).toBe(1);
 

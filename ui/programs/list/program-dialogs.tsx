@@ -27,6 +27,7 @@ export function NewProgramDialog({
   fields,
   onFieldsChange,
   busy,
+  error = '',
   onOpenChange,
   onCreate,
 }: {
@@ -34,6 +35,8 @@ export function NewProgramDialog({
   fields: NewProgramFields;
   onFieldsChange: (fields: NewProgramFields) => void;
   busy: boolean;
+  /** Why the last create failed; shown in the dialog, which covers the page's own line. */
+  error?: string;
   onOpenChange: (open: boolean) => void;
   onCreate: () => void;
 }) {
@@ -70,6 +73,11 @@ export function NewProgramDialog({
               onChange={(event) => onFieldsChange({ ...fields, scheduledOn: event.target.value })}
             />
           </div>
+          {error !== '' && (
+            <p role="alert" className="text-sm text-destructive">
+              {error}
+            </p>
+          )}
           <DialogFooter>
             <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
               Cancel

@@ -308,7 +308,11 @@ describe('programs list: changes', () => {
     fireEvent.change(within(dialog).getByLabelText('Title'), { target: { value: '   ' } });
     fireEvent.click(within(dialog).getByRole('button', { name: 'Create' }));
 
-    const alert = await screen.findByText('Title is required.');
+    // Told inside the dialog, where it can be read, and on the page's own line behind it.
+    expect((await within(dialog).findByRole('alert')).textContent).toBe('Title is required.');
+    const alert = screen
+      .getAllByText('Title is required.')
+      .find((text) => !dialog.contains(text)) as HTMLElement;
     expect(screen.getByRole('dialog', { name: 'New program' })).toBeTruthy();
     // The open dialog hides the page from assistive technology, hence `hidden`.
     const tryAgain = within(alert.closest('[role="alert"]') as HTMLElement).queryByRole('button', {
@@ -331,7 +335,7 @@ describe('programs list: changes', () => {
     fireEvent.change(within(dialog).getByLabelText('Title'), { target: { value: 'Vigil' } });
     fireEvent.click(within(dialog).getByRole('button', { name: 'Create' }));
     // The plug-in's own text is what the operator sees when it gives one.
-    expect((await screen.findByRole('alert', { hidden: true })).textContent).toBe('disk I/O error');
+    expect((await within(dialog).findByRole('alert')).textContent).toBe('disk I/O error');
   });
 
   it('renames with the trimmed title, marks the row and reloads the list', async () => {

@@ -46,11 +46,14 @@ export function ProgramsPage() {
   const [query, setQuery] = useState('');
   const [dialog, setDialog] = useState<OpenDialog>(null);
   const [newFields, setNewFields] = useState<NewProgramFields>(EMPTY_NEW_PROGRAM);
+  // The open dialog covers the page's alert line, so a failed create is told inside it.
+  const [createTried, setCreateTried] = useState(false);
 
   const openBuilder = (programId: string) =>
     void navigate({ to: '/app/programs/$programId', params: { programId } });
 
   const create = async () => {
+    setCreateTried(true);
     const id = await list.create(newFields.title, newFields.scheduledOn);
     if (id === null) return;
     setDialog(null);
@@ -78,7 +81,10 @@ export function ProgramsPage() {
     <Button
       className="bg-app-green text-app-green-foreground hover:bg-app-green-hover"
       disabled={list.busy}
-      onClick={() => setDialog({ kind: 'new' })}
+      onClick={() => {
+        setCreateTried(false);
+        setDialog({ kind: 'new' });
+      }}
     >
       <PlusIcon aria-hidden />
       New program
@@ -162,7 +168,11 @@ export function ProgramsPage() {
         fields={newFields}
         onFieldsChange={setNewFields}
         busy={list.busy}
-        onOpenChange={(open) => setDialog(open ? { kind: 'new' } : null)}
+        error={createTried ? list.error : ''}
+        onOpenChange={(open) => {
+          setCreateTried(false);
+          setDialog(open ? { kind: 'new' } : null);
+        }}
         onCreate={() => void create()}
       />
       <RenameProgramDialog

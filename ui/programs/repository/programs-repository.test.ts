@@ -78,17 +78,22 @@ describe('create, rename, schedule and list', () => {
       made[title] = (await programs().create({ title, scheduledOn: date })).id;
     }
     vi.useRealTimers();
-    const [songId] = await newSongs(1);
+    const [kept, deleted] = await newSongs(2);
     const deck = await t.repos.slides.create({ title: 'Deck', scenes: scenes(1) });
+    const gone = await t.repos.slides.create({ title: 'Gone', scenes: scenes(1) });
     const early = made.early ?? '';
-    await programs().addSong({ programId: early, songId: songId ?? '' });
-    await programs().addSlideDeck({ programId: early, slideDeckId: deck.id });
-    await t.repos.songs.delete(songId ?? '');
+    for (const songId of [kept, deleted])
+      await programs().addSong({ programId: early, songId: songId ?? '' });
+    for (const slideDeckId of [deck.id, gone.id])
+      await programs().addSlideDeck({ programId: early, slideDeckId });
+    await t.repos.songs.delete(deleted ?? '');
+    await t.repos.slides.delete(gone.id);
 
     const list = await programs().listSummaries();
     expect(list.map((p) => p.title)).toEqual(['early', 'late', 'undated new', 'undated old']);
-    // Counts come from the entry rows: a song deleted from the library still counts.
+    // What the run deck would show: entries whose song or deck was deleted are not counted.
     expect(list[0]).toMatchObject({ scheduledOn: '2026-05-03', songCount: 1, mediaCount: 1 });
+    expect((await programs().getOwned(early))?.items).toHaveLength(2);
   });
 
   it('marks the program on rename and schedule', async () => {

@@ -190,11 +190,18 @@ export function createProgramsRepository(
     async listSummaries() {
       const db = await context.database();
       const rows = await db.select(
+        // Counted as the run deck shows them: an entry whose song, deck or media item
+        // was deleted from the library is left out there, so it is left out here.
         `SELECT p.id, p.title, p.scheduled_on,
-           (SELECT COUNT(*) FROM program_entries e WHERE e.program_id = p.id AND e.deleted_at IS NULL
-              AND e.song_id IS NOT NULL) AS song_count,
-           (SELECT COUNT(*) FROM program_entries e WHERE e.program_id = p.id AND e.deleted_at IS NULL
-              AND e.song_id IS NULL AND (e.slide_deck_id IS NOT NULL OR e.media_id IS NOT NULL)) AS media_count
+           (SELECT COUNT(*) FROM program_entries e
+              JOIN songs s ON s.id = e.song_id AND s.deleted_at IS NULL
+              WHERE e.program_id = p.id AND e.deleted_at IS NULL) AS song_count,
+           (SELECT COUNT(*) FROM program_entries e
+              WHERE e.program_id = p.id AND e.deleted_at IS NULL AND e.song_id IS NULL
+                AND (EXISTS (SELECT 1 FROM slide_decks d
+                       WHERE d.id = e.slide_deck_id AND d.deleted_at IS NULL)
+                  OR (e.slide_deck_id IS NULL AND EXISTS (SELECT 1 FROM media_items m
+                       WHERE m.id = e.media_id AND m.deleted_at IS NULL)))) AS media_count
          FROM programs p WHERE p.deleted_at IS NULL
          ORDER BY p.scheduled_on IS NULL, p.scheduled_on ASC, p.created_at DESC`,
       );

@@ -331,5 +331,10 @@ describe('builder page and pacing', () => {
     expect(await fns.getProgramsPacingFn()).toEqual([
       { programId, minutes: 1, slides: 20, timeless: 0 },
     ]);
+    // Deleted from the library, the song leaves the deck and so the estimate.
+    await t.repos.songs.delete(song.id);
+    expect(await fns.getProgramsPacingFn()).toEqual([
+      { programId, minutes: 0, slides: 0, timeless: 0 },
+    ]);
   });
 });

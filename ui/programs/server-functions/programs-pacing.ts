@@ -13,11 +13,11 @@ export async function listDesktopProgramsPacing(db: DesktopDatabase): Promise<Pr
   );
   const answer: ProgramPacing[] = [];
   for (const program of programs) {
-    // A song deleted from the library still takes its time in the program;
-    // an entry whose song row does not exist at all is left out by the join.
+    // Only the songs the run deck would show: one deleted from the library, or
+    // whose row does not exist at all, is left out by the join.
     const songs = await db.select<PacingSong & Record<string, unknown>>(
       `SELECT s.lyrics AS lyrics, s.tempo AS tempo, s.bpm AS bpm FROM program_entries e
-       JOIN songs s ON s.id = e.song_id
+       JOIN songs s ON s.id = e.song_id AND s.deleted_at IS NULL
        WHERE e.program_id = $1 AND e.deleted_at IS NULL AND e.song_id IS NOT NULL
        ORDER BY e.position ASC, e.rowid ASC`,
       [textOf(program.id)],

@@ -109,7 +109,9 @@ export function SlidePreview({
                 onModeChange('single');
               }}
             >
-              <LyricStage look={look} lines={slide.lines} label={slide.label} preview />
+              {/* Sized to the thumbnail and fitted, like the deck's cards, so a full
+                  slide is never cut at the edges of a small box. */}
+              <LyricStage look={look} lines={slide.lines} label={slide.label} preview fluidType />
             </button>
           </li>
         ))}

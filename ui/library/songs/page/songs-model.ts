@@ -56,3 +56,14 @@ export function songTempoLabel(song: TempoFields): string | null {
   const tempo = song.tempo ?? song.bpm;
   return tempo === null ? null : `${tempo} BPM`;
 }
+
+/** The delete confirmation, naming the programs whose setlists lose the song. */
+export function deleteSongQuestion(title: string, programCount: number): string {
+  const question = `Delete “${title}”?`;
+  if (programCount <= 0) return question;
+  const used =
+    programCount === 1
+      ? 'It is in 1 program; that setlist will no longer show it.'
+      : `It is in ${programCount} programs; those setlists will no longer show it.`;
+  return `${question}\n\n${used}`;
+}

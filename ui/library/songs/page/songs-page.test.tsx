@@ -515,6 +515,23 @@ describe('edit song', () => {
     expect(readSongDraft(id)?.title).toBe('Draft title');
   });
 
+  it.each([
+    ['a title of blanks', 'Title', '   ', 'Title must be 1 to 200 characters'],
+    ['no lyrics', 'Lyrics', '  ', 'Lyrics must be 1 to 20,000 characters'],
+  ])('refuses to save %s and keeps the stored song', async (_, field, typed, message) => {
+    const id = insertSong('Oceans');
+    await openLoaded();
+    fireEvent.click(button('Edit Oceans'));
+    const editor = dialog('Edit song');
+    type(dialogField(editor, field), typed);
+    await clickAndSettle(button('Save changes', editor));
+    expect(within(dialog('Edit song')).getByRole('alert').textContent).toBe(message);
+    expect(rowOf(t.db, 'songs', id)).toMatchObject({
+      title: 'Oceans',
+      lyrics: 'Oceans line one\nOceans line two\nOceans line three',
+    });
+  });
+
   it('opens from the row menu as "Edit song"', async () => {
     insertSong('Psalm');
     await openLoaded();
@@ -547,6 +564,26 @@ describe('delete song', () => {
     expect(rowOf(t.db, 'songs', keep).deleted_at).toBeNull();
     expect(getCachedSongs()?.map((song) => song.title)).toEqual(['Keep']);
     expect(songsTabCount()).toBe('1');
+  });
+
+  it.each([
+    [1, 'It is in 1 program; that setlist will no longer show it.'],
+    [2, 'It is in 2 programs; those setlists will no longer show it.'],
+  ])('names the %i program(s) that use the song before deleting it', async (count, note) => {
+    const id = insertSong('Shared');
+    for (let index = 0; index < count; index += 1) {
+      const { id: programId } = await t.repos.programs.create({
+        title: `Sunday ${index}`,
+        scheduledOn: null,
+      });
+      await t.repos.programs.addSong({ programId, songId: id });
+    }
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
+    await openLoaded();
+    openMenu(button('More actions for Shared'));
+    await clickAndSettle(screen.getByRole('menuitem', { name: 'Delete song…' }));
+    expect(confirm).toHaveBeenCalledWith(`Delete “Shared”?\n\n${note}`);
+    expect(rowOf(t.db, 'songs', id).deleted_at).toBeNull();
   });
 
   it('changes nothing on the page when the delete fails', async () => {

@@ -16,6 +16,8 @@ import {
   clearSongDraft,
   parseArtist,
   parseBpm,
+  parseLyrics,
+  parseSongTitle,
   parseTempo,
   songWithDraft,
   type NewSongSeed,
@@ -26,6 +28,7 @@ import { SongRow } from './song-row';
 import { EditSongDialog, NewSongDialog } from './song-dialogs';
 import {
   countSongsWithoutTempo,
+  deleteSongQuestion,
   shownSongs,
   SONG_SORT_OPTIONS,
   type SongFilter,
@@ -41,9 +44,14 @@ function messageOf(thrown: unknown, fallback: string): string {
   return fallback;
 }
 
-/** The typed artist, tempo and BPM as stored; throws the sentence to show. */
+/**
+ * The typed fields as stored; throws the sentence to show. The repository writes an
+ * edit as it comes, so the song rules are applied here, as the song functions do.
+ */
 function convertedFields(values: SongFormValues) {
   return {
+    title: parseSongTitle(values.title),
+    lyrics: parseLyrics(values.lyrics),
     artist: parseArtist(values.artist),
     tempo: parseTempo(values.tempo),
     bpm: parseBpm(values.bpm),
@@ -87,8 +95,6 @@ export function SongsPage() {
     setFormError(null);
     try {
       await library.create({
-        title: values.title,
-        lyrics: values.lyrics,
         themeId: values.themeId ?? null,
         ...convertedFields(values),
       });
@@ -105,8 +111,6 @@ export function SongsPage() {
     setFormError(null);
     try {
       await library.update(song.id, {
-        title: values.title,
-        lyrics: values.lyrics,
         themeId: values.themeId ?? null,
         ...convertedFields(values),
       });
@@ -119,8 +123,10 @@ export function SongsPage() {
     }
   };
 
-  const deleteSong = (song: Song) => {
-    if (!window.confirm(`Delete “${song.title}”?`)) return;
+  const deleteSong = async (song: Song) => {
+    // Unknown use is not a reason to refuse the delete: it is asked without the count.
+    const used = await repositories.songs.countProgramsUsing(song.id).catch(() => 0);
+    if (!window.confirm(deleteSongQuestion(song.title, used))) return;
     // A failed delete leaves the page as it was.
     library.remove(song.id).catch(() => {});
   };
@@ -171,7 +177,7 @@ export function SongsPage() {
             layout={wide ? 'desktop' : 'phone'}
             disabled={saving}
             onEdit={openEdit}
-            onDelete={deleteSong}
+            onDelete={(song) => void deleteSong(song)}
           />
         ))}
       </ul>

@@ -1,5 +1,6 @@
 // A labelled range slider with its value written beside it.
 import { useId } from 'react';
+import { Slider } from '../../../core/kit';
 
 export function SliderField({
   label,
@@ -25,23 +26,19 @@ export function SliderField({
   return (
     <div className="flex flex-col gap-2">
       <div className="flex items-center justify-between text-sm">
-        <label htmlFor={id} className="font-medium">
+        <span id={id} className="font-medium">
           {label}
-        </label>
-        <output htmlFor={id} className="text-xs text-muted-foreground tabular-nums">
-          {shown}
-        </output>
+        </span>
+        <output className="text-xs text-muted-foreground tabular-nums">{shown}</output>
       </div>
-      <input
-        id={id}
-        type="range"
+      <Slider
+        aria-labelledby={id}
         min={min}
         max={max}
         step={step}
-        value={value}
+        value={[value]}
         disabled={disabled}
-        onChange={(event) => onChange(Number(event.target.value))}
-        className="w-full accent-app-green disabled:opacity-50"
+        onValueChange={([next]) => next !== undefined && onChange(next)}
       />
     </div>
   );

@@ -1,7 +1,8 @@
 // The editor's pure rules: what counts as an unsaved change, the lines it shows about a
 // theme, how the choice buttons adjust the fields that depend on them, and what a save
 // writes. The edited look keeps what the operator typed (a half-typed colour, a size of
-// 0); only reading it back through the look reader turns such values into defaults.
+// 0) while editing, but a save is refused until the look passes the strict check, so
+// what the editor shows after a save is what was stored.
 import type { ThemeInput } from '../theme-repository';
 import { parseHexColor } from '../look-reader';
 import { validateThemeLook } from '../look-validator';
@@ -122,7 +123,7 @@ export function restartsPreview(before: ThemeLook, after: ThemeLook): boolean {
 
 /**
  * What the strict look check would say about the edited look, or "" when it passes.
- * The editor shows it as a warning; saving still stores the look as edited.
+ * The editor shows it as a warning while editing, and refuses to save until it is "".
  */
 export function lookWarning(look: ThemeLook): string {
   try {
@@ -131,4 +132,15 @@ export function lookWarning(look: ThemeLook): string {
   } catch (thrown) {
     return thrown instanceof Error ? thrown.message : '';
   }
+}
+
+export const THEME_NAME_REQUIRED = 'Name the theme before saving.';
+
+/**
+ * Why the edit cannot be saved yet, or "" when it can. A copy of a built-in theme may
+ * go without a name: it is saved under the built-in's name + " copy".
+ */
+export function saveRefusal(title: string, look: ThemeLook, builtIn: boolean): string {
+  if (!builtIn && title.trim() === '') return THEME_NAME_REQUIRED;
+  return lookWarning(look);
 }

@@ -7,6 +7,7 @@ import { useEffect, useId, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import { Button, cn, Input, Label, SAMPLE_LYRIC_SLIDES } from '../../../core/kit';
 import { themeLookFromRecord } from '../look-reader';
+import { validateThemeLook } from '../look-validator';
 import { DEFAULT_THEME_LOOK, type ThemeLook, type ThemeRecord } from '../theme-look';
 import { LeaveDialog } from './leave-dialog';
 import {
@@ -19,6 +20,7 @@ import {
   builtInThemeNote,
   editorSnapshot,
   lookWarning,
+  saveRefusal,
   NEW_THEME_TITLE,
   restartsPreview,
   THEME_TITLE_MAX_LENGTH,
@@ -75,6 +77,8 @@ export function ThemeEditor({
   const [section, setSection] = useState<LookControlSection>('background');
   const [sheetExpanded, setSheetExpanded] = useState(false);
   const [saving, setSaving] = useState(false);
+  // The edit a save was refused for; the reason shows until the edit changes.
+  const [refused, setRefused] = useState<string | null>(null);
 
   // Another theme, or the same one saved: start again from what is stored.
   if (seenKey !== resetKey) {
@@ -127,13 +131,23 @@ export function ThemeEditor({
 
   const submit = async (): Promise<void> => {
     if (!dirty || busy) return;
+    const refusal = saveRefusal(title, look, builtIn);
+    if (refusal !== '') {
+      // Stay with the edit and say why; a held-back navigation waits for the next save.
+      setRefused(editorSnapshot(themeId, title, look));
+      if (blockerRef.current.status === 'blocked') blockerRef.current.reset();
+      return;
+    }
     const trimmed = title.trim();
+    // The look as the strict check reads it, so the editor keeps showing what is stored.
+    const checked = validateThemeLook(look);
     const before = saved;
     // Taken as saved at once, so a second press or a leave does not ask again.
     setTitle(trimmed);
-    setSaved(editorSnapshot(themeId, trimmed, look));
+    setLook(checked);
+    setSaved(editorSnapshot(themeId, trimmed, checked));
     setSaving(true);
-    const answer = builtIn ? await onSaveAsCopy(trimmed, look) : await onSave(trimmed, look);
+    const answer = builtIn ? await onSaveAsCopy(trimmed, checked) : await onSave(trimmed, checked);
     if (!mounted.current) return;
     setSaving(false);
     const held = blockerRef.current;
@@ -167,6 +181,8 @@ export function ThemeEditor({
   };
 
   const warning = lookWarning(look);
+  const refusal =
+    refused === editorSnapshot(themeId, title, look) ? saveRefusal(title, look, builtIn) : '';
   const usage =
     theme === null
       ? 'Make a look once, then assign it to songs.'
@@ -176,7 +192,7 @@ export function ThemeEditor({
     <div className="flex min-h-0 flex-1 flex-col lg:flex-row">
       <form
         aria-label="Theme"
-        // Sizes and colours save as typed; the look reader mends them on the way back.
+        // The look check below says what is wrong; the browser's own bubbles would not.
         noValidate
         onSubmit={(event) => {
           event.preventDefault();
@@ -248,10 +264,16 @@ export function ThemeEditor({
           <ThemeLookControls look={look} disabled={busy} onChange={changeLook} section={section} />
         </div>
 
-        {warning !== '' && (
-          <p role="status" className="border-t px-4 py-2 text-xs text-amber-400">
-            {warning}
+        {refusal !== '' ? (
+          <p role="alert" className="border-t px-4 py-2 text-xs text-destructive">
+            {`Not saved: ${refusal}`}
           </p>
+        ) : (
+          warning !== '' && (
+            <p role="status" className="border-t px-4 py-2 text-xs text-amber-400">
+              {warning}
+            </p>
+          )
         )}
         {error !== '' && (
           <p role="alert" className="border-t px-4 py-2 text-xs text-destructive">

@@ -1,7 +1,7 @@
 // The look controls of the theme editor in three groups: background, text and
 // motion. Wide screens show every group; phones show the one `section` names.
 import { useId, type ReactNode } from 'react';
-import { cn, Input } from '../../../core/kit';
+import { cn, Input, Slider } from '../../../core/kit';
 import { ThemeSwatch } from '../theme-swatch';
 import {
   CUSTOM_FONT_PX_MAX,
@@ -82,16 +82,21 @@ function CustomSize({
     <div className="flex flex-col gap-2">
       <span className="text-sm font-medium">{label}</span>
       <div className="flex items-center gap-3">
-        <input
-          type="range"
+        <Slider
           aria-label={label}
           min={CUSTOM_FONT_PX_MIN}
           max={CUSTOM_FONT_PX_MAX}
           step={1}
-          value={size ?? DEFAULT_CUSTOM_FONT_PX}
+          // Clamped for the thumb only: the number field beside it shows what was typed.
+          value={[
+            Math.min(
+              CUSTOM_FONT_PX_MAX,
+              Math.max(CUSTOM_FONT_PX_MIN, size ?? DEFAULT_CUSTOM_FONT_PX),
+            ),
+          ]}
           disabled={disabled}
-          onChange={(event) => setSize(Number(event.target.value))}
-          className="min-w-0 flex-1 accent-app-green disabled:opacity-50"
+          onValueChange={([next]) => next !== undefined && setSize(next)}
+          className="min-w-0 flex-1"
         />
         <Input
           type="number"

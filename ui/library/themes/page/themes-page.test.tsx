@@ -192,33 +192,32 @@ describe('theme editor: creating and editing', () => {
     expect(screen.queryByText('Unsaved')).toBeNull();
   });
 
-  it('switches custom size on at 72 and stores a size of 0 as typed, warning with the look check', async () => {
+  it('switches custom size on at 72, and stores and shows the size typed', async () => {
     const theme = await userTheme('Big words');
     await openEditor(theme.id);
     fireEvent.click(choice('Lyric size', 'Custom'));
-    const slider = screen.getByRole<HTMLInputElement>('slider', { name: 'Custom size (px)' });
+    const slider = screen.getByRole('slider', { name: 'Custom size (px)' });
     const number = screen.getByRole<HTMLInputElement>('spinbutton', { name: 'Custom size (px)' });
-    expect([slider.value, number.value]).toEqual(['72', '72']);
+    expect([slider.getAttribute('aria-valuenow'), number.value]).toEqual(['72', '72']);
 
-    fireEvent.change(number, { target: { value: '0' } });
-    expect(screen.getByText('Lyric size must be 1 to 300 pixels')).toBeTruthy();
+    fireEvent.change(number, { target: { value: '120' } });
+    expect(slider.getAttribute('aria-valuenow')).toBe('120');
+    fireEvent.keyDown(slider, { key: 'ArrowRight' });
+    expect(number.value).toBe('121');
+    fireEvent.keyDown(slider, { key: 'ArrowLeft' });
     fireEvent.click(saveButton());
     expect(await screen.findByText('Theme saved')).toBeTruthy();
-    expect(themeRow(theme.id)).toMatchObject({ font_size: 'custom', custom_font_px: 0 });
-    // Read back, the stored 0 is the default custom size.
-    await waitFor(() =>
-      expect(
-        screen.getByRole<HTMLInputElement>('spinbutton', { name: 'Custom size (px)' }).value,
-      ).toBe('72'),
-    );
-    expect(screen.queryByText('Lyric size must be 1 to 300 pixels')).toBeNull();
+    expect(themeRow(theme.id)).toMatchObject({ font_size: 'custom', custom_font_px: 120 });
+    await waitFor(() => expect(screen.queryByText('Unsaved')).toBeNull());
+    expect(
+      screen.getByRole<HTMLInputElement>('spinbutton', { name: 'Custom size (px)' }).value,
+    ).toBe('120');
   });
 
   it.each([
-    ['a hex colour in capitals', '1E3A5F', '#1e3a5f', '#1e3a5f', ''],
-    ['a readable colour with its sign', '#ABCDEF', '#abcdef', '#abcdef', ''],
-    ['a half-typed colour', '12a', '#12a', '#1e3a5f', 'Enter a hex color like #1e3a5f'],
-  ])('keeps %s in the custom colour field', async (_, typed, shown, readBack, warning) => {
+    ['a hex colour in capitals', '1E3A5F', '#1e3a5f'],
+    ['a readable colour with its sign', '#ABCDEF', '#abcdef'],
+  ])('keeps %s in the custom colour field and stores it', async (_, typed, shown) => {
     const theme = await userTheme('Wash');
     await openEditor(theme.id);
     fireEvent.click(choice('Background', 'Custom'));
@@ -227,13 +226,43 @@ describe('theme editor: creating and editing', () => {
     expect(field.maxLength).toBe(7);
     fireEvent.change(field, { target: { value: typed } });
     expect(field.value).toBe(shown);
-    if (warning !== '') expect(screen.getByText(warning)).toBeTruthy();
-    else expect(screen.queryByRole('status')).toBeNull();
+    expect(screen.queryByRole('status')).toBeNull();
 
     fireEvent.click(saveButton());
     expect(await screen.findByText('Theme saved')).toBeTruthy();
     expect(themeRow(theme.id).custom_color).toBe(shown);
-    expect((await t.repos.themes.get(theme.id))?.customColor).toBe(readBack);
+    expect((await t.repos.themes.get(theme.id))?.customColor).toBe(shown);
+  });
+
+  const typeCustomSize = (value: string) => () => {
+    fireEvent.click(choice('Lyric size', 'Custom'));
+    const field = screen.getByRole('spinbutton', { name: 'Custom size (px)' });
+    fireEvent.change(field, { target: { value } });
+  };
+  const typeCustomColor = (value: string) => () => {
+    fireEvent.click(choice('Background', 'Custom'));
+    const field = screen.getByRole('textbox', { name: 'Custom color (hex)' });
+    fireEvent.change(field, { target: { value } });
+  };
+  it.each([
+    [
+      'an empty name',
+      () => fireEvent.change(titleField(), { target: { value: '   ' } }),
+      'Name the theme before saving.',
+    ],
+    ['a half-typed colour', typeCustomColor('zz#12'), 'Enter a hex color like #1e3a5f'],
+    ['a size of 5000 px', typeCustomSize('5000'), 'Lyric size must be 1 to 300 pixels'],
+    ['a size of 0 px', typeCustomSize('0'), 'Lyric size must be 1 to 300 pixels'],
+  ])('refuses to save %s, says why, and stores nothing', async (_, edit, reason) => {
+    const theme = await userTheme('Plain');
+    const before = themeRow(theme.id);
+    await openEditor(theme.id);
+    edit();
+    fireEvent.click(saveButton());
+    expect((await screen.findByRole('alert')).textContent).toBe(`Not saved: ${reason}`);
+    expect(themeRow(theme.id)).toEqual(before);
+    expect(screen.getByText('Unsaved')).toBeTruthy();
+    expect(screen.queryByText('Theme saved')).toBeNull();
   });
 
   it('warns about a custom particle colour the look check refuses, without storing particles', async () => {
@@ -423,6 +452,20 @@ describe('theme editor: leaving with unsaved changes', () => {
     fireEvent.click(within(dialog).getByRole('button', { name: 'Save' }));
     await waitFor(() => expect(path()).toBe('/app/themes'));
     expect(themeRow(theme.id).background).toBe('navy');
+  });
+
+  it('"Save" with an invalid value stays on the editor and says why', async () => {
+    const theme = await userTheme('Lent');
+    await openEditor(theme.id);
+    fireEvent.change(titleField(), { target: { value: '' } });
+    fireEvent.click(within(editorForm()).getByRole('link', { name: 'Themes' }));
+    fireEvent.click(
+      within(await screen.findByRole('dialog')).getByRole('button', { name: 'Save' }),
+    );
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(path()).toBe(`/app/themes/${theme.id}`);
+    expect(screen.getByRole('alert').textContent).toBe('Not saved: Name the theme before saving.');
+    expect(themeRow(theme.id).title).toBe('Lent');
   });
 
   it('does not ask when nothing changed', async () => {
