@@ -7,7 +7,7 @@ import { Button } from '../../../core/kit/button';
 import { cn } from '../../../core/kit/cn';
 import { Input } from '../../../core/kit/input';
 import { Label } from '../../../core/kit/label';
-import { Textarea } from '../../../core/kit/textarea';
+import { LimitedInput, LimitedTextarea } from '../../../core/kit/text-limit';
 import type { BackgroundAudioSettings } from '../../audio/background-audio';
 import { SongBackgroundAudioSettings } from '../../audio/song-background-audio-settings';
 import { LYRICS_MAX_CHARS } from '../../lyrics/lyrics-text';
@@ -35,7 +35,7 @@ import {
   type PreviewMode,
 } from './slide-preview';
 import { LYRICS_PLACEHOLDER, themeHelpText } from './song-editor';
-import type { NewSongSeed, SongFormValues } from './song-fields';
+import { SONG_TEXT_MAX_CHARS, type NewSongSeed, type SongFormValues } from './song-fields';
 import { useLyricsSlicing } from './use-lyrics-slicing';
 
 export interface NewSongWizardProps {
@@ -188,15 +188,19 @@ export function NewSongWizard({
           <div className="flex flex-col gap-3">
             <Field label="Title">
               {(id) => (
-                <Input
-                  id={id}
-                  autoFocus
-                  maxLength={200}
-                  placeholder="Amazing Grace"
-                  value={title}
-                  disabled={pending}
-                  onChange={(event) => setTitle(event.target.value)}
-                />
+                <>
+                  <LimitedInput
+                    id={id}
+                    autoFocus
+                    limit={SONG_TEXT_MAX_CHARS}
+                    placeholder="Amazing Grace"
+                    value={title}
+                    disabled={pending}
+                    onChange={(event) => {
+                      setTitle(event.target.value);
+                    }}
+                  />
+                </>
               )}
             </Field>
             {showArtist && (
@@ -208,14 +212,18 @@ export function NewSongWizard({
                 }
               >
                 {(id) => (
-                  <Input
-                    id={id}
-                    maxLength={200}
-                    placeholder="John Newton"
-                    value={artist}
-                    disabled={pending}
-                    onChange={(event) => setArtist(event.target.value)}
-                  />
+                  <>
+                    <LimitedInput
+                      id={id}
+                      limit={SONG_TEXT_MAX_CHARS}
+                      placeholder="John Newton"
+                      value={artist}
+                      disabled={pending}
+                      onChange={(event) => {
+                        setArtist(event.target.value);
+                      }}
+                    />
+                  </>
                 )}
               </Field>
             )}
@@ -294,15 +302,17 @@ export function NewSongWizard({
                     Auto slice
                   </Button>
                 </div>
-                <Textarea
+                <LimitedTextarea
                   id={id}
                   rows={14}
-                  maxLength={LYRICS_MAX_CHARS}
+                  limit={LYRICS_MAX_CHARS}
                   placeholder={LYRICS_PLACEHOLDER}
                   value={lyrics}
                   disabled={pending}
                   className="[field-sizing:fixed]"
-                  onChange={(event) => slicing.setLyrics(event.target.value)}
+                  onChange={(event) => {
+                    slicing.setLyrics(event.target.value);
+                  }}
                 />
               </>
             )}

@@ -7,7 +7,7 @@ import { Button } from '../../../core/kit/button';
 import { cn } from '../../../core/kit/cn';
 import { Input } from '../../../core/kit/input';
 import { Label } from '../../../core/kit/label';
-import { Textarea } from '../../../core/kit/textarea';
+import { LimitedInput, LimitedTextarea } from '../../../core/kit/text-limit';
 import type { Song } from '../song-repository';
 import type { BackgroundAudioSettings } from '../../audio/background-audio';
 import { SongBackgroundAudioSettings } from '../../audio/song-background-audio-settings';
@@ -30,7 +30,7 @@ import {
   type PreviewMode,
 } from './slide-preview';
 import { songDraftFields } from './song-drafts';
-import type { SongDraftFields, SongFormValues } from './song-fields';
+import { SONG_TEXT_MAX_CHARS, type SongDraftFields, type SongFormValues } from './song-fields';
 import { useAutosave } from './use-autosave';
 import { useLyricsSlicing } from './use-lyrics-slicing';
 import { useSlideArrowKeys } from './use-slide-arrow-keys';
@@ -260,29 +260,37 @@ function SongEditorForm({
       {themeBlock(layout === 'stack')}
       <Field label="Title">
         {(id) => (
-          <Input
-            id={id}
-            ref={titleRef}
-            required
-            maxLength={200}
-            placeholder="Amazing Grace"
-            value={title}
-            disabled={pending}
-            onChange={(event) => setTitle(event.target.value)}
-          />
+          <>
+            <LimitedInput
+              id={id}
+              ref={titleRef}
+              required
+              limit={SONG_TEXT_MAX_CHARS}
+              placeholder="Amazing Grace"
+              value={title}
+              disabled={pending}
+              onChange={(event) => {
+                setTitle(event.target.value);
+              }}
+            />
+          </>
         )}
       </Field>
       {showArtist && (
         <Field label="Artist" optional>
           {(id) => (
-            <Input
-              id={id}
-              maxLength={200}
-              placeholder="John Newton"
-              value={artist}
-              disabled={pending}
-              onChange={(event) => setArtist(event.target.value)}
-            />
+            <>
+              <LimitedInput
+                id={id}
+                limit={SONG_TEXT_MAX_CHARS}
+                placeholder="John Newton"
+                value={artist}
+                disabled={pending}
+                onChange={(event) => {
+                  setArtist(event.target.value);
+                }}
+              />
+            </>
           )}
         </Field>
       )}
@@ -334,11 +342,11 @@ function SongEditorForm({
                 Reset slice
               </Button>
             </div>
-            <Textarea
+            <LimitedTextarea
               id={id}
               ref={lyricsRef}
               required
-              maxLength={LYRICS_MAX_CHARS}
+              limit={LYRICS_MAX_CHARS}
               rows={layout === 'split' ? 18 : 16}
               placeholder={LYRICS_PLACEHOLDER}
               value={lyrics}
