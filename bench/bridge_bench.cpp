@@ -1,6 +1,7 @@
 // Bridge round-trip benchmark: a command call and a one-row SQL select made
 // through the real bridge (WebSocket on loopback), beside the same select on a
-// direct in-process SQLite connection. Prints p50/p99 and the ratios.
+// direct in-process SQLite connection, and a 1 KB against a 64 KB SQL answer
+// (a large answer must not wait on the network stack). Prints p50/p99 and the ratios.
 //
 //   build/quarn_bench [calls]        (default 10000)
 #include <sqlite3.h>
@@ -26,6 +27,7 @@
 #include "shell/shell.h"
 #include "shell/sql/sql_plugin.h"
 #include "shell/window_registry.h"
+#include "util/allocator_tuning.h"
 
 namespace fs = std::filesystem;
 namespace beast = boost::beast;
@@ -71,18 +73,20 @@ class Client {
 
  private:
   Json read() {
-    beast::flat_buffer buffer;
-    ws_.read(buffer);
-    return Json::parse(beast::buffers_to_string(buffer.data()));
+    buffer_.clear();  // one buffer for the connection, as a browser keeps
+    ws_.read(buffer_);
+    return Json::parse(beast::buffers_to_string(buffer_.data()));
   }
   boost::asio::io_context io_;
   websocket::stream<tcp::socket> ws_;
+  beast::flat_buffer buffer_;
   int id_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  quarn::util::tune_allocator();  // as the host does
   const int calls = argc > 1 ? std::atoi(argv[1]) : 10000;
   const fs::path dir = fs::temp_directory_path() / ("quarn-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -143,6 +147,16 @@ int main(int argc, char** argv) {
     client.call("plugin:sql|select", {{"db", url}, {"query", query}, {"values", {"schema_version"}}});
   });
 
+  // Answers of about 1 KB and 64 KB of text: the same statement, so the
+  // difference is the size on its way through the bridge.
+  const std::string sized = "SELECT hex(randomblob($1)) AS v";
+  auto small_answer = time_calls([&] {
+    client.call("plugin:sql|select", {{"db", url}, {"query", sized}, {"values", {512}}});
+  });
+  auto large_answer = time_calls([&] {
+    client.call("plugin:sql|select", {{"db", url}, {"query", sized}, {"values", {32 * 1024}}});
+  });
+
   sqlite3* raw = nullptr;
   sqlite3_open((dir / "quarn.db").c_str(), &raw);
   sqlite3_stmt* stmt = nullptr;
@@ -161,6 +175,12 @@ int main(int argc, char** argv) {
   std::printf("%-34s p50 %9.1f us   p99 %9.1f us\n", "same select, direct in-process", direct.p50_us, direct.p99_us);
   std::printf("ratio bridge select / direct: p50 %.1fx  p99 %.1fx\n", select.p50_us / direct.p50_us,
               select.p99_us / direct.p99_us);
+  std::printf("%-34s p50 %9.1f us   p99 %9.1f us\n", "plugin:sql|select, 1 KB answer", small_answer.p50_us,
+              small_answer.p99_us);
+  std::printf("%-34s p50 %9.1f us   p99 %9.1f us\n", "plugin:sql|select, 64 KB answer", large_answer.p50_us,
+              large_answer.p99_us);
+  std::printf("ratio 64 KB / 1 KB answer: p50 %.1fx  p99 %.1fx\n", large_answer.p50_us / small_answer.p50_us,
+              large_answer.p99_us / small_answer.p99_us);
 
   bridge.stop();
   guard.reset();

@@ -9,9 +9,15 @@ sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 # --- Debian packages
 mapfile -t wanted < <(grep -v '^\s*#' scripts/apt-packages.txt | sed '/^\s*$/d')
+# One query for the whole list (one dpkg-query per package took seconds);
+# a package dpkg has never heard of is simply absent from the answer.
+declare -A installed=()
+while IFS=$'\t' read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
@@ -22,15 +28,35 @@ command -v node >/dev/null || { echo "setup: node is missing" >&2; exit 1; }
 command -v npm >/dev/null || sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q npm
 
 # --- UI packages (from the committed lock file) and the UI build
+# The build runs only when one of its inputs changed: a rebuilt UI has fresh
+# file times, which would make ninja repack the assets and relink the host.
+ui_inputs() {
+  # Every file the build can read (sources, pages, configs, the lock, the
+  # shared texts), with its size and time, plus the node version.
+  node --version
+  find ui config -path ui/node_modules -prune -o -path ui/dist -prune -o -path ui/test-results -prune \
+    -o -type f -printf '%p\t%s\t%T@\n' | LC_ALL=C sort
+}
 if [ -f ui/package.json ]; then
   stamp=ui/node_modules/.quarn-lock-stamp
   if [ ! -f "$stamp" ] || ! cmp -s ui/package-lock.json "$stamp"; then
     (cd ui && npm ci --no-audit --no-fund)
     cp ui/package-lock.json "$stamp"
   fi
-  (cd ui && npm run --silent build)
+  build_stamp=ui/node_modules/.quarn-build-stamp
+  inputs="$(ui_inputs | sha256sum | cut -d' ' -f1)"
+  if [ ! -f ui/dist/index.html ] || [ "$(cat "$build_stamp" 2>/dev/null)" != "$inputs" ]; then
+    rm -f "$build_stamp"  # a build that fails part-way must not count as done
+    (cd ui && npm run --silent build)
+    echo "$inputs" >"$build_stamp"
+  else
+    echo "setup: the UI is up to date"
+  fi
 fi
 
-# --- the host
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# --- the host (ninja tracks its own inputs, and re-runs CMake when a list
+# file or a globbed folder changed)
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 cmake --build build --parallel "$(nproc)"

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/data_folder.h"
+#include "auto_backup/backup_outcome.h"
 #include "clicker_server/clicker_commands.h"
 #include "util/os_error.h"
 
@@ -44,6 +45,11 @@ shell::Outcome db_uri() {
 CommandTable build_command_table(shell::Runtime& runtime) {
   CommandTable table(runtime);
   table.add({"db_uri", RunsOn::main_thread, [](const shell::Json&) -> CommandBody { return db_uri; }});
+  // The last automatic backup's outcome (or null before the first), for the
+  // notice that tells the operator when backups stopped working.
+  table.add({"auto_backup_status", RunsOn::main_thread, [](const shell::Json&) -> CommandBody {
+               return [] { return shell::Outcome::success(auto_backup::read_backup_outcome(app_root_dir())); };
+             }});
   clicker::add_clicker_commands(table, runtime);
   return table;
 }

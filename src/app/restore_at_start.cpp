@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "app/data_folder.h"
+#include "db/database_file.h"
 #include "db/migrations.h"
 #include "shell/sql/migrator.h"
 #include "util/os_error.h"
@@ -129,11 +130,8 @@ DatabaseCheck check_staged_database(const fs::path& path) {
     }
   }
 
-  // Debian's SQLite reads a name beginning "file:" as a URI even without
-  // SQLITE_OPEN_URI; a leading "./" keeps a relative path a plain file name.
-  const fs::path open_path = path.is_relative() ? fs::path(".") / path : path;
   sqlite3* raw = nullptr;
-  const int open_code = sqlite3_open_v2(open_path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  const int open_code = db::open_database_file(path, SQLITE_OPEN_READONLY, &raw);
   SqliteHandle db(raw, &sqlite3_close);
   if (open_code != SQLITE_OK) return sqlite_failure(db.get(), open_code);
 

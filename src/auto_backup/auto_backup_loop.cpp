@@ -37,6 +37,24 @@ AutoBackupLoop::AutoBackupLoop(boost::asio::io_context& wait_on,
       std::cerr << "auto backup failed: " << text << '\n' << std::flush;
     };
   }
+  if (!options_.record_outcome) {
+    options_.record_outcome = [root = options_.data_root](const BackupOutcome& outcome) {
+      // After a failed backup its own line has gone out already, and a record
+      // that cannot be written has the same cause (the data folder).
+      auto error = write_backup_outcome(root(), outcome);
+      if (error && outcome.ok) std::cerr << "auto backup outcome not recorded: " << *error << '\n' << std::flush;
+    };
+  }
+}
+
+void AutoBackupLoop::finish(bool ok, const std::string& error, const fs::path& archive) {
+  if (!ok) options_.report_failure(error);
+  BackupOutcome outcome;
+  outcome.finished_unix_seconds = options_.unix_seconds();
+  outcome.ok = ok;
+  outcome.error = ok ? std::string() : error;
+  outcome.archive = ok ? archive.filename().string() : std::string();
+  options_.record_outcome(outcome);
 }
 
 void AutoBackupLoop::start() {
@@ -81,7 +99,7 @@ fs::path AutoBackupLoop::run_once() {
   std::error_code ec;
   fs::create_directories(backups, ec);
   if (ec) {
-    options_.report_failure(util::os_error_text(ec));
+    finish(false, util::os_error_text(ec), {});
     return {};
   }
   // Two backups never share a name, even within one second or after the
@@ -93,9 +111,11 @@ fs::path AutoBackupLoop::run_once() {
 
   backup::BackupWriteResult written = options_.write_archive(target);
   if (!written.ok()) {
-    options_.report_failure(written.error);
+    finish(false, written.error, {});
     return {};
   }
+  // The backup exists whatever the pruning does: its outcome is a success.
+  finish(true, {}, target);
   PruneResult pruned = prune_auto_backups(backups, options_.keep);
   if (!pruned.error.empty()) options_.report_failure(pruned.error);
   return target;

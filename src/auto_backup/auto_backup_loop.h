@@ -17,6 +17,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "auto_backup/backup_outcome.h"
 #include "auto_backup/retention.h"
 #include "backup/archive_writer.h"
 #include "shell/runtime.h"
@@ -31,6 +32,9 @@ struct AutoBackupOptions {
   std::function<std::int64_t()> unix_seconds;                  // the system clock when empty
   std::function<backup::BackupWriteResult(const std::filesystem::path&)> write_archive;  // write_backup_archive when empty
   std::function<void(const std::string&)> report_failure;      // "auto backup failed: …" on stderr when empty
+  // Keeps each backup's outcome for the operator's window; when empty, the
+  // record file in the data root (write_backup_outcome).
+  std::function<void(const BackupOutcome&)> record_outcome;
   std::size_t keep = kAutoBackupKeep;
 };
 
@@ -52,6 +56,8 @@ class AutoBackupLoop : public std::enable_shared_from_this<AutoBackupLoop> {
 
  private:
   void schedule_next();
+  // Reports a failure and records the outcome of one backup.
+  void finish(bool ok, const std::string& error, const std::filesystem::path& archive);
 
   boost::asio::io_context& context_;
   std::function<void(std::function<void()>)> run_backup_;

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include "db/database_file.h"
+
 namespace quarn::backup {
 namespace {
 
@@ -20,7 +22,8 @@ std::string sqlite_text(sqlite3* db, int code) {
 
 std::optional<std::string> open(const std::filesystem::path& path, int flags, SqlitePtr& out) {
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  // The data folder may be named "file:…"; SQLite would read that as a URI.
+  int rc = db::open_database_file(path, flags, &raw);
   out.reset(raw);
   if (rc != SQLITE_OK) return sqlite_text(raw, rc);
   return std::nullopt;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 #include "util/os_error.h"
@@ -16,6 +17,19 @@ namespace quarn::media_import {
 namespace {
 
 // Answers 0, or the errno of the first failure.
+int write_all(int to, const char* data, std::size_t size) {
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t put = ::write(to, data + written, size - written);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
 int copy_bytes(int from, int to) {
   std::vector<char> buffer(kCopyChunkBytes);
   for (;;) {
@@ -25,15 +39,7 @@ int copy_bytes(int from, int to) {
       return errno;
     }
     if (got == 0) return 0;
-    std::size_t written = 0;
-    while (written < static_cast<std::size_t>(got)) {
-      const ssize_t put = ::write(to, buffer.data() + written, static_cast<std::size_t>(got) - written);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      written += static_cast<std::size_t>(put);
-    }
+    if (int error = write_all(to, buffer.data(), static_cast<std::size_t>(got))) return error;
   }
 }
 
@@ -48,14 +54,14 @@ int rename_without_replacing(int folder_fd, const char* from, const char* to) {
   return 0;
 }
 
-}  // namespace
-
-std::optional<std::string> copy_into_folder(int source_fd, int folder_fd, const std::string& name) {
+// Fills the temporary file, makes it durable and gives it its name.
+std::optional<std::string> place_into_folder(int folder_fd, const std::string& name,
+                                             const std::function<int(int to)>& fill) {
   util::UniqueFd target(::openat(folder_fd, kPartialFileName,
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!target) return util::os_error_text(errno);
 
-  int error = copy_bytes(source_fd, target.get());
+  int error = fill(target.get());
   if (error == 0 && ::fsync(target.get()) != 0) error = errno;
   if (error == 0 && ::close(target.release()) != 0) error = errno;
   if (error == 0) error = rename_without_replacing(folder_fd, kPartialFileName, name.c_str());
@@ -65,6 +71,19 @@ std::optional<std::string> copy_into_folder(int source_fd, int folder_fd, const 
     return util::os_error_text(error);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> copy_into_folder(int source_fd, int folder_fd, const std::string& name) {
+  return place_into_folder(folder_fd, name, [source_fd](int to) { return copy_bytes(source_fd, to); });
+}
+
+std::optional<std::string> write_into_folder(std::span<const std::uint8_t> bytes, int folder_fd,
+                                             const std::string& name) {
+  return place_into_folder(folder_fd, name, [bytes](int to) {
+    return write_all(to, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  });
 }
 
 }  // namespace quarn::media_import

@@ -32,7 +32,29 @@ shell::dialog::OpenOptions import_dialog_options() {
   return options;
 }
 
+// The optional list of kinds a caller takes; an unknown kind is the caller's
+// mistake, refused before anything runs.
+AcceptedKinds read_accepted_kinds(const shell::Json& args) {
+  if (!args.contains("kinds") || args.at("kinds").is_null()) return {};
+  const auto& kinds = shell::require_array(args, "kinds", "import_media_bytes");
+  AcceptedKinds accepted{false, false, false};
+  for (const auto& kind : kinds) {
+    if (kind == "image") accepted.image = true;
+    else if (kind == "video") accepted.video = true;
+    else if (kind == "audio") accepted.audio = true;
+    else throw shell::ArgumentError("import_media_bytes: unknown kind in kinds");
+  }
+  return accepted;
+}
+
 }  // namespace
+
+shell::Outcome import_media_bytes(MediaImportServices& services, const std::string& file_name,
+                                  const std::vector<std::uint8_t>& bytes, AcceptedKinds accepted) {
+  auto result = import_media_bytes(file_name, bytes, accepted, services.media_folder, services.max_import_bytes);
+  if (auto* failure = std::get_if<std::string>(&result)) return shell::Outcome::failure(*failure);
+  return shell::Outcome::success(write_imported_media_list({std::get<ImportedMedia>(result)}).at(0));
+}
 
 shell::Outcome pick_and_import_media_files(MediaImportServices& services) {
   // The dialog blocks this pool worker until it closes; a dialog that could
@@ -65,6 +87,15 @@ void add_media_import_commands(app::CommandTable& table, MediaImportServices& se
   table.add({"resolve_media_path", app::RunsOn::main_thread, [&services](const shell::Json& args) -> app::CommandBody {
                auto relative_path = shell::require_string(args, "relativePath", "resolve_media_path");
                return [&services, relative_path] { return resolve_media_path(relative_path, services.media_folder); };
+             }});
+  table.add({"import_media_bytes", app::RunsOn::main_thread, [&services](const shell::Json& args) -> app::CommandBody {
+               auto file_name = shell::require_string(args, "fileName", "import_media_bytes");
+               auto accepted = read_accepted_kinds(args);
+               auto bytes = std::make_shared<std::vector<std::uint8_t>>(
+                   shell::require_bytes(args, "bytes", "import_media_bytes"));
+               return [&services, file_name, accepted, bytes] {
+                 return import_media_bytes(services, file_name, *bytes, accepted);
+               };
              }});
   table.add({"media_data_dir", app::RunsOn::main_thread, [&services](const shell::Json&) -> app::CommandBody {
                return [&services] { return media_data_dir(services.media_folder); };

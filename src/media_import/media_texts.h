@@ -10,6 +10,7 @@ inline constexpr std::string_view kUnsupportedFileType = "File type is not suppo
 inline constexpr std::string_view kInvalidFileName = "Invalid file name.";
 inline constexpr std::string_view kInvalidMediaPath = "Invalid media path.";
 inline constexpr std::string_view kMediaFileNotFound = "Media file not found.";
+inline constexpr std::string_view kFileTooLarge = "File is too large. The limit is 512 MB.";
 
 // Sent to every window, payload null, after files were dropped on a window.
 inline constexpr std::string_view kMediaFileDropEvent = "quarn-media-file-drop";

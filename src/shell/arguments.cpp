@@ -1,5 +1,9 @@
 #include "shell/arguments.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace quarn::shell {
 namespace {
 
@@ -37,10 +41,19 @@ bool require_bool(const Json& args, std::string_view key, std::string_view comma
 
 std::int64_t require_integer(const Json& args, std::string_view key, std::string_view command) {
   const Json& v = need(args, key, command);
-  if (v.is_number_integer()) return v.get<std::int64_t>();
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (d == static_cast<double>(static_cast<std::int64_t>(d))) return static_cast<std::int64_t>(d);
+  // A page's JSON may hold any number; only those an int64 holds exactly are
+  // integers here (an unsigned one above its range would wrap to a negative,
+  // and converting an out-of-range double is undefined).
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return static_cast<std::int64_t>(u);
+  } else if (v.is_number_integer()) {
+    return v.get<std::int64_t>();
+  } else if (v.is_number_float()) {
+    const double d = v.get<double>();
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (d >= -kTwoTo63 && d < kTwoTo63 && d == std::trunc(d)) return static_cast<std::int64_t>(d);
   }
   fail(key, command, "expected an integer");
 }

@@ -7,6 +7,8 @@
 #include <future>
 #include <thread>
 
+#include <unistd.h>
+
 #include <openssl/evp.h>
 
 #include "app/app_handle.h"
@@ -15,6 +17,7 @@
 #include "clicker_server/raw_http.h"
 #include "clicker_server/server_fixture.h"
 #include "shell/event_hub.h"
+#include "support/socket_probe.h"
 
 namespace quarn::clicker::test {
 namespace {
@@ -294,6 +297,31 @@ TEST_F(ClickerInNetnsHttp, LiveRouteAnswersEachSnapshotForm) {
   std::filesystem::remove_all(database);
 }
 
+// APPDATA is used as given, so the data folder may be a relative name that
+// SQLite would read as a URI; the route still reads that folder's quarn.db,
+// and every poll after the first reuses the kept connection.
+TEST_F(ClickerInNetnsHttp, LiveRouteReadsADataFolderNamedLikeAUri) {
+  const char* saved = std::getenv("APPDATA");
+  const std::string previous_appdata = saved ? saved : "";
+  const auto previous_folder = std::filesystem::current_path();
+  const std::filesystem::path base = app::app_root_dir().parent_path();
+  std::filesystem::current_path(base);
+  setenv("APPDATA", "file:data?mode=memory", 1);
+  write_live_database(base / app::app_database_path(), R"('{"title":"Here","blackout":false}')");
+
+  const auto live = get_request("/api/present/" + present_token() + "/live");
+  for (int poll = 0; poll < 3; ++poll) {
+    auto reply = exchange(live);
+    EXPECT_EQ(reply.status, 200) << "poll " << poll;
+    EXPECT_EQ(reply.body, R"({"blackout":false,"lines":null,"title":"Here","updatedAt":null})");
+  }
+  EXPECT_FALSE(std::filesystem::exists(base / "data")) << "nothing was read or made under a URI's reading";
+
+  setenv("APPDATA", previous_appdata.c_str(), 1);
+  std::filesystem::current_path(previous_folder);
+  std::filesystem::remove_all(base / "file:data?mode=memory");
+}
+
 // A database held by another process's exclusive transaction: every poll
 // waits its 5 s and answers 503; the 33rd of 33 at once waits for a free slot
 // instead of being refused, within its 15 s.
@@ -355,6 +383,13 @@ TEST_F(ClickerInNetnsHttp, SlowClientsAreCutOffAndBounded) {
   auto head = slow_head.get();
   EXPECT_EQ(head.status, 0);
   EXPECT_LT(head.took, 17000ms);
+}
+
+TEST_F(ClickerInNetnsHttp, AcceptedConnectionsSendWithoutNagle) {
+  int fd = quarn::test::connect_loopback(17890);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(quarn::test::accepted_nodelay(fd), std::optional<bool>(true));
+  ::close(fd);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ TEST(CompiledPermissions, EachWindowGetsOnlyItsGrants) {
       {"plugin:global-shortcut|register", true, false, false},
       {"export_quarn_backup", true, false, false},
       {"import_quarn_backup_bytes", true, false, false},
+      {"import_media_bytes", true, false, false},
       {"sync_session_load", true, false, false},
       {"start_clicker_server", true, false, false},
       {"touch_clicker_server_activity", true, false, false},

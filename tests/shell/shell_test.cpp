@@ -4,6 +4,9 @@
 
 #include "shell/arguments.h"
 
+#include <limits>
+#include <optional>
+
 namespace quarn::shell {
 namespace {
 
@@ -93,6 +96,36 @@ TEST(Arguments, BytesComeFromBinaryFramesOrByteArrays) {
   EXPECT_THROW(require_bytes(Json{{"data", {256}}}, "data", "c"), ArgumentError);
   EXPECT_THROW(require_bytes(Json{{"data", "text"}}, "data", "c"), ArgumentError);
   EXPECT_THROW(require_bytes(Json::object(), "data", "c"), ArgumentError);
+}
+
+TEST(Arguments, IntegersAreOnlyTheNumbersAnInt64HoldsExactly) {
+  const auto read = [](const Json& value) { return require_integer(Json{{"n", value}}, "n", "c"); };
+  struct Case {
+    const char* json;
+    std::optional<std::int64_t> expected;
+  };
+  const Case cases[] = {
+      {"7", 7},
+      {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+      {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+      {"3.0", 3},
+      {"-9223372036854775808.0", std::numeric_limits<std::int64_t>::min()},
+      {"9223372036854775808", std::nullopt},   // one above, unsigned in JSON
+      {"18446744073709551615", std::nullopt},  // would wrap to -1
+      {"9223372036854775808.0", std::nullopt},
+      {"8.44444e37", std::nullopt},
+      {"-1e300", std::nullopt},
+      {"2.5", std::nullopt},
+      {"\"7\"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const Json value = Json::parse(c.json);
+    if (c.expected) {
+      EXPECT_EQ(read(value), *c.expected) << c.json;
+    } else {
+      EXPECT_THROW(read(value), ArgumentError) << c.json;
+    }
+  }
 }
 
 }  // namespace

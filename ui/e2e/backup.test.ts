@@ -54,8 +54,12 @@ describe('backups through the real host', () => {
         ? readdirSync(backups).filter((n) => /^auto-\d+\.quarn\.zip$/.test(n))
         : [];
     for (let i = 0; i < 100 && autoBackups().length === 0; i++) await sleep(100);
-    // Exactly one: the task started once, and made one backup at once.
-    await sleep(1000);
+    // Exactly one: the task started once, and made one backup at once. A
+    // second run would have been writing beside the first; once no scratch
+    // file is left, every backup that started has ended.
+    for (let i = 0; i < 100 && readdirSync(backups).some((n) => n.startsWith('.')); i++)
+      await sleep(100);
+    expect(readdirSync(backups).filter((n) => n.startsWith('.'))).toEqual([]);
     const names = autoBackups();
     expect(names).toHaveLength(1);
   });

@@ -120,16 +120,16 @@ describe('run deck in the real host', () => {
     await page.getByLabel('Search').fill('grace');
     await page.getByLabel('Search').press('ArrowRight');
     await page.getByLabel('Search').press('b');
-    await new Promise((resolve) => setTimeout(resolve, 1500));
-    expect(await liveRow()).toMatchObject({ song_index: 0, slide_index: 2, blackout: 0 });
 
+    // Keys reach the deck in order: had the field's "b" or arrow counted, this
+    // "b" would have turned the blackout off again or the slide would have moved.
     await page.locator('main').click();
     await page.keyboard.press('b');
     await until(page, `document.querySelector('main')?.dataset.status === 'blackout'`);
     const deadline = Date.now() + 10_000;
     while ((await liveRow()).blackout !== 1 && Date.now() < deadline)
       await new Promise((resolve) => setTimeout(resolve, 100));
-    expect((await liveRow()).blackout).toBe(1);
+    expect(await liveRow()).toMatchObject({ song_index: 0, slide_index: 2, blackout: 1 });
     await page.keyboard.press('b');
     await until(page, `document.querySelector('main')?.dataset.status === 'live'`);
   });

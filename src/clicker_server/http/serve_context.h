@@ -10,6 +10,7 @@
 #include <string>
 
 #include "clicker_server/clicker_environment.h"
+#include "clicker_server/http/live_snapshot.h"
 #include "clicker_server/http/route_limiter.h"
 
 namespace quarn::clicker::http {
@@ -33,6 +34,8 @@ struct ServeContext {
   std::shared_ptr<const ClickerEnvironment> environment;
   std::string lan_address;
   RouteLimiter limiter{IN_FLIGHT_PER_ROUTE};
+  // Kept while the server runs; closed with the last connection after a stop.
+  LiveSnapshotReader live_reader;
 
   std::mutex connections_mutex;
   std::map<std::string, std::size_t> open_by_address;

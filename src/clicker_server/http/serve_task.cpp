@@ -5,6 +5,7 @@
 #include <boost/asio/post.hpp>
 
 #include "clicker_server/http/session.h"
+#include "util/tcp_tuning.h"
 
 namespace quarn::clicker::http {
 namespace net = boost::asio;
@@ -102,6 +103,7 @@ void ServeTask::on_accept(error_code ec, net::ip::tcp::socket socket) {
     }
     auto client_key = address.to_string();
     if (context_->open_connection(client_key)) {
+      util::tune_accepted_socket(socket);
       std::make_shared<Session>(std::move(socket), context_, std::move(client_key))->run();
     }
     // Over the cap the socket is dropped here, which closes it.

@@ -195,7 +195,7 @@ void Session::run_handler(const nlohmann::json* body) {
 void Session::attempt_live_read(std::uint64_t request) {
   if (request != request_ || phase_ != Phase::request) return;
   // No lock is held here: the read touches only the database file.
-  auto read = read_live_snapshot_once(app::app_database_path());
+  auto read = context_->live_reader.read_once(app::app_database_path());
   switch (read.status) {
     case LiveReadStatus::ok:
       return finish(live_response(bhttp::status::ok, build_live_answer(read.snapshot_text).dump()));

@@ -41,6 +41,9 @@ void IpcSession::run(Request upgrade) {
       [context](websocket::response_type& response) { add_common_headers(response, *context); }));
   ws_.read_message_max(kHelloLimitBytes);
   message_limit_bytes_ = kHelloLimitBytes;
+  // Each message leaves as one frame in one write: split into the stream's
+  // 4 KB fragments, a large reply reached the socket as several writes.
+  ws_.auto_fragment(false);
   ws_.async_accept(upgrade_, beast::bind_front_handler(&IpcSession::on_accept, shared_from_this()));
 }
 

@@ -8,6 +8,7 @@
 
 #include "shell/bridge/bridge_log.h"
 #include "shell/bridge/http_session.h"
+#include "util/tcp_tuning.h"
 
 namespace quarn::shell::bridge {
 namespace net = boost::asio;
@@ -65,6 +66,7 @@ void Listener::on_accept(boost::beast::error_code ec, tcp::socket socket) {
     });
     return;
   }
+  util::tune_accepted_socket(socket);
   std::make_shared<HttpSession>(std::move(socket), context_)->run();
   do_accept();
 }

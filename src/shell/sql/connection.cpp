@@ -1,19 +1,8 @@
 #include "shell/sql/connection.h"
 
-#include <string_view>
+#include "db/database_file.h"
 
 namespace quarn::shell::sql {
-namespace {
-
-// Debian's SQLite is built with URI file names on for every open, whatever
-// the flags say, so "file:…" would be parsed as a URI and ":memory:" would
-// not be a file at all. "./" in front names the same file, taken literally.
-std::string literal_file_name(const std::string& path) {
-  if (std::string_view(path).starts_with("file:") || path == ":memory:") return "./" + path;
-  return path;
-}
-
-}  // namespace
 
 bool exec_script(sqlite3* db, const std::string& sql, std::string* error) {
   char* message = nullptr;
@@ -31,8 +20,7 @@ Sqlite open_connection(const std::string& path, std::string* error) {
     return nullptr;
   }
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(literal_file_name(path).c_str(), &raw,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = db::open_database_file(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &raw);
   Sqlite db(raw);  // a failed open still allocates a handle that must be closed
   if (rc != SQLITE_OK) {
     if (error) *error = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);

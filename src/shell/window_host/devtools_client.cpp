@@ -25,8 +25,8 @@ bool DevToolsClient::connected() const {
   return !closed_;
 }
 
-Json DevToolsClient::call(std::string_view method, const Json& params, std::string_view session_id,
-                          std::chrono::milliseconds timeout) {
+std::pair<std::uint64_t, std::future<DevToolsClient::Reply>> DevToolsClient::send_command(
+    std::string_view method, const Json& params, std::string_view session_id) {
   std::future<Reply> answer;
   std::uint64_t id = 0;
   {
@@ -54,15 +54,62 @@ Json DevToolsClient::call(std::string_view method, const Json& params, std::stri
       sent += static_cast<std::size_t>(n);
     }
   }
-  if (answer.wait_for(timeout) != std::future_status::ready) {
+  return {id, std::move(answer)};
+}
+
+DevToolsClient::Reply DevToolsClient::await_reply(std::uint64_t id, std::future<Reply>& answer,
+                                                  std::string_view method,
+                                                  std::chrono::steady_clock::time_point deadline,
+                                                  std::chrono::milliseconds timeout) {
+  if (answer.wait_until(deadline) != std::future_status::ready) {
     std::lock_guard lock(mutex_);
     pending_.erase(id);
     throw DevToolsError("Chromium did not answer " + std::string(method) + " within " +
                         std::to_string(timeout.count()) + " ms");
   }
-  Reply reply = answer.get();
+  return answer.get();
+}
+
+Json DevToolsClient::call(std::string_view method, const Json& params, std::string_view session_id,
+                          std::chrono::milliseconds timeout) {
+  auto [id, answer] = send_command(method, params, session_id);
+  Reply reply = await_reply(id, answer, method, std::chrono::steady_clock::now() + timeout, timeout);
   if (!reply.ok) throw DevToolsError(reply.error);
   return std::move(reply.result);
+}
+
+std::vector<Json> DevToolsClient::call_batch(const std::vector<Command>& commands, std::string_view session_id,
+                                             std::chrono::milliseconds timeout) {
+  std::vector<std::pair<std::uint64_t, std::future<Reply>>> sent;
+  sent.reserve(commands.size());
+  auto forget_rest = [&](std::size_t from) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = from; i < sent.size(); ++i) pending_.erase(sent[i].first);
+  };
+  try {
+    for (const auto& command : commands) sent.push_back(send_command(command.method, command.params, session_id));
+  } catch (...) {
+    forget_rest(0);
+    throw;
+  }
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::vector<Json> results;
+  results.reserve(commands.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    Reply reply;
+    try {
+      reply = await_reply(sent[i].first, sent[i].second, commands[i].method, deadline, timeout);
+    } catch (...) {
+      forget_rest(i + 1);
+      throw;
+    }
+    if (!reply.ok) {
+      forget_rest(i + 1);
+      throw DevToolsError(reply.error);
+    }
+    results.push_back(std::move(reply.result));
+  }
+  return results;
 }
 
 void DevToolsClient::read_loop() {

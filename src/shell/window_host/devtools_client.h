@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +58,18 @@ class DevToolsClient {
   Json call(std::string_view method, const Json& params = Json::object(),
             std::string_view session_id = {}, std::chrono::milliseconds timeout = kDevToolsTimeout);
 
+  // One command of a batch: a method and its parameters.
+  struct Command {
+    std::string method;
+    Json params = Json::object();
+  };
+  // Sends every command to one session at once, then waits for their answers:
+  // Chromium runs a session's commands in the order they came, so the batch
+  // costs one wait instead of one round trip per command. Answers the results
+  // in order; throws DevToolsError for the first command that failed.
+  std::vector<Json> call_batch(const std::vector<Command>& commands, std::string_view session_id,
+                               std::chrono::milliseconds timeout = kDevToolsTimeout);
+
   bool connected() const;
 
  private:
@@ -64,6 +78,11 @@ class DevToolsClient {
     Json result;
     std::string error;
   };
+  // Writes one command and answers its id and the future of its reply.
+  std::pair<std::uint64_t, std::future<Reply>> send_command(std::string_view method, const Json& params,
+                                                             std::string_view session_id);
+  Reply await_reply(std::uint64_t id, std::future<Reply>& answer, std::string_view method,
+                    std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds timeout);
   void read_loop();
   void dispatch(std::string_view text);
   void fail_pending(const std::string& why);

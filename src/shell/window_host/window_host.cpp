@@ -131,15 +131,18 @@ void WindowHost::create(const WindowSpec& wanted) {
     }
     Window window{target, session, window_id};
     // The secret goes into the script before the page loads, so the page's
-    // first script already finds it.
+    // first script already finds it. The scripts leave as one batch, and the
+    // navigation waits for all their answers (sent along in the batch, it
+    // could start before they were in place); the window is placed only
+    // after it, so the page starts loading without waiting on set-up calls.
+    // A page that fails to load shows Chromium's error page; the window stays.
     std::string secret = registry_.mint_secret(wanted.label);
-    install_page_scripts(wanted.label, window, secret);
+    window_batch(wanted.label, window, page_script_commands(wanted.label, secret));
+    window_call(wanted.label, window, "Page.navigate", {{"url", url}}, true);
     Json rect = {{"width", wanted.width}, {"height", wanted.height}};
     if (wanted.x) rect["left"] = *wanted.x;
     if (wanted.y) rect["top"] = *wanted.y;
     set_rect(wanted.label, window, rect);
-    // A page that fails to load shows Chromium's error page; the window stays.
-    window_call(wanted.label, window, "Page.navigate", {{"url", url}}, true);
     if (wanted.fullscreen)
       set_state(wanted.label, window, "fullscreen");
     else if (!wanted.visible)
@@ -192,34 +195,47 @@ WindowHost::Window WindowHost::find(std::string_view label) {
   throw error_text(kUnknownWindowLabel);
 }
 
+void WindowHost::rethrow_window_failure(std::string_view label, const Window& window, const DevToolsError& e) {
+  bool gone = !client_->connected() || names_a_missing_target(e.what());
+  {
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(label);
+    gone = gone || it == windows_.end() || it->second.target_id != window.target_id;
+  }
+  if (gone) throw error_text(kWindowWasClosed);
+  throw std::runtime_error(e.what());
+}
+
 Json WindowHost::window_call(std::string_view label, const Window& window, std::string_view method,
                              const Json& params, bool to_session) {
   try {
     return client_->call(method, params, to_session ? std::string_view(window.session_id) : std::string_view());
   } catch (const DevToolsError& e) {
-    bool gone = !client_->connected() || names_a_missing_target(e.what());
-    {
-      std::lock_guard lock(mutex_);
-      auto it = windows_.find(label);
-      gone = gone || it == windows_.end() || it->second.target_id != window.target_id;
-    }
-    if (gone) throw error_text(kWindowWasClosed);
-    throw std::runtime_error(e.what());
+    rethrow_window_failure(label, window, e);
   }
 }
 
-void WindowHost::install_page_scripts(std::string_view label, const Window& window, std::string_view secret) {
+void WindowHost::window_batch(std::string_view label, const Window& window,
+                              const std::vector<DevToolsClient::Command>& commands) {
+  try {
+    client_->call_batch(commands, window.session_id);
+  } catch (const DevToolsError& e) {
+    rethrow_window_failure(label, window, e);
+  }
+}
+
+std::vector<DevToolsClient::Command> WindowHost::page_script_commands(std::string_view label,
+                                                                      std::string_view secret) {
   // Scripts for new documents run only while the Page domain is enabled, and
   // binding calls are reported only while the Runtime domain is.
-  window_call(label, window, "Page.enable", Json::object(), true);
-  window_call(label, window, "Runtime.enable", Json::object(), true);
-  window_call(label, window, "Page.addScriptToEvaluateOnNewDocument",
-              {{"source", identity_script(bridge_, label, secret)}}, true);
-  // Bound by world name, so the page's own scripts never see the binding.
-  window_call(label, window, "Runtime.addBinding",
-              {{"name", kFileDropBinding}, {"executionContextName", kFileDropWorld}}, true);
-  window_call(label, window, "Page.addScriptToEvaluateOnNewDocument",
-              {{"source", file_drop_script(bridge_)}, {"worldName", kFileDropWorld}}, true);
+  return {
+      {"Page.enable"},
+      {"Runtime.enable"},
+      {"Page.addScriptToEvaluateOnNewDocument", {{"source", identity_script(bridge_, label, secret)}}},
+      // Bound by world name, so the page's own scripts never see the binding.
+      {"Runtime.addBinding", {{"name", kFileDropBinding}, {"executionContextName", kFileDropWorld}}},
+      {"Page.addScriptToEvaluateOnNewDocument", {{"source", file_drop_script(bridge_)}, {"worldName", kFileDropWorld}}},
+  };
 }
 
 void WindowHost::set_state(std::string_view label, const Window& window, std::string_view state) {

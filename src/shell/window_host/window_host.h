@@ -117,11 +117,16 @@ class WindowHost {
   // going away reads "window was closed".
   Json window_call(std::string_view label, const Window& window, std::string_view method,
                    const Json& params, bool to_session);
+  // Commands for the window's session sent as one batch; failures as window_call's.
+  void window_batch(std::string_view label, const Window& window,
+                    const std::vector<DevToolsClient::Command>& commands);
+  [[noreturn]] void rethrow_window_failure(std::string_view label, const Window& window, const DevToolsError& e);
   void set_state(std::string_view label, const Window& window, std::string_view state);
   void set_rect(std::string_view label, const Window& window, const Json& rect);
-  // The scripts every new document of the window runs: its identity in the
-  // page's own world, the file-drop watcher in a world of its own.
-  void install_page_scripts(std::string_view label, const Window& window, std::string_view secret);
+  // The commands that install the scripts every new document of the window
+  // runs: its identity in the page's own world, the file-drop watcher in a
+  // world of its own.
+  std::vector<DevToolsClient::Command> page_script_commands(std::string_view label, std::string_view secret);
   // A drop the watcher reported on the reader thread; reading it is posted.
   void file_dropped(const std::string& session_id, const DropReport& report);
   void handle_event(const std::string& method, const Json& params, const std::string& session_id);

@@ -3,8 +3,12 @@
 // frames, and the limits that protect the host from a misbehaving page.
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+
 #include "shell/arguments.h"
 #include "shell/bridge/bridge_fixture.h"
+#include "support/socket_probe.h"
 
 namespace quarn::shell::bridge::test {
 namespace {
@@ -297,6 +301,44 @@ TEST(BridgeIpc, StopEndsOpenConnections) {
   ASSERT_TRUE(in.has_value());
   EXPECT_FALSE(in->ok);
   EXPECT_TRUE(eventually([&] { return bridge.server().open_connections() == 0; }));
+}
+
+// A reply larger than the stream's write buffer must still leave as a single
+// frame, on a socket that does not hold the tail back (Nagle): split into
+// 4 KB fragments, each large answer waited on the browser's delayed ACK.
+TEST(BridgeIpc, LargeRepliesLeaveAsOneFrameOnASocketWithoutNagle) {
+  namespace net = boost::asio;
+  BridgeFixture bridge;
+  const std::string big(64 * 1024, 'x');
+  bridge.answer_calls_with(
+      [&](const RecordedCall&, Responder respond) { respond(Outcome::success(big)); });
+
+  net::io_context io;
+  websocket::stream<net::ip::tcp::socket> ws(io);
+  ws.next_layer().connect({net::ip::address_v4::loopback(), bridge.port()});
+  const std::string origin = bridge.origin();
+  ws.set_option(websocket::stream_base::decorator(
+      [origin](websocket::request_type& request) { request.set(http::field::origin, origin); }));
+  ws.handshake(bridge.host(), "/ipc");
+  EXPECT_EQ(quarn::test::accepted_nodelay(ws.next_layer().native_handle()), std::optional<bool>(true));
+
+  ws.write(net::buffer(Json{{"type", "hello"}, {"secret", bridge.windows().mint_secret("main")}}.dump()));
+  boost::beast::flat_buffer welcome;
+  ws.read(welcome);
+  ws.write(net::buffer(invoke_frame(1, "db_uri").dump()));
+
+  // The frame as it came off the wire: FIN and text, then a 64-bit length.
+  unsigned char head[10];
+  net::read(ws.next_layer(), net::buffer(head));
+  EXPECT_EQ(head[0], 0x81) << "the first frame is not the whole message";
+  ASSERT_EQ(head[1], 127);
+  std::uint64_t length = 0;
+  for (int i = 2; i < 10; ++i) length = length << 8 | head[i];
+  std::string payload(length, '\0');
+  net::read(ws.next_layer(), net::buffer(payload));
+  auto result = Json::parse(payload);
+  EXPECT_EQ(result.value("ok", false), true);
+  EXPECT_EQ(result.value("value", ""), big);
 }
 
 }  // namespace

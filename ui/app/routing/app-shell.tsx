@@ -3,6 +3,7 @@ import { useState, type ReactNode } from 'react';
 import { OutputWindowsPanel } from '../../present/windows';
 import { DesktopDonateProvider, DonateButton } from '../donate';
 import { ShellCommandPalette } from '../palette';
+import { AutoBackupNotice } from '../settings/auto-backup-status';
 import { CompactHeader, TopBar } from './headers';
 import { MobileNavigationDrawer } from './navigation-drawer';
 import { ResizableColumns } from '../../core/layout/resizable-columns';
@@ -42,6 +43,7 @@ export function AppShell({ headerActions }: { headerActions?: ReactNode }) {
           onOpenNavigation={() => setDrawerOpen(true)}
         />
       )}
+      <AutoBackupNotice />
       <main className="min-h-0 flex-1 overflow-x-hidden overflow-y-auto">
         <Outlet />
       </main>

@@ -4,6 +4,7 @@ export { MediaPage } from '../../library/media/media-page';
 export { ThemeEditorPage } from '../../library/themes/page/theme-editor-page';
 export { ThemesPage } from '../../library/themes/page/themes-page';
 export { ProgramsPage } from '../../programs/list/programs-page';
+export { ProgramBuilderPage } from '../../programs/builder/program-builder-page';
 export { RunDeckPage } from '../../live/run-deck/view/run-deck-page';
 export { SongsPage } from '../../library/songs/page/songs-page';
 export { DesktopSettingsPage } from '../settings';
@@ -21,10 +22,6 @@ function Screen({ name, title, children }: { name: string; title: string; childr
 
 export function SlidesPage() {
   return <Screen name="SlidesPage" title="Slides" />;
-}
-
-export function ProgramBuilderPage() {
-  return <Screen name="ProgramBuilderPage" title="Program" />;
 }
 
 export function SlideDeckEditorPage() {

@@ -1,5 +1,7 @@
 import { useRef, useState, type ChangeEvent } from 'react';
 import { Button } from '../../core/kit';
+import { useAutoBackupOutcome } from './auto-backup-outcome';
+import { AutoBackupStatus } from './auto-backup-status';
 import { exportQuarnBackup, importQuarnBackupBytes } from './backup-commands';
 import { failureText, isAbort } from './failure-text';
 import { SettingsPanel } from './settings-panel';
@@ -33,6 +35,7 @@ export function BackupSettingsSection() {
   const [status, setStatus] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const fileInput = useRef<HTMLInputElement>(null);
+  const autoBackup = useAutoBackupOutcome();
 
   const runExport = async () => {
     setBusy(true);
@@ -69,6 +72,7 @@ export function BackupSettingsSection() {
 
   return (
     <SettingsPanel title="Backup" description={BACKUP_DESCRIPTION}>
+      <AutoBackupStatus outcome={autoBackup} />
       {status !== null && (
         <p role="status" className="text-sm">
           {status}

@@ -118,6 +118,31 @@ export async function listen<T>(event: string, handler: EventHandler<T>): Promis
   };
 }
 
+/**
+ * `listen` for a caller that cannot wait: answers the stop function at once. Called
+ * before the host confirmed the registration, it removes the listener as soon as the
+ * host does, and nothing is delivered in between. A failed registration is ignored
+ * (the caller has another road).
+ */
+export function listenUntilStopped<T>(event: string, handler: EventHandler<T>): () => void {
+  let stopped = false;
+  let unlisten: UnlistenFn | null = null;
+  listen<T>(event, (received) => {
+    if (!stopped) handler(received);
+  }).then(
+    (registered) => {
+      if (stopped) void registered();
+      else unlisten = registered;
+    },
+    () => {},
+  );
+  return () => {
+    if (stopped) return;
+    stopped = true;
+    if (unlisten !== null) void unlisten();
+  };
+}
+
 export async function once<T>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
   let fired = false;
   let unlisten: UnlistenFn | null = null;

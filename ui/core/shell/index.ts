@@ -7,6 +7,7 @@ export {
   emit,
   emitTo,
   listen,
+  listenUntilStopped,
   once,
   type EventHandler,
   type ShellEvent,

@@ -1,9 +1,10 @@
 // Where the background-audio form finds tracks on this computer: the media
-// library's audio items, and an upload that imports one file through the
-// host's "Import media" dialog and makes it a library item.
+// library's audio items, and an upload that has the host copy one MP3 or M4A
+// file the form's file input holds and makes it a library item. The type is
+// checked before anything is copied, so a refused file leaves nothing behind.
 import type { MediaRepository } from '../media/media-repository';
-import { pickAndImportMediaFiles } from '../media/import';
-import { mediaRowFromImport, type ImportedMedia } from '../media/media-model';
+import { importFileBytes, type ImportBytesCall } from '../media/import/import-bytes';
+import { mediaRowFromImport } from '../media/media-model';
 
 export interface AudioChoice {
   id: string;
@@ -12,19 +13,17 @@ export interface AudioChoice {
 
 export interface BackgroundAudioSources {
   listAudio(): Promise<AudioChoice[]>;
-  /** The new item, or null when the operator closed the dialog without a file. */
-  uploadAudio(): Promise<AudioChoice | null>;
+  /** The new item made from one chosen file. */
+  uploadAudio(file: File): Promise<AudioChoice>;
 }
 
 export const NOT_AUDIO_MESSAGE = 'Use an MP3 or M4A file';
 export const NO_ITEM_MESSAGE = 'Unable to save audio';
 export const UPLOAD_FALLBACK_MESSAGE = 'Unable to upload audio';
 
-export type ImportOneFile = () => Promise<ImportedMedia[]>;
-
 export function localAudioSources(
   media: Pick<MediaRepository, 'list' | 'create'>,
-  importFiles: ImportOneFile = pickAndImportMediaFiles,
+  importBytes?: ImportBytesCall,
 ): BackgroundAudioSources {
   return {
     async listAudio() {
@@ -33,12 +32,13 @@ export function localAudioSources(
         .filter((item) => item.kind === 'audio')
         .map((item) => ({ id: item.id, title: item.title }));
     },
-    async uploadAudio() {
-      const answers = await importFiles();
-      if (answers.length === 0) return null;
-      // The dialog may return several files; the first one is the choice.
-      const row = mediaRowFromImport(answers[0]!);
-      if (row.kind !== 'audio') throw new Error(NOT_AUDIO_MESSAGE);
+    async uploadAudio(file) {
+      const imported = await importFileBytes(
+        file,
+        { kinds: ['audio'], wrongKindMessage: NOT_AUDIO_MESSAGE },
+        importBytes,
+      );
+      const row = mediaRowFromImport(imported);
       const item = (await media.create(row)) as AudioChoice | null;
       if (item === null || item === undefined) throw new Error(NO_ITEM_MESSAGE);
       return { id: item.id, title: item.title };

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-// The background-audio form over the real media repository; the host's import
-// dialog is stood in for by a function answering what the host would.
+// The background-audio form over the real media repository; the host's
+// bytes import is stood in for by a function answering what the host would.
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
@@ -9,7 +9,7 @@ import {
   openTestRepositories,
   type TestRepositories,
 } from '../../app/repositories/testing/test-repositories';
-import type { ImportedMedia } from '../media/media-model';
+import type { ImportBytesCall } from '../media/import/import-bytes';
 import { localAudioSources } from './audio-sources';
 import { DEFAULT_BACKGROUND_AUDIO, type BackgroundAudioSettings } from './background-audio';
 import { SongBackgroundAudioSettings } from './song-background-audio-settings';
@@ -17,13 +17,16 @@ import { SongBackgroundAudioSettings } from './song-background-audio-settings';
 let t: TestRepositories;
 let changes: (BackgroundAudioSettings | null)[];
 let defaultChanges: boolean[];
-let dialogAnswer: () => Promise<ImportedMedia[]>;
+let hostAnswer: ImportBytesCall;
+let hostCalls: string[];
+const notAsked: ImportBytesCall = () => Promise.reject(new Error('not asked'));
 
 beforeEach(() => {
   t = openTestRepositories();
   changes = [];
   defaultChanges = [];
-  dialogAnswer = () => Promise.resolve([]);
+  hostCalls = [];
+  hostAnswer = notAsked;
 });
 afterEach(() => {
   cleanup();
@@ -65,7 +68,10 @@ function Harness({
         defaultChanges.push(next);
         setUseDefault(next);
       }}
-      sources={localAudioSources(t.repos.media, () => dialogAnswer())}
+      sources={localAudioSources(t.repos.media, (name, bytes, kinds) => {
+        hostCalls.push(`${name}:${kinds.join(',')}`);
+        return hostAnswer(name, bytes, kinds);
+      })}
     />
   );
 }
@@ -78,6 +84,13 @@ async function show(initial: BackgroundAudioSettings | null, entry = false) {
   );
   // The one load of the library's audio items.
   await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+}
+
+/** What the file chooser behind "Upload MP3 or M4A" hands the form. */
+function pick(file: File) {
+  const input = screen.getByTestId<HTMLInputElement>('background-audio-file');
+  expect(input.accept).toBe('audio/mpeg,audio/mp4,audio/x-m4a,.mp3,.m4a');
+  fireEvent.change(input, { target: { files: [file] } });
 }
 
 const playSwitch = () =>
@@ -170,37 +183,53 @@ describe('SongBackgroundAudioSettings', () => {
   it('uploads a track: a new library item, first in the list and chosen', async () => {
     const existing = insertAudio('Existing');
     t.files.add('u1/Walk in.m4a');
-    dialogAnswer = () =>
-      Promise.resolve([
-        { relativePath: 'u1/Walk in.m4a', fileName: 'Walk in.m4a', mimeType: 'audio/mp4' },
-      ]);
+    hostAnswer = () =>
+      Promise.resolve({
+        relativePath: 'u1/Walk in.m4a',
+        fileName: 'Walk in.m4a',
+        mimeType: 'audio/mp4',
+      });
     await show(on(existing));
 
-    fireEvent.click(screen.getByRole('button', { name: 'Upload MP3 or M4A' }));
+    pick(new File(['m4a'], 'Walk in.m4a'));
     await waitFor(() => expect(changes).toHaveLength(1));
     const [created] = await t.repos.media.list();
     expect(created).toMatchObject({ title: 'Walk in', kind: 'audio' });
     expect(changes[0]).toEqual(on(created!.id));
     const options = [...screen.getByLabelText<HTMLSelectElement>('From media library').options];
     expect(options.map((option) => option.text)).toEqual(['Choose audio', 'Walk in', 'Existing']);
+    expect(hostCalls).toEqual(['Walk in.m4a:audio']);
   });
 
-  it.each<[string, () => Promise<ImportedMedia[]>, string]>([
+  it.each<[string, File, ImportBytesCall, string, number]>([
+    // A refused type never reaches the host, so nothing is copied.
+    ['a picture', new File(['png'], 'p.png'), notAsked, 'Use an MP3 or M4A file', 0],
+    ['a file without extension', new File(['x'], 'track'), notAsked, 'Use an MP3 or M4A file', 0],
     [
-      'a file that is not audio',
-      () =>
-        Promise.resolve([{ relativePath: 'u/p.png', fileName: 'p.png', mimeType: 'image/png' }]),
-      'Use an MP3 or M4A file',
+      'a host refusal',
+      new File(['x'], 'a.mp3'),
+      () => Promise.reject('File is too large. The limit is 512 MB.'),
+      'File is too large. The limit is 512 MB.',
+      1,
     ],
-    ['a host failure with its text', () => Promise.reject('Not a file.'), 'Not a file.'],
-    ['a failure without a text', () => Promise.reject(new Error('')), 'Unable to upload audio'],
-  ])('shows an upload of %s failing, and changes nothing', async (_case, answer, message) => {
-    const id = insertAudio('Track');
-    dialogAnswer = answer;
-    await show(on(id));
-    fireEvent.click(screen.getByRole('button', { name: 'Upload MP3 or M4A' }));
-    expect((await screen.findByRole('alert')).textContent).toBe(message);
-    expect(changes).toEqual([]);
-    expect(await t.repos.media.list()).toHaveLength(1);
-  });
+    [
+      'a failure without a text',
+      new File(['x'], 'a.mp3'),
+      () => Promise.reject(new Error('')),
+      'Unable to upload audio',
+      1,
+    ],
+  ])(
+    'shows an upload of %s failing, and changes nothing',
+    async (_case, file, answer, message, asked) => {
+      const id = insertAudio('Track');
+      hostAnswer = answer;
+      await show(on(id));
+      pick(file);
+      expect((await screen.findByRole('alert')).textContent).toBe(message);
+      expect(changes).toEqual([]);
+      expect(hostCalls).toHaveLength(asked);
+      expect(await t.repos.media.list()).toHaveLength(1);
+    },
+  );
 });

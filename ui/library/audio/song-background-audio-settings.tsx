@@ -2,7 +2,15 @@
 // keep using the song's own settings). It edits freely; the owner checks the
 // values with the strict reader when it saves.
 import { MusicIcon, UploadIcon } from 'lucide-react';
-import { useEffect, useId, useMemo, useState, type ReactNode } from 'react';
+import {
+  useEffect,
+  useId,
+  useMemo,
+  useRef,
+  useState,
+  type ChangeEvent,
+  type ReactNode,
+} from 'react';
 import { useRepositories } from '../repositories';
 import { Button, Input, Label, Switch } from '../../core/kit';
 import {
@@ -131,18 +139,18 @@ function AudioEditor({
   const [choices, setChoices] = useAudioChoices(sources);
   const [uploading, setUploading] = useState(false);
   const [uploadError, setUploadError] = useState('');
+  const fileInput = useRef<HTMLInputElement>(null);
   const settings = value ?? OFF;
   const on = settings.enabled && settings.mediaId !== null;
 
   const change = (patch: Partial<BackgroundAudioSettings>) =>
     onChange({ ...settings, ...patch, enabled: true });
 
-  const upload = async () => {
+  const upload = async (file: File) => {
     setUploading(true);
     setUploadError('');
     try {
-      const item = await sources.uploadAudio();
-      if (item === null) return;
+      const item = await sources.uploadAudio(file);
       setChoices((current) => [item, ...current.filter((choice) => choice.id !== item.id)]);
       onChange(enableBackgroundAudio(settings, item.id));
       if (useSongDefault === true) onUseSongDefaultChange?.(false);
@@ -151,6 +159,13 @@ function AudioEditor({
     } finally {
       setUploading(false);
     }
+  };
+
+  const onPicked = (event: ChangeEvent<HTMLInputElement>) => {
+    const file = event.target.files?.[0];
+    // The same file may be chosen again after a refusal.
+    event.target.value = '';
+    if (file !== undefined) void upload(file);
   };
 
   const numberField = (label: string, shown: number, write: (typed: number) => void) => (
@@ -186,12 +201,20 @@ function AudioEditor({
       {on && (
         <div className="flex flex-col gap-4">
           <div className="flex flex-wrap items-end gap-3">
+            <input
+              ref={fileInput}
+              type="file"
+              accept={AUDIO_ACCEPT}
+              hidden
+              aria-label="Audio file"
+              data-testid="background-audio-file"
+              onChange={onPicked}
+            />
             <Button
               variant="outline"
               pending={uploading}
               disabled={disabled}
-              data-accept={AUDIO_ACCEPT}
-              onClick={() => void upload()}
+              onClick={() => fileInput.current?.click()}
             >
               <UploadIcon aria-hidden />
               Upload MP3 or M4A

@@ -5,3 +5,4 @@ export * from './media-model';
 export { MediaPage } from './media-page';
 export { useMediaDrops } from './use-media-drops';
 export { useMediaLibrary, type MediaLibrary } from './use-media-library';
+export * from './add-media-button';

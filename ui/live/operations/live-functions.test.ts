@@ -1,7 +1,7 @@
 // The live operations over the real repositories and a real migrated
 // database: what a publish and a step store, what the deck and the output
 // window read back, and when a crash offers to resume.
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   openTestRepositories,
   type TestRepositories,
@@ -215,6 +215,34 @@ describe('publishPresentLiveFn', () => {
     expect(liveRow()).toMatchObject({ program_id: programId, song_index: 0 });
   });
 
+  it('keeps using the entries the deck sent, without reading the program again', async () => {
+    const programId = await program();
+    const other = await program('Other');
+    // The deck's copy differs from the stored program, so the road taken shows.
+    const sent = [
+      cue({ title: 'Held', lyrics: lyricsOf(2, 'Held'), slideCount: 2 }),
+      cue({ title: 'Tail', lyrics: lyricsOf(1, 'Tail') }),
+    ];
+    await publish(programId, { cues: sent, contentRev: 1 });
+    const reads = vi.spyOn(t.repos.programs, 'getOwned');
+
+    await publish(programId, { songIndex: 0, slideIndex: 1 });
+    expect(snapshot()).toMatchObject({ title: 'Held', lines: ['Held 2'] });
+    await fns.stepPresentLiveFn({ data: { programId, direction: 'next', clientId: CLIENT } });
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
+    expect(reads).not.toHaveBeenCalled();
+
+    // Another program, or an empty list (which may be one the check refused), reads the
+    // stored program as before.
+    await publish(other, { slideIndex: 1 });
+    expect(snapshot()).toMatchObject({ title: 'First', lines: ['First 2'] });
+    expect(reads).toHaveBeenCalledTimes(1);
+    await publish(programId, { cues: [], contentRev: 2 });
+    await publish(programId, { slideIndex: 2 });
+    expect(snapshot()).toMatchObject({ title: 'First', lines: ['First 3'] });
+    expect(reads).toHaveBeenCalledTimes(2);
+  });
+
   it('stores a program that does not exist with a snapshot of nothing', async () => {
     await publish(MISSING_PROGRAM, { songIndex: 2 });
 
@@ -355,6 +383,24 @@ describe('stepPresentLiveFn', () => {
 
   it('refuses a program that does not load', async () => {
     await expect(step(MISSING_PROGRAM, 'next')).rejects.toThrow('Program not found');
+  });
+
+  it('announces each stored step to the following windows, and nothing at either end', async () => {
+    const onStepStored = vi.fn();
+    fns = createLiveFunctions({
+      repositories: t.repos,
+      database: () => Promise.resolve(t.db.database),
+      onStepStored,
+    });
+    const programId = await program();
+    await publish(programId, { songIndex: 1, slideIndex: 0 });
+    expect(onStepStored).not.toHaveBeenCalled();
+
+    await step(programId, 'next');
+    expect(onStepStored).toHaveBeenCalledTimes(1);
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 1 });
+    await step(programId, 'next');
+    expect(onStepStored).toHaveBeenCalledTimes(1);
   });
 });
 

@@ -31,6 +31,7 @@ import {
   parseStepRequest,
   PROJECTION_MESSAGE,
 } from './live-requests';
+import { announceLiveRowStored } from '../../present/channel/live-row-event';
 import { buildPresentSnapshot } from './snapshot-builder';
 import type { OutputFollowState } from '../../present/pages/output-follow';
 
@@ -41,6 +42,11 @@ const PROGRAM_NOT_FOUND = 'Program not found';
 export interface LiveFunctionDeps {
   repositories: { programs: ProgramsRepository; present: PresentRepository };
   database: () => Promise<DesktopDatabase>;
+  /**
+   * Called after a step stored a new position, which no present message carries; by
+   * default the app event that makes the following windows read the row at once.
+   */
+  onStepStored?: () => void;
 }
 
 export interface DeckController {
@@ -88,8 +94,16 @@ function queueStep<T>(task: () => Promise<T>): Promise<T> {
 
 export function createLiveFunctions(deps: LiveFunctionDeps) {
   const { programs, present } = deps.repositories;
+  const onStepStored = deps.onStepStored ?? announceLiveRowStored;
+
+  // The entries the deck last sent with a publish. The deck sends them again whenever
+  // its program or their revision changes, so a publish without entries, or a step, of
+  // the same program means these: reading the whole program again for every key press
+  // only delayed the stored position.
+  let held: { programId: string; cues: Cue[] } | null = null;
 
   async function programCues(programId: string): Promise<Cue[] | null> {
+    if (held !== null && held.programId === programId) return held.cues;
     const program = await programs.getOwned(programId);
     return program === null ? null : program.items.map((item) => item.cue);
   }
@@ -99,6 +113,10 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
     validate: parsePublishRequest,
     handler: async (request) => {
       const now = nowIso();
+      // An empty list may be one the check refused; the program itself is the safer read.
+      if (request.cues !== undefined)
+        held =
+          request.cues.length > 0 ? { programId: request.programId, cues: request.cues } : null;
       const entries = request.cues ?? (await programCues(request.programId)) ?? [];
       const blackout = effectiveBlackout(request.blackout, request.bibleLive);
       const snapshot = buildPresentSnapshot(
@@ -142,7 +160,10 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
           request.direction,
         );
         // At either end nothing is stored; the phone just sees no change.
-        if (position !== null) await present.save({ programId: request.programId, ...position });
+        if (position !== null) {
+          await present.save({ programId: request.programId, ...position });
+          onStepStored();
+        }
         return { ok: true as const };
       }),
   });

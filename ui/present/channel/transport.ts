@@ -3,7 +3,7 @@
 // the host hands to every window. Neither road is relied on alone: each message is whole
 // state, so a copy lost on one road is made good by the other or by the next message.
 
-import { emit, isDesktopShell, listen, type UnlistenFn } from '../../core/shell';
+import { emit, isDesktopShell, listenUntilStopped } from '../../core/shell';
 import { PRESENT_CHANNEL_NAME } from './present-limits';
 import type { PresentMessage } from './present-message';
 
@@ -33,22 +33,6 @@ export function emitPresentEvent(message: PresentMessage): void {
  */
 export function listenPresentEvent(handler: (payload: unknown) => void): () => void {
   if (!isDesktopShell()) return () => {};
-  let stopped = false;
-  let unlisten: UnlistenFn | null = null;
-  listen<unknown>(PRESENT_CHANNEL_NAME, ({ payload }) => {
-    if (!stopped) handler(payload);
-  }).then(
-    (registered) => {
-      if (stopped) void registered();
-      else unlisten = registered;
-    },
-    () => {
-      // Without the app event the broadcast channel still works.
-    },
-  );
-  return () => {
-    if (stopped) return;
-    stopped = true;
-    if (unlisten !== null) void unlisten();
-  };
+  // Without the app event the broadcast channel still works.
+  return listenUntilStopped<unknown>(PRESENT_CHANNEL_NAME, ({ payload }) => handler(payload));
 }

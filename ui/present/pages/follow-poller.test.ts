@@ -146,6 +146,35 @@ describe('startFollowPoller', () => {
     expect(reads).toBe(3);
   });
 
+  it('reads once more after the waiting read when told the row changed meanwhile', async () => {
+    const releases: ((value: OutputFollowState | null) => void)[] = [];
+    const applied: string[] = [];
+    poller = startFollowPoller({
+      read: () => new Promise((resolve) => releases.push(resolve)),
+      apply: (state) => applied.push(state.updatedAt),
+      isHidden: () => false,
+    });
+    await flush();
+    // Told twice while the first read waits: one more read, not two.
+    poller.pollChanged();
+    poller.pollChanged();
+    releases[0]?.(stored('before the step'));
+    await flush();
+    expect(releases).toHaveLength(2);
+    releases[1]?.(stored('after the step'));
+    await flush();
+    expect(applied).toEqual(['before the step', 'after the step']);
+    expect(releases).toHaveLength(2);
+
+    // With no read waiting it reads at once, and the second-long poll goes on after it.
+    poller.pollChanged();
+    await flush();
+    expect(releases).toHaveLength(3);
+    releases[2]?.(null);
+    await vi.advanceTimersByTimeAsync(FOLLOW_POLL_VISIBLE_MS);
+    expect(releases).toHaveLength(4);
+  });
+
   it('stops reading once stopped, also when an answer arrives afterwards', async () => {
     let release: (value: OutputFollowState | null) => void = () => {};
     let reads = 0;

@@ -19,12 +19,18 @@ export interface FollowPollerOptions {
 export interface FollowPoller {
   /** Polls at once unless a poll is waiting for its answer; replaces the scheduled one. */
   pollNow(): void;
+  /**
+   * For word that the row just changed: polls at once, or, when a read is waiting (it
+   * may have started before the change), once more as soon as that read ends.
+   */
+  pollChanged(): void;
   stop(): void;
 }
 
 export function startFollowPoller(options: FollowPollerOptions): FollowPoller {
   let stopped = false;
   let waiting = false;
+  let readAgain = false;
   let timer: ReturnType<typeof setTimeout> | null = null;
   let lastUpdatedAt: string | null = null;
 
@@ -54,7 +60,11 @@ export function startFollowPoller(options: FollowPollerOptions): FollowPoller {
       (options.onError ?? console.error)(error);
     } finally {
       waiting = false;
-      schedule();
+      if (readAgain && !stopped) {
+        readAgain = false;
+        cancelScheduled();
+        void poll();
+      } else schedule();
     }
   }
 
@@ -65,6 +75,11 @@ export function startFollowPoller(options: FollowPollerOptions): FollowPoller {
       if (stopped || waiting) return;
       cancelScheduled();
       void poll();
+    },
+    pollChanged() {
+      if (stopped) return;
+      if (waiting) readAgain = true;
+      else this.pollNow();
     },
     stop() {
       stopped = true;

@@ -3,6 +3,7 @@
 import { useEffect, useEffectEvent } from 'react';
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { PresentPosition } from '../channel';
+import { listenLiveRowStored } from '../channel/live-row-event';
 import { startFollowPoller } from './follow-poller';
 import type { FollowRead, OutputFollowState } from './output-follow';
 
@@ -38,8 +39,12 @@ export function useOutputFollowPoll(
       if (document.visibilityState === 'visible') poller.pollNow();
     };
     document.addEventListener('visibilitychange', onVisibility);
+    // A phone step stores the row without a present message; its word brings the
+    // change within one read instead of up to a second later.
+    const stopListening = listenLiveRowStored(() => poller.pollChanged());
     return () => {
       document.removeEventListener('visibilitychange', onVisibility);
+      stopListening();
       poller.stop();
     };
   }, []);

@@ -5,3 +5,13 @@ export {
   resolveMediaUrl,
 } from './import-commands';
 export { MEDIA_EXTENSIONS, readImportedMediaList } from './imported-media';
+export {
+  FILE_TOO_LARGE_MESSAGE,
+  importFileBytes,
+  importKindOf,
+  MAX_IMPORT_BYTES,
+  refuseFileImport,
+  type FileImportCheck,
+  type ImportBytesCall,
+  type ImportKind,
+} from './import-bytes';

@@ -1,0 +1,265 @@
+// "Add to setlist": the library's songs, media and slide decks that are not
+// in the setlist yet, searched and split into tabs, each row with a "+" and
+// song rows draggable onto the setlist. The builder and the run deck's "Add
+// to program" sheet both use it; adding is the caller's.
+import { FilePlus2Icon, MusicIcon, UploadIcon } from 'lucide-react';
+import { useMemo, useState, type DragEvent } from 'react';
+import { cn } from '../../core/kit';
+import type { MediaItem } from '../../library/media/media-repository';
+import type { Song } from '../../library/songs/song-repository';
+import { filterSongs } from '../../core/search/song-search';
+import { SongSearchField } from '../../core/search/song-search-field';
+import { mediaKindLabel } from '../../library/media/media-model';
+import { filterByTitle } from '../list/title-filter';
+import {
+  MediaKindIcon,
+  NewActionsMenu,
+  RoundAddButton,
+  SegmentedTabs,
+  type EntryKind,
+  type NewAction,
+} from '../list/widgets';
+import { slideCountText, songMetaText } from './builder-model';
+
+export type LibraryTab = 'songs' | 'media' | 'slides';
+
+export interface LibraryNewActions {
+  onNewSong?: () => void;
+  onUploadMedia?: () => void;
+  onAddSlides?: () => void;
+}
+
+export interface LibraryAddPanelProps {
+  songs: readonly Song[];
+  /** Media items and slide decks (kind "slides") together. */
+  media: readonly MediaItem[];
+  /** Cue ids of what the setlist already holds; those rows are left out. */
+  inSetlist: ReadonlySet<string>;
+  wide: boolean;
+  disabled?: boolean;
+  /** The add under way ("add:" + song id or "add-media:" + id), for its spinner. */
+  pendingKey?: string | null;
+  onAddSong: (song: Song) => void;
+  onAddMedia: (item: MediaItem) => void;
+  newActions?: LibraryNewActions;
+  /** Given only where songs may be dragged onto a setlist. */
+  onSongDragStart?: (song: Song, event: DragEvent<HTMLLIElement>) => void;
+  onDragEnd?: () => void;
+  className?: string;
+}
+
+const NOUNS: Readonly<Record<LibraryTab, string>> = {
+  songs: 'song',
+  media: 'media item',
+  slides: 'slide deck',
+};
+
+const EMPTY_LIBRARY: Readonly<Record<LibraryTab, string>> = {
+  songs: 'No songs in the library yet. Use New to create one.',
+  media: 'No media in the library yet. Use New to upload some.',
+  slides: 'No slide decks yet. Use New to add slides.',
+};
+
+function emptyText(tab: LibraryTab, query: string, total: number): string {
+  const noun = NOUNS[tab];
+  if (query.trim() !== '') return `No ${noun}s match “${query}”.`;
+  if (total > 0) return `Every ${noun} is already in the setlist.`;
+  return EMPTY_LIBRARY[tab];
+}
+
+function hiddenNote(tab: LibraryTab, count: number): string {
+  const noun = count === 1 ? NOUNS[tab] : `${NOUNS[tab]}s`;
+  return `${count} ${noun} already in this setlist ${count === 1 ? 'is' : 'are'} hidden.`;
+}
+
+function mediaMeta(item: MediaItem): string {
+  if (item.kind === 'audio') return 'Audio';
+  return `${mediaKindLabel(item.kind)} · ${slideCountText(item.slideCount)}`;
+}
+
+function libraryIconKind(kind: string): EntryKind {
+  return kind === 'slides' || kind === 'video' || kind === 'audio' ? kind : 'image';
+}
+
+function LibraryRow({
+  kind,
+  title,
+  meta,
+  pending,
+  disabled,
+  onAdd,
+  drag,
+}: {
+  kind: EntryKind;
+  title: string;
+  meta: string;
+  pending: boolean;
+  disabled: boolean;
+  onAdd: () => void;
+  drag?: { onStart: (event: DragEvent<HTMLLIElement>) => void; onEnd?: () => void };
+}) {
+  const draggable = drag !== undefined && !disabled;
+  return (
+    <li
+      className={cn(ROW, draggable && 'cursor-grab')}
+      draggable={draggable}
+      onDragStart={drag?.onStart}
+      onDragEnd={drag?.onEnd}
+    >
+      <MediaKindIcon kind={kind} />
+      <div className="flex min-w-0 flex-1 flex-col">
+        <span className="truncate font-medium">{title}</span>
+        <span className="truncate text-xs text-muted-foreground">{meta}</span>
+      </div>
+      <RoundAddButton
+        label={`Add ${title} to setlist`}
+        pending={pending}
+        disabled={disabled}
+        onClick={onAdd}
+      />
+    </li>
+  );
+}
+
+const ROW =
+  'flex min-h-16 items-center gap-3 rounded-lg px-2 py-2 hover:bg-white/5 [contain-intrinsic-size:auto_64px] [content-visibility:auto]';
+
+export function LibraryAddPanel(props: LibraryAddPanelProps) {
+  const { wide, disabled = false, pendingKey = null, inSetlist } = props;
+  const [tab, setTab] = useState<LibraryTab>('songs');
+  const [query, setQuery] = useState('');
+
+  const lists = useMemo(() => {
+    const decks = props.media.filter((item) => item.kind === 'slides');
+    const files = props.media.filter((item) => item.kind !== 'slides');
+    const songsLeft = props.songs.filter((song) => !inSetlist.has(song.id));
+    const filesLeft = files.filter((item) => !inSetlist.has(item.id));
+    const decksLeft = decks.filter((item) => !inSetlist.has(item.id));
+    return {
+      songs: { all: props.songs.length, left: songsLeft, shown: filterSongs(songsLeft, query) },
+      media: { all: files.length, left: filesLeft, shown: filterByTitle(filesLeft, query) },
+      slides: { all: decks.length, left: decksLeft, shown: filterByTitle(decksLeft, query) },
+    };
+  }, [props.songs, props.media, inSetlist, query]);
+
+  const actions: NewAction[] = [];
+  const { onNewSong, onUploadMedia, onAddSlides } = props.newActions ?? {};
+  if (onNewSong)
+    actions.push({ key: 'song', label: 'New song', icon: MusicIcon, onSelect: onNewSong });
+  if (onUploadMedia)
+    actions.push({
+      key: 'media',
+      label: 'Upload media',
+      icon: UploadIcon,
+      onSelect: onUploadMedia,
+    });
+  if (onAddSlides)
+    actions.push({
+      key: 'slides',
+      label: 'Add slides',
+      icon: FilePlus2Icon,
+      onSelect: onAddSlides,
+    });
+  const menu =
+    actions.length > 0 ? (
+      <NewActionsMenu actions={actions} label="New" disabled={disabled} />
+    ) : null;
+
+  const current = lists[tab];
+  const hiddenCount = current.all - current.left.length;
+  const draggable = wide && props.onSongDragStart !== undefined;
+
+  return (
+    <section
+      aria-label="Add to setlist"
+      className={cn('flex h-full min-h-0 flex-col gap-3 bg-[#121212] p-4', props.className)}
+    >
+      {wide ? (
+        <div className="flex items-center justify-between gap-2">
+          <h2 className="font-display text-lg font-semibold">Add to setlist</h2>
+          {menu}
+        </div>
+      ) : null}
+      <div className="flex items-end gap-2">
+        <div className="min-w-0 flex-1">
+          <SongSearchField
+            id="program-library-search"
+            value={query}
+            onChange={setQuery}
+            labelHidden
+            placeholder="Search title, artist or lyric line"
+          />
+        </div>
+        {!wide && menu}
+      </div>
+      <SegmentedTabs
+        idPrefix="add-library"
+        label="Library type"
+        value={tab}
+        onChange={setTab}
+        tabs={[
+          { value: 'songs', label: 'Songs', count: lists.songs.shown.length },
+          { value: 'media', label: 'Media', count: lists.media.shown.length },
+          { value: 'slides', label: 'Slides', count: lists.slides.shown.length },
+        ]}
+      />
+      <p className="text-xs text-muted-foreground">
+        {wide && tab === 'songs'
+          ? 'Tap + to add, or drag a song onto the setlist.'
+          : 'Tap + to add to the setlist.'}
+      </p>
+      <div
+        role="tabpanel"
+        id={`add-library-panel-${tab}`}
+        aria-labelledby={`add-library-tab-${tab}`}
+        className="min-h-0 flex-1 overflow-y-auto"
+      >
+        {current.shown.length === 0 ? (
+          <p className="p-4 text-center text-sm text-muted-foreground">
+            {emptyText(tab, query, current.all)}
+          </p>
+        ) : (
+          <ul className="flex flex-col gap-1">
+            {tab === 'songs'
+              ? lists.songs.shown.map((song) => (
+                  <LibraryRow
+                    key={song.id}
+                    kind="song"
+                    title={song.title}
+                    meta={songMetaText(song)}
+                    pending={pendingKey === `add:${song.id}`}
+                    disabled={disabled}
+                    onAdd={() => props.onAddSong(song)}
+                    drag={
+                      draggable
+                        ? {
+                            onStart: (event) => props.onSongDragStart?.(song, event),
+                            onEnd: props.onDragEnd,
+                          }
+                        : undefined
+                    }
+                  />
+                ))
+              : current.shown.map((item) => {
+                  const media = item as MediaItem;
+                  return (
+                    <LibraryRow
+                      key={media.id}
+                      kind={libraryIconKind(media.kind)}
+                      title={media.title}
+                      meta={mediaMeta(media)}
+                      pending={pendingKey === `add-media:${media.id}`}
+                      disabled={disabled}
+                      onAdd={() => props.onAddMedia(media)}
+                    />
+                  );
+                })}
+          </ul>
+        )}
+        {hiddenCount > 0 && current.shown.length > 0 && (
+          <p className="p-2 text-xs text-muted-foreground">{hiddenNote(tab, hiddenCount)}</p>
+        )}
+      </div>
+    </section>
+  );
+}

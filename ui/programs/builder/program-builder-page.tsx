@@ -1,0 +1,51 @@
+// The route's screen: loads the program with its library, then the builder.
+// A new program id starts everything afresh.
+import { useParams } from '@tanstack/react-router';
+import { useEffect, useState } from 'react';
+import { ErrorState, LoadingList } from '../../core/kit';
+import { useBuilderFunctions } from './builder-functions';
+import { ProgramBuilder } from './program-builder';
+import type { BuilderData } from './use-program-builder';
+
+export const LOAD_PROGRAM_FAILED = 'Could not load program.';
+
+type Loaded = { key: string; data: BuilderData } | { key: string; failed: true };
+
+export function ProgramBuilderPage() {
+  const { programId } = useParams({ strict: false });
+  if (programId === undefined) return null;
+  return <ProgramBuilderScreen key={programId} programId={programId} />;
+}
+
+function ProgramBuilderScreen({ programId }: { programId: string }) {
+  const functions = useBuilderFunctions();
+  const [attempt, setAttempt] = useState(0);
+  const [loaded, setLoaded] = useState<Loaded | null>(null);
+  const key = `${programId}#${attempt}`;
+
+  useEffect(() => {
+    let current = true;
+    functions.programs.getProgramBuilderPageFn({ programId }).then(
+      (data) => current && setLoaded({ key, data }),
+      () => current && setLoaded({ key, failed: true }),
+    );
+    return () => {
+      current = false;
+    };
+  }, [functions, programId, key]);
+
+  const shown = loaded?.key === key ? loaded : null;
+  if (shown === null)
+    return (
+      <div data-screen="ProgramBuilderPage" className="p-6">
+        <LoadingList label="Loading setlist" />
+      </div>
+    );
+  if ('failed' in shown)
+    return (
+      <div data-screen="ProgramBuilderPage" className="p-6">
+        <ErrorState message={LOAD_PROGRAM_FAILED} onRetry={() => setAttempt((n) => n + 1)} />
+      </div>
+    );
+  return <ProgramBuilder data={shown.data} functions={functions} />;
+}

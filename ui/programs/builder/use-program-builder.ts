@@ -1,0 +1,183 @@
+// The builder's state: the program on screen (always the last answer of a
+// change), the songs and media lists, the one pending action, the error line
+// and the view state (filter, selection, dialogs, undo). Every change runs
+// through `run`, which holds every other change until it ends.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import type { MediaItem } from '../../library/media/media-repository';
+import type { Song } from '../../library/songs/song-repository';
+import { cueFromSong } from '../../library/cues/cue';
+import type { ThemeRecord } from '../../library/themes/theme-look';
+import type { OwnedProgram, RestorableEntry } from '../repository/program-records';
+import { NO_TAG_FILTER, type TagFilter } from './builder-model';
+
+export interface BuilderData {
+  program: OwnedProgram;
+  songs: Song[];
+  themes: ThemeRecord[];
+  media: MediaItem[];
+}
+
+export interface UndoRecord {
+  count: number;
+  entries: RestorableEntry[];
+}
+
+function messageOf(thrown: unknown, fallback: string): string {
+  if (thrown instanceof Error && thrown.message !== '') return thrown.message;
+  if (typeof thrown === 'string' && thrown !== '') return thrown;
+  return fallback;
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null;
+}
+
+function isProgram(value: unknown): value is OwnedProgram {
+  return isRecord(value) && typeof value.id === 'string' && Array.isArray(value.items);
+}
+
+function isSong(value: unknown): value is Song {
+  return isRecord(value) && typeof value.id === 'string' && typeof value.lyrics === 'string';
+}
+
+/** What one change answered, as the builder reads it. */
+export interface ChangeOutcome {
+  ok: boolean;
+  error: string | null;
+  program: OwnedProgram | null;
+  song: Song | null;
+}
+
+export function readChangeAnswer(answer: unknown): ChangeOutcome {
+  if (typeof answer === 'string') return { ok: false, error: answer, program: null, song: null };
+  if (!isRecord(answer)) return { ok: true, error: null, program: null, song: null };
+  if (typeof answer.error === 'string')
+    return { ok: false, error: answer.error || 'Something went wrong', program: null, song: null };
+  const program = isProgram(answer.program) ? answer.program : null;
+  const song = isSong(answer.song) ? answer.song : isSong(answer) ? answer : null;
+  return { ok: true, error: null, program, song };
+}
+
+function withSong(program: OwnedProgram, song: Song): OwnedProgram {
+  return {
+    ...program,
+    items: program.items.map((item) =>
+      item.song?.id === song.id ? { ...item, song, cue: cueFromSong(song) } : item,
+    ),
+  };
+}
+
+export interface RunOptions {
+  /** The words of a failure that brings none of its own. */
+  failureText?: string;
+  /** Where an error is shown; the error line unless given. */
+  onError?: (message: string) => void;
+}
+
+export function useProgramBuilder(initial: BuilderData) {
+  const [program, setProgram] = useState(initial.program);
+  const [songs, setSongs] = useState(initial.songs);
+  const [media, setMedia] = useState(initial.media);
+  const [pending, setPending] = useState<string | null>(null);
+  const pendingRef = useRef<string | null>(null);
+  const [error, setError] = useState('');
+  const [tagFilter, setTagFilter] = useState<TagFilter>(NO_TAG_FILTER);
+  const [selectMode, setSelectModeState] = useState(false);
+  const [selected, setSelected] = useState<ReadonlySet<string>>(() => new Set());
+  const [expanded, setExpanded] = useState<string | null>(null);
+  const [undo, setUndo] = useState<UndoRecord | null>(null);
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  /** Runs one change; answers what it brought back, or null when refused or failed. */
+  const run = useCallback(
+    async (
+      key: string,
+      call: () => Promise<unknown>,
+      options: RunOptions = {},
+    ): Promise<ChangeOutcome | null> => {
+      if (pendingRef.current !== null) return null;
+      pendingRef.current = key;
+      setPending(key);
+      setError('');
+      const fail = (message: string) => (options.onError ?? setError)(message);
+      try {
+        const answer = await call();
+        if (!mounted.current) return null;
+        const outcome = readChangeAnswer(answer);
+        if (outcome.song !== null) {
+          const song = outcome.song;
+          setSongs((list) => [song, ...list.filter((each) => each.id !== song.id)]);
+        }
+        if (outcome.program !== null) setProgram(outcome.program);
+        else if (outcome.song !== null) {
+          const song = outcome.song;
+          setProgram((current) => withSong(current, song));
+        }
+        if (!outcome.ok) {
+          fail(outcome.error ?? 'Something went wrong');
+          return null;
+        }
+        return outcome;
+      } catch (thrown) {
+        if (mounted.current) fail(messageOf(thrown, options.failureText ?? 'Something went wrong'));
+        return null;
+      } finally {
+        if (mounted.current) {
+          pendingRef.current = null;
+          setPending(null);
+        }
+      }
+    },
+    [],
+  );
+
+  const setSelectMode = useCallback((on: boolean) => {
+    setSelectModeState(on);
+    if (!on) setSelected(new Set());
+  }, []);
+
+  const toggleSelected = useCallback((entryId: string, on: boolean) => {
+    setSelected((current) => {
+      const next = new Set(current);
+      if (on) next.add(entryId);
+      else next.delete(entryId);
+      return next;
+    });
+  }, []);
+
+  const addMediaFirst = useCallback((item: MediaItem) => {
+    setMedia((list) => [item, ...list.filter((each) => each.id !== item.id)]);
+  }, []);
+
+  return {
+    program,
+    songs,
+    media,
+    themes: initial.themes,
+    pending,
+    error,
+    setError,
+    run,
+    tagFilter,
+    setTagFilter,
+    selectMode,
+    setSelectMode,
+    selected,
+    setSelected,
+    toggleSelected,
+    expanded,
+    setExpanded,
+    undo,
+    setUndo,
+    addMediaFirst,
+  };
+}
+
+export type ProgramBuilderState = ReturnType<typeof useProgramBuilder>;
