@@ -60,6 +60,15 @@ export {
 export { showActionError } from './show-action-error';
 export { Slider, type SliderProps } from './slider';
 export { Switch } from './switch';
+export {
+  droppedByPaste,
+  LimitedInput,
+  LimitedTextarea,
+  TextLimitNotice,
+  textCutNotice,
+  useTextLimit,
+  type TextLimit,
+} from './text-limit';
 export { Textarea } from './textarea';
 export { Toaster } from './toaster';
 export {

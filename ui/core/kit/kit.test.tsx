@@ -8,6 +8,7 @@ import { ErrorState } from './error-state';
 import { MobileActionSheet, type MobileAction } from './mobile-action-sheet';
 import { showActionError } from './show-action-error';
 import { Slider } from './slider';
+import { TextLimitNotice, useTextLimit } from './text-limit';
 import { Toaster } from './toaster';
 
 afterEach(cleanup);
@@ -105,6 +106,67 @@ describe('Slider', () => {
     expect(thumb.getAttribute('aria-valuenow')).toBe('55');
     fireEvent.keyDown(thumb, { key: 'End' });
     expect(thumb.getAttribute('aria-valuenow')).toBe('90');
+  });
+});
+
+describe('useTextLimit', () => {
+  function LimitedField({ start }: { start: string }) {
+    const limit = useTextLimit(10);
+    const [value, setValue] = useState(start);
+    return (
+      <>
+        <textarea
+          aria-label="Words"
+          {...limit.field}
+          value={value}
+          onChange={(event) => {
+            limit.follow(event.target.value);
+            setValue(event.target.value);
+          }}
+        />
+        <TextLimitNotice notice={limit.notice} />
+      </>
+    );
+  }
+  const paste = (field: HTMLTextAreaElement, text: string) =>
+    fireEvent.paste(field, { clipboardData: { getData: () => text } });
+
+  it.each([
+    [
+      'into an empty field',
+      '',
+      [0, 0],
+      'abcdefghijkl',
+      'Only the first 10 characters fit; 2 were left out.',
+    ],
+    [
+      'after text already there',
+      'abcdefgh',
+      [8, 8],
+      'xyz',
+      'Only the first 10 characters fit; 1 was left out.',
+    ],
+    ['over a selection it replaces', 'abcdefgh', [2, 8], 'uvwxyz', ''],
+    ['with CR LF line breaks', 'abcd', [4, 4], 'ef\r\ngh\r\n', ''],
+  ])('says what a paste %s loses', (_, start, [from, to], text, notice) => {
+    render(<LimitedField start={start} />);
+    const field = screen.getByLabelText<HTMLTextAreaElement>('Words');
+    expect(field.maxLength).toBe(10);
+    field.setSelectionRange(from!, to!);
+    paste(field, text);
+    expect(screen.queryByRole('status')?.textContent ?? '').toBe(notice);
+  });
+
+  it('keeps the notice while the field is full and drops it once text is taken out', () => {
+    render(<LimitedField start="" />);
+    const field = screen.getByLabelText<HTMLTextAreaElement>('Words');
+    paste(field, 'a'.repeat(25));
+    fireEvent.change(field, { target: { value: 'a'.repeat(10) } });
+    expect(screen.getByRole('status').textContent).toBe(
+      'Only the first 10 characters fit; 15 were left out.',
+    );
+    fireEvent.change(field, { target: { value: 'a'.repeat(9) } });
+    expect(screen.queryByRole('status')).toBeNull();
   });
 });
 

@@ -11,6 +11,7 @@ import {
   DialogTitle,
   Input,
   Label,
+  LimitedInput,
 } from '../../core/kit';
 
 export const PROGRAM_TITLE_MAX_LENGTH = 200;
@@ -56,12 +57,14 @@ export function NewProgramDialog({
           </DialogHeader>
           <div className="grid gap-2">
             <Label htmlFor="new-program-title">Title</Label>
-            <Input
+            <LimitedInput
               id="new-program-title"
               required
-              maxLength={PROGRAM_TITLE_MAX_LENGTH}
+              limit={PROGRAM_TITLE_MAX_LENGTH}
               value={fields.title}
-              onChange={(event) => onFieldsChange({ ...fields, title: event.target.value })}
+              onChange={(event) => {
+                onFieldsChange({ ...fields, title: event.target.value });
+              }}
             />
           </div>
           <div className="grid gap-2">
@@ -139,12 +142,14 @@ function RenameForm({
       </DialogHeader>
       <div className="grid gap-2">
         <Label htmlFor="rename-program-title">Title</Label>
-        <Input
+        <LimitedInput
           id="rename-program-title"
           required
-          maxLength={PROGRAM_TITLE_MAX_LENGTH}
+          limit={PROGRAM_TITLE_MAX_LENGTH}
           value={title}
-          onChange={(event) => setTitle(event.target.value)}
+          onChange={(event) => {
+            setTitle(event.target.value);
+          }}
         />
       </div>
       <DialogFooter>

@@ -6,7 +6,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../../core/kit/button';
 import { cn } from '../../../core/kit/cn';
 import { Input } from '../../../core/kit/input';
-import { Textarea } from '../../../core/kit/textarea';
+import { LimitedTextarea } from '../../../core/kit/text-limit';
 import type { BackgroundAudioSettings } from '../../audio/background-audio';
 import { SongBackgroundAudioSettings } from '../../audio/song-background-audio-settings';
 import { LYRICS_MAX_CHARS } from '../../lyrics/lyrics-text';
@@ -247,15 +247,17 @@ export function NewSongWizard({
                     onClick={() => setSliceOpen(true)}
                   />
                 </div>
-                <Textarea
+                <LimitedTextarea
                   id={id}
                   rows={14}
-                  maxLength={LYRICS_MAX_CHARS}
+                  limit={LYRICS_MAX_CHARS}
                   placeholder={LYRICS_PLACEHOLDER}
                   value={lyrics}
                   disabled={pending}
                   className="[field-sizing:fixed]"
-                  onChange={(event) => slicing.setLyrics(event.target.value)}
+                  onChange={(event) => {
+                    slicing.setLyrics(event.target.value);
+                  }}
                 />
               </>
             )}

@@ -265,6 +265,17 @@ describe('drafts', () => {
 });
 
 describe('lyrics tools', () => {
+  it.each([
+    ['Lyrics', 'x'.repeat(20_005), 'Only the first 20,000 characters fit; 5 were left out.'],
+    ['Title', 't'.repeat(210), 'Only the first 200 characters fit; 10 were left out.'],
+  ])('says so when a paste into %s is cut at its limit', async (name, text, notice) => {
+    show(<EditSong song={await newSong()} />);
+    const target = name === 'Lyrics' ? lyricsField() : field('Title');
+    target.setSelectionRange(0, target.value.length);
+    fireEvent.paste(target, { clipboardData: { getData: () => text } });
+    expect(screen.getByRole('status').textContent).toBe(notice);
+  });
+
   function empty(onSubmit: (values: SongFormValues) => void = () => {}) {
     show(
       <SongEditor

@@ -5,7 +5,7 @@ import { useMemo, useRef, useState, type ReactNode } from 'react';
 import { Button } from '../../../core/kit/button';
 import { cn } from '../../../core/kit/cn';
 import { Input } from '../../../core/kit/input';
-import { Textarea } from '../../../core/kit/textarea';
+import { LimitedTextarea } from '../../../core/kit/text-limit';
 import type { Song } from '../song-repository';
 import type { BackgroundAudioSettings } from '../../audio/background-audio';
 import { SongBackgroundAudioSettings } from '../../audio/song-background-audio-settings';
@@ -283,11 +283,11 @@ function SongEditorForm({
               />
               <ResetSliceButton disabled={pending || !slicing.canReset} onClick={slicing.reset} />
             </div>
-            <Textarea
+            <LimitedTextarea
               id={id}
               ref={lyricsRef}
               required
-              maxLength={LYRICS_MAX_CHARS}
+              limit={LYRICS_MAX_CHARS}
               rows={layout === 'split' ? 18 : 16}
               placeholder={LYRICS_PLACEHOLDER}
               value={lyrics}

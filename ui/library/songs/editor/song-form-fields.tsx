@@ -3,8 +3,9 @@
 import { ScissorsIcon, Undo2Icon } from 'lucide-react';
 import { useId, type ReactNode, type Ref } from 'react';
 import { Button } from '../../../core/kit/button';
-import { Input } from '../../../core/kit/input';
 import { Label } from '../../../core/kit/label';
+import { LimitedInput } from '../../../core/kit/text-limit';
+import { SONG_TEXT_MAX_CHARS } from './song-fields';
 
 export function Field({
   label,
@@ -49,12 +50,12 @@ export function TitleField({
   return (
     <Field label="Title">
       {(id) => (
-        <Input
+        <LimitedInput
           id={id}
           ref={inputRef}
           autoFocus={autoFocus}
           required={required}
-          maxLength={200}
+          limit={SONG_TEXT_MAX_CHARS}
           placeholder="Amazing Grace"
           value={value}
           disabled={disabled}
@@ -69,9 +70,9 @@ export function ArtistField({ value, onChange, disabled }: TextFieldProps) {
   return (
     <Field label="Artist" optional>
       {(id) => (
-        <Input
+        <LimitedInput
           id={id}
-          maxLength={200}
+          limit={SONG_TEXT_MAX_CHARS}
           placeholder="John Newton"
           value={value}
           disabled={disabled}

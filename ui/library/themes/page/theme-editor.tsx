@@ -5,7 +5,7 @@ import { Link, useBlocker } from '@tanstack/react-router';
 import { ArrowLeftIcon } from 'lucide-react';
 import { useEffect, useId, useRef, useState } from 'react';
 import { toast } from 'sonner';
-import { Button, cn, Input, Label, SAMPLE_LYRIC_SLIDES } from '../../../core/kit';
+import { Button, cn, Label, LimitedInput, SAMPLE_LYRIC_SLIDES } from '../../../core/kit';
 import { themeLookFromRecord } from '../look-reader';
 import { validateThemeLook } from '../look-validator';
 import { DEFAULT_THEME_LOOK, type ThemeLook, type ThemeRecord } from '../theme-look';
@@ -215,12 +215,14 @@ export function ThemeEditor({
           </Link>
           <div className="flex flex-col gap-1.5">
             <Label htmlFor={titleId}>Theme name</Label>
-            <Input
+            <LimitedInput
               id={titleId}
               value={title}
-              maxLength={THEME_TITLE_MAX_LENGTH}
+              limit={THEME_TITLE_MAX_LENGTH}
               disabled={busy}
-              onChange={(event) => setTitle(event.target.value)}
+              onChange={(event) => {
+                setTitle(event.target.value);
+              }}
             />
           </div>
           <p className="text-xs text-muted-foreground">{usage}</p>
