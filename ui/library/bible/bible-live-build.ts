@@ -1,6 +1,11 @@
 // Building a live passage from a typed reference, with an optional second translation.
 
-import type { BibleLive, ReferencePosition } from './bible-live';
+import {
+  BIBLE_LIVE_LYRICS_MAX,
+  BIBLE_LIVE_MAX_NUMBER,
+  type BibleLive,
+  type ReferencePosition,
+} from './bible-live';
 import { parseScriptureReference } from './reference-parse';
 import { WHOLE_CHAPTER } from './scripture-reference';
 import { buildDualTranslation } from './scripture-dual';
@@ -10,6 +15,9 @@ import type { ScriptureSize } from './scripture-sizes';
 import type { VerseSplitMode } from './verse-split-modes';
 
 export const LIVE_VERSE_UNBUILDABLE = 'Unable to build live verse';
+/** A passage the screens would refuse (more than 200 slides or 20,000 characters). */
+export const PASSAGE_TOO_LONG =
+  'That passage is too long to show live. Choose fewer verses or a larger verse split.';
 
 export interface BuildBibleLiveOptions {
   slideIndex?: number;
@@ -39,6 +47,13 @@ export async function buildBibleLive(
     versesPerSlide: options.versesPerSlide,
   });
   if (isScriptureError(passage)) return passage;
+  // Refused here, before any preview: the live row and the screens would drop it.
+  if (
+    passage.slideCount < 1 ||
+    passage.slideCount > BIBLE_LIVE_MAX_NUMBER ||
+    passage.lyrics.length > BIBLE_LIVE_LYRICS_MAX
+  )
+    return { error: PASSAGE_TOO_LONG };
   const parsed = parseScriptureReference(passage.reference);
   if (parsed === null) return { error: LIVE_VERSE_UNBUILDABLE };
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_THEME_LOOK } from '../themes/theme-look';
 import { parseBibleLive, withoutBlank, type BibleLive } from './bible-live';
-import { buildBibleLive } from './bible-live-build';
+import { buildBibleLive, PASSAGE_TOO_LONG } from './bible-live-build';
 import { stepBibleLive } from './bible-live-step';
 import { buildDualTranslation } from './scripture-dual';
 import { isScriptureError, loadScripturePassage } from './scripture-lyrics';
@@ -98,6 +98,15 @@ describe('buildBibleLive', () => {
       expect(passage).not.toHaveProperty('dualLyrics');
     },
   );
+
+  it('refuses a passage the screens would drop, before any preview', async () => {
+    // Psalm 119 split a line at a time makes far more than 200 slides.
+    expect(
+      await buildBibleLive('bsb', 'Psalm 119', { scriptureSize: 'xxl', verseSplitMode: 'short' }),
+    ).toEqual({ error: PASSAGE_TOO_LONG });
+    const fits = await live('Psalm 23');
+    expect(fits.slideCount).toBeLessThanOrEqual(200);
+  });
 
   it('passes a fitting error on', async () => {
     expect(await buildBibleLive('bsb', 'Hezekiah 1:1')).toEqual({

@@ -105,6 +105,7 @@ describe('setup menu and look dialog start', () => {
       ['songAudio', false],
       ['add', false],
       ['addScripture', false],
+      ['confidence', false],
       ['shortcuts', false],
     ]);
     expect(onSong[1]!.subline).toBe('First · lyrics, theme, background audio');
@@ -115,7 +116,7 @@ describe('setup menu and look dialog start', () => {
       'add',
       'addScripture',
     ]);
-    expect(onVideo.at(-1)!.id).toBe('addScripture');
+    expect(onVideo.at(-1)!.id).toBe('confidence');
   });
 
   it('starts the look dialog on the program look, else on each song with a user theme', () => {

@@ -1,5 +1,7 @@
-// The run deck's keys: which key does what, and when keys are left alone so
-// that typing or working in a panel never moves the show.
+// The run deck's keys: which key does what, and one rule for when the deck
+// leaves keys alone. Whatever has the keys (a field being typed in, any open
+// dialog, sheet or menu, Bible mode) keeps them; the few keys meant to reach
+// the deck anyway are named in KEYS_PASSING_THROUGH.
 
 export type RunDeckKeyAction =
   | 'toggleShortcuts'
@@ -9,9 +11,14 @@ export type RunDeckKeyAction =
   | 'toggleBlackout'
   | 'toggleProjectorMute';
 
+/** What may hold the keys instead of the deck. */
+export type RunDeckKeyHolder = 'editable' | 'shortcuts' | 'modal' | 'bible';
+
 export interface RunDeckKeyContext {
-  /** The song editor, the add panel or the new-song dialog is open. */
-  editing: boolean;
+  /** Bible mode fills the deck and has its own key map. */
+  bibleOpen: boolean;
+  /** A dialog, sheet or menu other than the shortcut list is open (the resume offer included). */
+  modalOpen: boolean;
   shortcutsOpen: boolean;
   /** The current slide is a video. */
   videoPlaying: boolean;
@@ -22,6 +29,15 @@ export interface RunDeckKey {
   preventDefault: boolean;
 }
 
+/** The keys the deck still acts on while something else holds the keys. */
+export const KEYS_PASSING_THROUGH: Record<RunDeckKeyHolder, readonly string[]> = {
+  editable: [],
+  // "?" closes the list it opened.
+  shortcuts: ['?'],
+  modal: [],
+  bible: [],
+};
+
 type KeyLike = Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'altKey' | 'target'>;
 
 export function isEditableTarget(target: EventTarget | null): boolean {
@@ -31,25 +47,42 @@ export function isEditableTarget(target: EventTarget | null): boolean {
   return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT';
 }
 
-/** A key pressed inside an open dialog belongs to that dialog. */
-function inDialog(target: EventTarget | null): boolean {
+/** Marks the shortcut list, the one dialog that lets "?" through. */
+export const SHORTCUTS_DIALOG_ATTR = 'data-deck-shortcuts';
+
+/** Any open dialog, sheet or menu in the document other than the shortcut list. */
+export function modalInDocument(doc: Document = document): boolean {
   return (
-    target instanceof Element && target.closest('[role="dialog"], [role="alertdialog"]') !== null
+    doc.querySelector(
+      // One that is only playing its closing animation no longer has the keys.
+      `[role="dialog"]:not([${SHORTCUTS_DIALOG_ATTR}]):not([data-state="closed"]), [role="alertdialog"]:not([data-state="closed"]), [role="menu"]:not([data-state="closed"])`,
+    ) !== null
   );
 }
 
-export function runDeckKeyAction(event: KeyLike, context: RunDeckKeyContext): RunDeckKey | null {
-  if (context.editing || isEditableTarget(event.target)) return null;
-  const { key } = event;
-  if (key === '?' && !event.ctrlKey && !event.metaKey && !event.altKey)
-    return { action: 'toggleShortcuts', preventDefault: true };
-  if (context.shortcutsOpen || inDialog(event.target)) return null;
-  switch (key) {
+export function runDeckKeyHolder(
+  event: Pick<KeyLike, 'target'>,
+  context: RunDeckKeyContext,
+): RunDeckKeyHolder | null {
+  if (isEditableTarget(event.target)) return 'editable';
+  if (context.bibleOpen) return 'bible';
+  if (context.modalOpen) return 'modal';
+  if (context.shortcutsOpen) return 'shortcuts';
+  return null;
+}
+
+function keyAction(event: KeyLike, videoPlaying: boolean): RunDeckKey | null {
+  switch (event.key) {
+    case '?':
+      return event.ctrlKey || event.metaKey || event.altKey
+        ? null
+        : { action: 'toggleShortcuts', preventDefault: true };
     case 'F7':
       return { action: 'toggleBible', preventDefault: true };
     case ' ':
-      // On a video, Space belongs to the player.
-      return context.videoPlaying ? null : { action: 'next', preventDefault: true };
+      // On a video, Space belongs to the player; elsewhere it must not also
+      // press the focused button or scroll.
+      return videoPlaying ? null : { action: 'next', preventDefault: true };
     case 'ArrowRight':
       return { action: 'next', preventDefault: true };
     case 'ArrowLeft':
@@ -60,8 +93,14 @@ export function runDeckKeyAction(event: KeyLike, context: RunDeckKeyContext): Ru
       return { action: 'toggleBlackout', preventDefault: false };
     case 'm':
     case 'M':
-      return context.videoPlaying ? { action: 'toggleProjectorMute', preventDefault: true } : null;
+      return videoPlaying ? { action: 'toggleProjectorMute', preventDefault: true } : null;
     default:
       return null;
   }
+}
+
+export function runDeckKeyAction(event: KeyLike, context: RunDeckKeyContext): RunDeckKey | null {
+  const holder = runDeckKeyHolder(event, context);
+  if (holder !== null && !KEYS_PASSING_THROUGH[holder].includes(event.key)) return null;
+  return keyAction(event, context.videoPlaying);
 }

@@ -5,7 +5,8 @@ import type { LookOverride } from '../../library/look-override/look-override';
 import type { DeckSong } from '../deck/deck-types';
 import type { LookScope, LookTiming } from './run-deck-types';
 
-export type SetupItemId = 'look' | 'editSong' | 'songAudio' | 'add' | 'addScripture' | 'shortcuts';
+export type SetupItemId =
+  'look' | 'editSong' | 'songAudio' | 'add' | 'addScripture' | 'confidence' | 'shortcuts';
 
 export interface SetupItem {
   id: SetupItemId;
@@ -52,6 +53,12 @@ export function setupMenuItems(
       label: 'Add scripture…',
       subline: 'Bible passage from offline translations',
       disabled: busy,
+    },
+    {
+      id: 'confidence',
+      label: 'Confidence monitor',
+      subline: 'Now, next and the run timer on a stage display',
+      disabled: false,
     },
   ];
   if (wideLayout)

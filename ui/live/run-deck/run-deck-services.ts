@@ -4,6 +4,7 @@
 import type { DesktopDatabase } from '../../core/db';
 import type { LiveRepositories } from '../repositories';
 import { cueFromSong } from '../../library/cues';
+import { createSongFunctions } from '../../library/songs/editor/song-functions';
 import type { LookOverride } from '../../library/look-override/look-override';
 import { createProgramFunctions, liveRowClickerTokens } from '../../programs/server-functions';
 import type { HostInvoke } from '../../programs/server-functions/program-functions';
@@ -16,6 +17,7 @@ export interface RunDeckServiceDeps {
   database: () => Promise<DesktopDatabase>;
   invoke: HostInvoke;
   audienceOutput: { isOpen(): Promise<boolean>; open(): Promise<void> };
+  confidenceMonitor?: { isOpen(): Promise<boolean>; open(): Promise<void> };
   writeClipboard?: (text: string) => Promise<void>;
 }
 
@@ -33,8 +35,10 @@ export function createRunDeckServices(deps: RunDeckServiceDeps): RunDeckServices
     invoke,
     clickerTokens: liveRowClickerTokens(database),
   });
+  const songFunctions = createSongFunctions({ repositories, database });
   return {
     live: createLiveFunctions({ repositories, database }),
+    setlist: programFunctions,
     updateProgramOverride: async (programId: string, override: LookOverride) => {
       try {
         return await programFunctions.updateProgramOverrideFn({
@@ -52,12 +56,13 @@ export function createRunDeckServices(deps: RunDeckServiceDeps): RunDeckServices
         return { error: errorText(error, 'Unable to save look') };
       }
     },
+    // Through the song function, so its checks of the song and theme hold here too.
     updateSongTheme: async (songId, themeId) => {
       try {
-        const song = await repositories.songs.update(songId, { themeId });
-        return { song: cueFromSong(song) };
+        const answer = await songFunctions.updateSongThemeFn({ data: { songId, themeId } });
+        return 'error' in answer ? answer : { song: cueFromSong(answer.song) };
       } catch (error) {
-        return { error: errorText(error, 'Unable to save song') };
+        return { error: errorText(error, 'Unable to save theme') };
       }
     },
     publicPresentUrl: async () =>
@@ -65,5 +70,6 @@ export function createRunDeckServices(deps: RunDeckServiceDeps): RunDeckServices
     writeClipboard: deps.writeClipboard ?? ((text) => navigator.clipboard.writeText(text)),
     isAudienceOutputOpen: () => deps.audienceOutput.isOpen(),
     openAudienceOutput: () => deps.audienceOutput.open(),
+    openConfidenceMonitor: () => deps.confidenceMonitor?.open() ?? Promise.resolve(),
   };
 }

@@ -5,6 +5,7 @@ import type { ThemeRecord } from '../../library/themes/theme-look';
 import type { LookOverride } from '../../library/look-override/look-override';
 import type { EntryTag, OwnedProgram } from '../../programs/repository/program-records';
 import type { DeckLiveCalls, DeckSong } from '../deck/deck-types';
+import type { SetlistEditCalls } from './use-setlist-edits';
 
 export interface RunDeckItem {
   entryId: string;
@@ -23,6 +24,8 @@ export interface DesktopLanShare {
 /** The calls the deck makes beyond the live row; the page passes the real ones. */
 export interface RunDeckServices {
   live: DeckLiveCalls;
+  /** The program operations behind in-run setlist edits. */
+  setlist: SetlistEditCalls;
   updateProgramOverride(
     programId: string,
     override: LookOverride,
@@ -37,6 +40,7 @@ export interface RunDeckServices {
   writeClipboard(text: string): Promise<void>;
   isAudienceOutputOpen(): Promise<boolean>;
   openAudienceOutput(): Promise<void>;
+  openConfidenceMonitor(): Promise<void>;
 }
 
 export interface RunDeckInputs {
@@ -65,15 +69,15 @@ export interface LookApplyRequest {
 
 export type RunDeckStatus = 'ready' | 'live' | 'blackout' | 'end';
 
-export type RunDeckPanel = 'look' | 'shortcuts' | 'bible' | 'shareClicker';
+export type RunDeckPanel = 'look' | 'shortcuts' | 'bible' | 'shareClicker' | 'addScripture';
 
 /** The Bible mode's hooks into the deck; its screen is built elsewhere. */
 export interface RunDeckBibleHooks {
   open: boolean;
-  toggle(): void;
+  toggle: () => void;
   previewPassage: BibleLive | null;
-  setPreviewPassage(passage: BibleLive | null): void;
-  sendLive(passage: BibleLive | null): void;
-  stepLive(direction: 'next' | 'prev'): void;
-  clearLive(): void;
+  setPreviewPassage: (passage: BibleLive | null) => void;
+  sendLive: (passage: BibleLive | null) => void;
+  stepLive: (direction: 'next' | 'prev') => void;
+  clearLive: () => void;
 }

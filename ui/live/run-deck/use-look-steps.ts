@@ -15,6 +15,7 @@ export interface LookStepDeps {
   currentEntry: () => DeckSong | null;
   services: Pick<RunDeckServices, 'updateProgramOverride' | 'updateSongTheme'>;
   setOverride: (override: LookOverride) => void;
+  /** Every entry of that song takes the new cue; each keeps its own background track. */
   replaceSong: (song: DeckSong) => void;
   showEditError: (text: string) => void;
   closeDialog: () => void;
@@ -27,8 +28,8 @@ export interface LookSteps {
   error: string;
   apply(request: LookApplyRequest): Promise<void>;
   retry(): Promise<void>;
-  /** Runs a waiting step, if any; the next "Next" waits for it. */
-  runPending(): Promise<void>;
+  /** Runs a waiting step, if any, together with `move` (the "Next" it waited for). */
+  runPending(move: () => void): Promise<void>;
 }
 
 export function useLookSteps(deps: LookStepDeps): LookSteps {
@@ -42,10 +43,19 @@ export function useLookSteps(deps: LookStepDeps): LookSteps {
   const [applying, setApplying] = useState(false);
   const [error, setError] = useState('');
 
-  const run = useCallback(async (request: LookApplyRequest) => {
+  // `move` (the "Next" that a waiting step rides on) happens in the same turn
+  // as the new look reaches the deck, so both are published together and the
+  // old slide never shows the new look.
+  const run = useCallback(async (request: LookApplyRequest, move?: () => void) => {
     const d = depsRef.current;
     last.current = request;
     setApplying(true);
+    let moved = move === undefined;
+    const moveOnce = () => {
+      if (moved) return;
+      moved = true;
+      move?.();
+    };
     try {
       if (request.scope === 'song') {
         const entry = d.currentEntry();
@@ -53,10 +63,12 @@ export function useLookSteps(deps: LookStepDeps): LookSteps {
         const answer = await d.services.updateSongTheme(entry.id, request.songThemeId ?? null);
         if (!d.isMounted()) return;
         if ('error' in answer) throw new Error(LOOK_APPLY_ERROR);
-        d.replaceSong({ ...answer.song, backgroundAudio: entry.backgroundAudio ?? null });
+        d.replaceSong(answer.song);
+        moveOnce();
       } else {
         // The screens take the look at once; the program keeps it for next time.
         d.setOverride(request.override);
+        moveOnce();
         const answer: { program: OwnedProgram } | { error: string } =
           await d.services.updateProgramOverride(d.programId, request.override);
         if (!d.isMounted()) return;
@@ -68,7 +80,11 @@ export function useLookSteps(deps: LookStepDeps): LookSteps {
     } catch {
       if (d.isMounted()) setError(LOOK_APPLY_ERROR);
     } finally {
-      if (d.isMounted()) setApplying(false);
+      // A failed look never holds the show back.
+      if (d.isMounted()) {
+        moveOnce();
+        setApplying(false);
+      }
     }
   }, []);
 
@@ -88,13 +104,19 @@ export function useLookSteps(deps: LookStepDeps): LookSteps {
     [run],
   );
 
-  const runPending = useCallback(async () => {
-    const request = waiting.current;
-    if (request === null) return;
-    waiting.current = null;
-    setPending(false);
-    await run(request);
-  }, [run]);
+  const runPending = useCallback(
+    async (move: () => void) => {
+      const request = waiting.current;
+      if (request === null) {
+        move();
+        return;
+      }
+      waiting.current = null;
+      setPending(false);
+      await run(request, move);
+    },
+    [run],
+  );
 
   const retry = useCallback(async () => {
     if (last.current !== null) await run(last.current);

@@ -397,3 +397,136 @@ describe('useRunDeck resume offer and sharing', () => {
     expect(on.result.current.publicLink.copied).toBe(false);
   });
 });
+
+describe('useRunDeck in-run edits and looks', () => {
+  const NAVY = { ...DEFAULT_LOOK_OVERRIDE, enabled: true, fontSize: 'xl' as const };
+
+  it('publishes an on-the-next-slide look together with the move, never on the old slide', async () => {
+    t.db.sqlite.exec(`CREATE TABLE published (slide_index INTEGER, look_override TEXT);
+      CREATE TRIGGER log_live AFTER UPDATE ON present_live
+      BEGIN INSERT INTO published VALUES (NEW.slide_index, NEW.look_override); END;`);
+    const hook = await ready();
+    act(() => hook.result.current.jump(0, 1));
+    await drain();
+    await act(() =>
+      hook.result.current.look.apply({ scope: 'run', timing: 'next', override: NAVY }),
+    );
+    await act(() => hook.result.current.transport.next());
+    await drain();
+    const rows = t.db.sqlite.prepare('SELECT * FROM published').all() as {
+      slide_index: number;
+      look_override: string | null;
+    }[];
+    const withLook = rows.filter(
+      (row) => (JSON.parse(row.look_override ?? '{}') as { enabled?: boolean }).enabled === true,
+    );
+    expect(withLook.length).toBeGreaterThan(0);
+    expect(withLook.map((row) => row.slide_index)).not.toContain(1);
+    expect(place(hook)).toEqual([0, 2]);
+  });
+
+  it('changes only the look of a song shown twice: each entry keeps its own track', async () => {
+    const [theme] = await t.repos.themes.list();
+    const song = items[0]!.song;
+    const track = (title: string) => ({
+      enabled: true,
+      mediaId: null,
+      volume: 0.5,
+      loop: false,
+      startOffsetSec: 0,
+      fadeInSec: 0,
+      fadeOutSec: 0,
+      continueAcrossSlides: true,
+      title,
+      src: `http://localhost/${title}.mp3`,
+      mime: 'audio/mpeg',
+      durationSec: null,
+    });
+    const twice: RunDeckItem[] = [
+      { entryId: 'e1', song: { ...song, backgroundAudio: track('first') }, tag: null },
+      { entryId: 'e2', song: { ...song, backgroundAudio: track('second') }, tag: null },
+    ];
+    const hook = await ready(twice);
+    await act(() =>
+      hook.result.current.look.apply({
+        scope: 'song',
+        timing: 'now',
+        override: { ...NAVY, enabled: false },
+        songThemeId: theme!.id,
+      }),
+    );
+    await drain();
+    expect(
+      hook.result.current.entries.map((entry) => [
+        entry.song.themeId,
+        entry.song.backgroundAudio?.title,
+      ]),
+    ).toEqual([
+      [theme!.id, 'first'],
+      [theme!.id, 'second'],
+    ]);
+  });
+
+  it('keeps the live entry live through removals and a move, in the live row too', async () => {
+    const third = await t.repos.songs.create({ title: 'Third', lyrics: lyricsOf(3, 'Third') });
+    const owned = await t.repos.programs.addSong({ programId, songId: third.id });
+    const all = owned.items.map((item) => ({ entryId: item.entryId, song: item.cue, tag: null }));
+    const hook = await ready(all);
+    act(() => hook.result.current.jump(1, 1));
+    await drain();
+    const steps: {
+      what: string;
+      run: () => Promise<void>;
+      place: [number, number];
+      title: string;
+    }[] = [
+      // "Second" is live at slide 2; "First" above it goes.
+      {
+        what: 'remove above',
+        run: () => hook.result.current.setlist.remove(all[0]!.entryId),
+        place: [0, 1],
+        title: 'Second',
+      },
+      {
+        what: 'move the live entry to the end',
+        run: () => hook.result.current.setlist.reorder(all[1]!.entryId, 2),
+        place: [1, 1],
+        title: 'Second',
+      },
+      {
+        what: 'remove the live entry',
+        run: () => hook.result.current.setlist.remove(all[1]!.entryId),
+        place: [0, 0],
+        title: 'Third',
+      },
+    ];
+    for (const step of steps) {
+      await act(() => step.run());
+      await drain();
+      expect(place(hook), step.what).toEqual(step.place);
+      expect(hook.result.current.derived.current?.title, step.what).toBe(step.title);
+      expect(liveRow(), step.what).toMatchObject({
+        song_index: step.place[0],
+        slide_index: step.place[1],
+      });
+      expect(
+        (JSON.parse(liveRow().present_snapshot as string) as { title: string }).title,
+        step.what,
+      ).toBe(step.title);
+    }
+    expect(hook.result.current.editError).toBe('');
+  });
+
+  it('answers an added passage with the offline refusal as the edit error', async () => {
+    const hook = await ready();
+    let added = true;
+    await act(async () => {
+      added = await hook.result.current.setlist.addScripture({
+        reference: 'John 3:16',
+      } as never);
+    });
+    expect(added).toBe(false);
+    expect(hook.result.current.editError).toBe('Scripture entries are not available offline yet.');
+    expect(hook.result.current.setlist.pendingKey).toBeNull();
+  });
+});

@@ -14,7 +14,15 @@ import { usePresentDeck } from '../deck/use-present-deck';
 import { useAppliedOverlays } from '../overlays/use-applied-overlays';
 import type { OverlaySet } from '../../present/overlays/overlay-model';
 import { deriveRunDeck, resumeSentence, type RunDeckDerived } from './run-deck-derive';
-import { isEditableTarget, runDeckKeyAction, type RunDeckKeyAction } from './run-deck-keys';
+import {
+  modalInDocument,
+  runDeckKeyAction,
+  runDeckKeyHolder,
+  type RunDeckKeyAction,
+} from './run-deck-keys';
+import { useOverlayEditor, type OverlayEditor } from '../overlay-editor';
+import type { SetlistPlace } from './setlist-position';
+import { useSetlistEdits, type SetlistEdits } from './use-setlist-edits';
 import type {
   LookApplyRequest,
   RunDeckBibleHooks,
@@ -104,6 +112,10 @@ export interface RunDeckController {
   /** The players report their clocks here; the latest goes to late windows. */
   reportVideoClock(clock: VideoClock): void;
   reportSongAudioClock(clock: SongAudioClock): void;
+  /** Remove, reorder and add scripture during the run. */
+  setlist: SetlistEdits & { busy: boolean };
+  overlayEditor: OverlayEditor;
+  openConfidenceMonitor(): void;
 }
 
 function songAudio(song: DeckSong | null): DeckSong['backgroundAudio'] {
@@ -122,6 +134,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     shortcuts: false,
     bible: false,
     shareClicker: false,
+    addScripture: false,
   });
   const [editing, setEditing] = useState(false);
   const [previewPassage, setPreviewPassage] = useState<BibleLive | null>(null);
@@ -197,6 +210,9 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
   });
 
   const overlays = useAppliedOverlays(programId, deck.deckReady);
+  const overlayEditor = useOverlayEditor(programId, 'owner', overlays.applied, (set: OverlaySet) =>
+    overlays.publishApplied(set),
+  );
 
   const position = useMemo(
     () => ({
@@ -227,10 +243,13 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     currentEntry: () => derivedRef.current.current,
     services,
     setOverride: deck.setOverride,
+    // Only the look changes: every entry keeps its own background track.
     replaceSong: (song) =>
       setLocalEntries((current) =>
         (current ?? inputs.items).map((item) =>
-          item.song.id === song.id ? { ...item, song } : item,
+          item.song.id === song.id
+            ? { ...item, song: { ...song, backgroundAudio: item.song.backgroundAudio ?? null } }
+            : item,
         ),
       ),
     showEditError: setEditError,
@@ -240,10 +259,10 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
 
   // ---- moving the show ------------------------------------------------------
 
-  const next = useCallback(async () => {
-    await look.runPending();
-    if (mounted.current) deck.goForward(autoAdvance);
-  }, [look, deck, autoAdvance]);
+  const next = useCallback(
+    () => look.runPending(() => deck.goForward(autoAdvance)),
+    [look, deck, autoAdvance],
+  );
   const previous = deck.goBack;
   const toggleBlackout = useCallback(() => deck.setBlackout((on) => !on), [deck]);
   const goToNextSong = useCallback(() => {
@@ -293,26 +312,43 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     },
     [next, previous, toggleBlackout],
   );
-  const keyState = useRef({ perform, editing, shortcutsOpen: panels.shortcuts });
+  const resumeOpen = deck.resumeOffer !== null;
+  const keyState = useRef({ perform, editing, panels, resumeOpen });
   useEffect(() => {
-    keyState.current = { perform, editing, shortcutsOpen: panels.shortcuts };
+    keyState.current = { perform, editing, panels, resumeOpen };
   });
 
   useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      const state = keyState.current;
-      const key = runDeckKeyAction(event, {
-        editing: state.editing,
-        shortcutsOpen: state.shortcutsOpen,
+    const context = () => {
+      const { editing: editorOpen, panels: open, resumeOpen: offered } = keyState.current;
+      return {
+        bibleOpen: open.bible,
+        modalOpen:
+          editorOpen ||
+          offered ||
+          open.look ||
+          open.shareClicker ||
+          open.addScripture ||
+          modalInDocument(),
+        shortcutsOpen: open.shortcuts,
         videoPlaying: derivedRef.current.videoPlaying,
-      });
+      };
+    };
+    const onKey = (event: KeyboardEvent) => {
+      const key = runDeckKeyAction(event, context());
       if (key === null) return;
       if (key.preventDefault) event.preventDefault();
-      state.perform(key.action);
+      keyState.current.perform(key.action);
     };
     const onHotkey = (event: Event) => {
       const state = keyState.current;
-      if (state.shortcutsOpen || isEditableTarget(document.activeElement)) return;
+      // The deck's key rule, except that Bible mode lets a clicker's hotkey
+      // through: there it steps the live passage.
+      const holder = runDeckKeyHolder(
+        { target: document.activeElement },
+        { ...context(), bibleOpen: false },
+      );
+      if (holder !== null) return;
       const action = (event as CustomEvent<GlobalHotkeyDetail>).detail?.action;
       if (action === 'next_slide') state.perform('next');
       else if (action === 'prev_slide') state.perform('previous');
@@ -325,6 +361,27 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
       window.removeEventListener(GLOBAL_HOTKEY_EVENT, onHotkey);
     };
   }, []);
+
+  // ---- in-run setlist edits -------------------------------------------------
+
+  const entriesRef = useRef(entries);
+  useEffect(() => {
+    entriesRef.current = entries;
+  });
+  const setlist = useSetlistEdits({
+    programId,
+    calls: services.setlist,
+    entries: () => entriesRef.current,
+    place: () => ({ songIndex: deck.songIndex, slideIndex: deck.slideIndex }),
+    applySetlist: (items: readonly RunDeckItem[], place: SetlistPlace) => {
+      setLocalEntries(items);
+      deck.setSongIndex(place.songIndex);
+      deck.setSlideIndex(place.slideIndex);
+    },
+    showEditError: setEditError,
+    isMounted: () => mounted.current,
+  });
+  const busy = setlist.pendingKey !== null || look.applying;
 
   // ---- Bible mode -----------------------------------------------------------
 
@@ -471,6 +528,14 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
       songAudioClock.current = clock;
       publisher.postSongAudio(clock);
     },
+    setlist: { ...setlist, busy },
+    overlayEditor,
+    openConfidenceMonitor: () =>
+      void services
+        .openConfidenceMonitor()
+        .catch((error: unknown) =>
+          console.error('Run deck: opening the confidence monitor failed:', error),
+        ),
   };
 }
 

@@ -61,6 +61,7 @@ export function BibleToggle({ deck }: { deck: RunDeckController }) {
   return (
     <button
       type="button"
+      data-slot="bible-toggle"
       aria-pressed={deck.bible.open}
       onClick={() => deck.bible.toggle()}
       className={cn(
@@ -79,13 +80,15 @@ export function BibleToggle({ deck }: { deck: RunDeckController }) {
 export function setupActions(deck: RunDeckController): Partial<Record<SetupItemId, () => void>> {
   return {
     look: () => deck.look.openDialog(),
+    addScripture: () => deck.setPanel('addScripture', true),
+    confidence: () => deck.openConfidenceMonitor(),
     shortcuts: () => deck.setPanel('shortcuts', true),
   };
 }
 
 export function availableSetupItems(deck: RunDeckController, wide: boolean): SetupItem[] {
   const actions = setupActions(deck);
-  return setupMenuItems(deck.derived.current, false, wide).filter(
+  return setupMenuItems(deck.derived.current, deck.setlist.busy, wide).filter(
     (item) => actions[item.id] !== undefined,
   );
 }

@@ -1,6 +1,7 @@
 // The "Live" card: what the audience sees now, or the blackout card while the
 // screens are black.
 import { cn } from '../../../core/kit';
+import { OverlayStageFrame } from '../../overlay-editor';
 import type { RunDeckController } from '../use-run-deck';
 import { DeckStage } from './deck-stage';
 
@@ -52,10 +53,12 @@ export function DeckLiveCard({ deck }: { deck: RunDeckController }) {
               Restore screens
             </button>
           </div>
-        ) : deck.stage.kind === 'none' ? (
+        ) : deck.stage.kind === 'none' && !deck.overlayEditor.editing ? (
           <p className="flex h-full items-center justify-center text-white/50">No slide</p>
         ) : (
-          <DeckStage deck={deck} />
+          <OverlayStageFrame editor={deck.overlayEditor} look={derived.look}>
+            <DeckStage deck={deck} />
+          </OverlayStageFrame>
         )}
         {!blackout && slide?.label && (
           <span className="absolute top-2 left-2 rounded-full bg-black/70 px-2 py-0.5 text-xs text-white">

@@ -134,6 +134,15 @@ export function DeckOutputToolbar({
           )}
         </button>
       ))}
+      {lanShare.error !== null && (
+        <span
+          role="alert"
+          className="max-w-64 truncate text-xs text-red-300"
+          title={lanShare.error}
+        >
+          {lanShare.error}
+        </span>
+      )}
     </div>
   );
 }

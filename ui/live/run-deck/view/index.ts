@@ -16,6 +16,5 @@ export * from './run-deck-shortcuts';
 export * from './run-deck-shortcuts-dialog';
 export * from './run-deck-wide-layout';
 export * from './strip-layout';
-export * from './use-desk-lan-share';
 export * from './use-min-width';
 export * from './use-screen-wake-lock';

@@ -58,7 +58,7 @@ export function RunDeckCompactLayout({
   const height = useWindowHeight();
   const landscape = window.innerWidth > height;
   const t = deck.transport;
-  const bibleTab = deck.phoneTab === 'bible' && biblePanel !== undefined;
+  const bibleTab = (deck.phoneTab === 'bible' || deck.bible.open) && biblePanel !== undefined;
   const actions = setupActions(deck);
 
   const leave = {
@@ -80,7 +80,7 @@ export function RunDeckCompactLayout({
           )}
         </div>
         <DeckStatusChip status={status} />
-        <DeckOutputToolbar deck={deck} lanShare={lanShare} />
+        <DeckOutputToolbar deck={deck} lanShare={lanShare} shareClicker />
         <button
           type="button"
           onClick={() => setSetupOpen(true)}

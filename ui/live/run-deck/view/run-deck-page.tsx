@@ -1,20 +1,32 @@
 // The route's screen: loads the program's run data, makes deck items that
-// carry each entry's background track, and runs the deck over the window's
-// own database handle and host.
+// carry each entry's background track, runs the deck over the window's own
+// database handle and host, and lets paired phones step it.
 import { useNavigate, useParams } from '@tanstack/react-router';
 import { useEffect, useMemo, useState } from 'react';
 import { useRepositories } from '../../repositories';
 import { getDesktopDatabase, type DesktopDatabase } from '../../../core/db';
 import { registerGlobalShortcuts } from '../../../core/hotkeys/registration';
 import { ErrorState } from '../../../core/kit';
-import { invoke as shellInvoke } from '../../../core/shell';
+import { invoke as shellInvoke, isDesktopShell, listen as shellListen } from '../../../core/shell';
 import { createProgramFunctions, liveRowClickerTokens } from '../../../programs/server-functions';
 import type { HostInvoke, RunPageData } from '../../../programs/server-functions/program-functions';
-import { isAudienceOutputOpen, openAudienceOutput } from '../../../present/windows';
+import {
+  isAudienceOutputOpen,
+  isConfidenceMonitorOpen,
+  openAudienceOutput,
+  openConfidenceMonitor,
+} from '../../../present/windows';
+import { createLiveFunctions } from '../../operations/live-functions';
+import {
+  createClickerCommands,
+  useDesktopLanShare,
+  usePhoneClicker,
+  type ClickerPanelCalls,
+  type ListenFn,
+} from '../clicker';
 import { createRunDeckServices } from '../run-deck-services';
 import type { RunDeckItem, RunDeckServices } from '../run-deck-types';
 import { RunDeck } from './run-deck';
-import { useDeskLanShare } from './use-desk-lan-share';
 
 /** Every song entry carries its resolved track from the first render. */
 export function toDeckItems(data: RunPageData): RunDeckItem[] {
@@ -29,14 +41,30 @@ export interface RunDeckPageDeps {
   database: () => Promise<DesktopDatabase>;
   invoke: HostInvoke;
   audienceOutput: { isOpen(): Promise<boolean>; open(): Promise<void> };
+  confidenceMonitor?: { isOpen(): Promise<boolean>; open(): Promise<void> };
   writeClipboard?: (text: string) => Promise<void>;
+  /** The host's app events (the phones' steps); the shell's own by default. */
+  listen?: ListenFn;
+  /** Whether the clicker commands reach a host; outside the shell they answer "stopped". */
+  inShell?: () => boolean;
 }
 
 const WINDOW_DEPS: RunDeckPageDeps = {
   database: getDesktopDatabase,
   invoke: shellInvoke,
   audienceOutput: { isOpen: isAudienceOutputOpen, open: openAudienceOutput },
+  confidenceMonitor: { isOpen: isConfidenceMonitorOpen, open: openConfidenceMonitor },
+  listen: shellListen,
+  inShell: isDesktopShell,
 };
+
+/** While the deck is on screen the document carries the deck's class. */
+function useDocumentClass(name: string): void {
+  useEffect(() => {
+    document.documentElement.classList.add(name);
+    return () => document.documentElement.classList.remove(name);
+  }, [name]);
+}
 
 type Loaded = ({ data: RunPageData } | { error: string }) & { key: string };
 
@@ -70,7 +98,7 @@ export function RunDeckScreen({
   const repositories = useRepositories();
   const [answer, setLoaded] = useState<Loaded | null>(null);
   const [attempt, setAttempt] = useState(0);
-  const { functions, services } = useMemo(() => {
+  const { functions, services, live, commands, clickerCalls } = useMemo(() => {
     const services: RunDeckServices = createRunDeckServices({ repositories, ...deps });
     const functions = createProgramFunctions({
       repositories,
@@ -78,9 +106,35 @@ export function RunDeckScreen({
       invoke: deps.invoke,
       clickerTokens: liveRowClickerTokens(deps.database),
     });
-    return { functions, services };
+    const clickerCalls: ClickerPanelCalls = {
+      getProgramClickerFn: functions.getProgramClickerFn,
+      updateProgramClickerFn: functions.updateProgramClickerFn,
+      writeClipboard: deps.writeClipboard ?? ((text) => navigator.clipboard.writeText(text)),
+    };
+    return {
+      functions,
+      services,
+      live: createLiveFunctions({ repositories, database: deps.database }),
+      commands: createClickerCommands(deps.invoke, deps.inShell ?? isDesktopShell),
+      clickerCalls,
+    };
   }, [repositories, deps]);
-  const lan = useDeskLanShare(deps.invoke);
+  const lan = useDesktopLanShare(commands, true);
+  usePhoneClicker(programId, {
+    listen: deps.listen ?? shellListen,
+    live,
+    touchActivity: lan.touchActivity,
+  });
+  useDocumentClass('quarn-run-deck');
+  const desktopLanShare = useMemo(
+    () => ({
+      active: lan.status.running,
+      pending: lan.pending,
+      error: lan.error,
+      onToggle: () => void lan.toggleShare(),
+    }),
+    [lan],
+  );
 
   useEffect(() => {
     let current = true;
@@ -116,8 +170,9 @@ export function RunDeckScreen({
       items={items}
       themes={data.themes}
       lookOverride={data.program.lookOverride}
-      desktopLanShare={lan.share}
-      onDesktopLanActivity={lan.touch}
+      desktopLanShare={desktopLanShare}
+      onDesktopLanActivity={lan.touchActivity}
+      clickerCalls={clickerCalls}
       userId={data.user.id}
       userEmail={data.user.email}
       services={services}

@@ -6,6 +6,7 @@ import {
   DialogHeader,
   DialogTitle,
 } from '../../../core/kit';
+import { SHORTCUTS_DIALOG_ATTR } from '../run-deck-keys';
 import { RUN_DECK_SHORTCUTS } from './run-deck-shortcuts';
 
 export function RunDeckShortcutsDialog({
@@ -17,7 +18,8 @@ export function RunDeckShortcutsDialog({
 }) {
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent>
+      {/* The one dialog that lets "?" reach the deck, which closes it again. */}
+      <DialogContent {...{ [SHORTCUTS_DIALOG_ATTR]: '' }}>
         <DialogHeader>
           <DialogTitle>Keyboard shortcuts</DialogTitle>
           <DialogDescription>

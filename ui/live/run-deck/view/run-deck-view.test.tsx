@@ -13,6 +13,7 @@ import {
 import { lyricsOf } from '../../operations/testing/cues';
 import { RunDeckScreen, type RunDeckPageDeps } from './run-deck-page';
 import { STRIP_PREFS_KEY } from './strip-layout';
+import { standInWindowLayout } from '../../../app/testing/page-fixture';
 
 let t: TestRepositories;
 let programId: string;
@@ -32,17 +33,7 @@ beforeEach(async () => {
   window.localStorage.clear();
   // jsdom has no media playback; the background-audio player pauses its elements.
   window.HTMLMediaElement.prototype.pause = () => {};
-  window.matchMedia = ((query: string) => ({
-    matches: false,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
+  standInWindowLayout(() => false);
   Object.assign(window, { innerWidth: 1400, innerHeight: 600 });
   exits = 0;
   calls = [];
@@ -69,6 +60,8 @@ function deps(): RunDeckPageDeps {
     },
     audienceOutput: { isOpen: () => Promise.resolve(false), open: () => Promise.resolve() },
     writeClipboard: () => Promise.resolve(),
+    listen: () => Promise.resolve(() => Promise.resolve()),
+    inShell: () => true,
   };
 }
 
@@ -185,10 +178,10 @@ describe('run deck view, wide layout', () => {
     await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 0 }));
 
     const setlist = screen.getByRole('region', { name: 'Setlist' });
-    await click(within(setlist).getByRole('button', { name: /Doxology/ }));
+    await click(within(setlist).getByRole('button', { name: /^\d+\s*Doxology/ }));
     await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
     expect(text('next-place')).toBe('Same song · slide 2 of 2');
-    await click(within(setlist).getByRole('button', { name: /Grace/ }));
+    await click(within(setlist).getByRole('button', { name: /^\d+\s*Grace/ }));
 
     await click(button('Then · Doxology'));
     const menu = screen.getByRole('dialog', { name: 'Next song' });
@@ -244,6 +237,17 @@ describe('run deck view, wide layout', () => {
       'Fullscreen (in the projection window)',
       'Show this list',
     ]);
+    // Only "?" reaches the deck under the list, and it closes the list again.
+    act(() => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
+    });
+    await drain();
+    expect(text('live-footer')).toBe('Grace · slide 1 of 3');
+    act(() => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: '?', bubbles: true }));
+    });
+    await drain();
+    expect(screen.queryByRole('dialog', { name: 'Keyboard shortcuts' })).toBeNull();
   });
 });
 
@@ -335,7 +339,7 @@ describe('run deck view, compact layout and empty program', () => {
     await openDeck();
     await click(button('Setlist'));
     const sheet = screen.getByRole('dialog', { name: 'Setlist' });
-    await click(within(sheet).getByRole('button', { name: /Doxology/ }));
+    await click(within(sheet).getByRole('button', { name: /^\d+\s*Doxology/ }));
     await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
     expect(screen.queryByRole('dialog', { name: 'Setlist' })).toBeNull();
   });

@@ -23,6 +23,12 @@ import { DeckOutputToolbar } from './deck-output-toolbar';
 import { DeckSetlist } from './deck-setlist';
 import { DeckSlideStrip } from './deck-slide-strip';
 import { DeckTransport } from './deck-transport';
+import {
+  OverlayApplyBar,
+  OverlayLayersRail,
+  OverlayUndoToast,
+  OverlayClearDialog,
+} from '../../overlay-editor';
 import { useMinWidth } from './use-min-width';
 import type { BackgroundAudioTransport } from '../../../present/players';
 import type { ReactNode } from 'react';
@@ -78,6 +84,7 @@ export function AudioBar({ audio }: { audio: BackgroundAudioTransport | null }) 
 export function RunDeckWideLayout({ deck, lanShare, exit, audio, biblePanel }: RunDeckLayoutProps) {
   const roomy = useMinWidth(1280);
   const { ref: bodyRef, height: bodyHeight } = useElementHeight<HTMLDivElement>();
+  const editingOverlays = deck.overlayEditor.editing;
   const leftDefault = `${Math.round(Math.min(640, Math.max(280, window.innerWidth * 0.22)))}px`;
 
   const right = deck.empty ? (
@@ -96,16 +103,35 @@ export function RunDeckWideLayout({ deck, lanShare, exit, audio, biblePanel }: R
       </a>
     </div>
   ) : (
-    <div ref={bodyRef} className="flex h-full min-h-0 flex-col gap-3 overflow-y-auto p-4">
-      <DeckNotices deck={deck} slim />
-      <AudioPill audio={audio} />
-      <div className="grid grid-cols-2 gap-4">
-        <DeckLiveCard deck={deck} />
-        <DeckNextCard deck={deck} />
+    // The transport stays pinned under the scrolling cards, so Previous, Next
+    // and Blackout are on screen at any window height.
+    <div className="flex h-full min-h-0 flex-col">
+      <div ref={bodyRef} className="flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto p-4 pb-3">
+        <DeckNotices deck={deck} slim />
+        <AudioPill audio={audio} />
+        <div
+          className={cn(
+            'grid gap-4',
+            editingOverlays ? 'grid-cols-[clamp(11rem,16vw,17rem)_1fr_1fr]' : 'grid-cols-2',
+          )}
+        >
+          {editingOverlays && (
+            <OverlayLayersRail editor={deck.overlayEditor} look={deck.derived.look} />
+          )}
+          <div className="flex min-w-0 flex-col gap-2">
+            <DeckLiveCard deck={deck} />
+            {editingOverlays && <OverlayApplyBar editor={deck.overlayEditor} />}
+          </div>
+          <DeckNextCard deck={deck} />
+        </div>
+        <DeckSlideStrip deck={deck} layout="wide" resizable bodyHeightPx={bodyHeight} />
+        <AudioBar audio={audio} />
       </div>
-      <DeckSlideStrip deck={deck} layout="wide" resizable bodyHeightPx={bodyHeight} />
-      <AudioBar audio={audio} />
-      <DeckTransport deck={deck} />
+      <div className="shrink-0 px-4 pb-4">
+        <DeckTransport deck={deck} />
+      </div>
+      <OverlayUndoToast editor={deck.overlayEditor} />
+      <OverlayClearDialog editor={deck.overlayEditor} />
     </div>
   );
 
@@ -127,7 +153,15 @@ export function RunDeckWideLayout({ deck, lanShare, exit, audio, biblePanel }: R
         )}
         <div className={cn('ml-auto flex items-center gap-2')}>
           <DeckSyncChip ready={deck.deck.deckReady} />
-          <DeckOutputToolbar deck={deck} lanShare={lanShare} />
+          <DeckOutputToolbar
+            deck={deck}
+            lanShare={lanShare}
+            shareClicker
+            overlays={{
+              editing: deck.overlayEditor.editing,
+              toggle: () => deck.overlayEditor.setEditing(!deck.overlayEditor.editing),
+            }}
+          />
           <ShortcutsButton deck={deck} />
           {biblePanel !== undefined && <BibleToggle deck={deck} />}
           <SetupMenu deck={deck} />

@@ -1,5 +1,6 @@
 // The run deck: the controller, the background-audio master, the layout for
-// the window's width and the dialogs that sit over both layouts.
+// the window's width, Bible mode and the dialogs that sit over both layouts.
+import { useRef } from 'react';
 import {
   Button,
   Dialog,
@@ -9,7 +10,10 @@ import {
   DialogHeader,
   DialogTitle,
 } from '../../../core/kit';
+import { BibleMode } from '../../../library/bible/mode';
+import { ScripturePicker } from '../../../library/bible/picker';
 import { useBackgroundAudio } from '../../../present/players';
+import { LazyClickerQr, type ClickerPanelCalls } from '../clicker';
 import type { RunDeckInputs } from '../run-deck-types';
 import { useRunDeck, type RunDeckController } from '../use-run-deck';
 import type { DeckExit } from './deck-header-parts';
@@ -23,9 +27,10 @@ export const WIDE_LAYOUT_MIN_PX = 1024;
 
 export interface RunDeckProps extends RunDeckInputs {
   exit: DeckExit;
+  clickerCalls: ClickerPanelCalls;
 }
 
-export function RunDeck({ exit, ...inputs }: RunDeckProps) {
+export function RunDeck({ exit, clickerCalls, ...inputs }: RunDeckProps) {
   const deck = useRunDeck(inputs);
   const wide = useMinWidth(WIDE_LAYOUT_MIN_PX);
   const player = useBackgroundAudio(
@@ -39,6 +44,31 @@ export function RunDeck({ exit, ...inputs }: RunDeckProps) {
     (clock) => deck.reportSongAudioClock(clock),
   );
   const Layout = wide ? RunDeckWideLayout : RunDeckCompactLayout;
+  const current = deck.derived.current;
+  const closeBible = () => {
+    deck.setPanel('bible', false);
+    deck.setPhoneTab('setlist');
+  };
+  const biblePanel = (
+    <BibleMode
+      active={deck.bible.open || (!wide && deck.phoneTab === 'bible')}
+      look={deck.derived.look}
+      deckOverride={deck.deck.override}
+      deckThemeId={current?.themeId ?? null}
+      themes={inputs.themes}
+      tempo={deck.derived.tempo}
+      live={deck.deck.bibleLive}
+      preview={deck.bible.previewPassage}
+      onPreviewChange={deck.bible.setPreviewPassage}
+      onSendLive={deck.bible.sendLive}
+      onStepLive={deck.bible.stepLive}
+      onClearLive={deck.bible.clearLive}
+      onAddToSetlist={(passage) => void deck.setlist.addScripture(passage)}
+      addBusy={deck.setlist.busy}
+      onExit={closeBible}
+      onShortcuts={() => deck.setPanel('shortcuts', true)}
+    />
+  );
   return (
     <div
       data-slot="run-deck"
@@ -51,26 +81,78 @@ export function RunDeck({ exit, ...inputs }: RunDeckProps) {
       <p role="status" aria-live="polite" className="sr-only">
         {deck.derived.spokenStatus}
       </p>
-      <Layout deck={deck} lanShare={inputs.desktopLanShare} exit={exit} audio={player.transport} />
+      <Layout
+        deck={deck}
+        lanShare={inputs.desktopLanShare}
+        exit={exit}
+        audio={player.transport}
+        biblePanel={biblePanel}
+      />
       {player.audioElements}
       <RunDeckShortcutsDialog
         open={deck.panels.shortcuts}
         onOpenChange={(open) => deck.setPanel('shortcuts', open)}
       />
       <DeckLookDialog deck={deck} themes={inputs.themes} wide={wide} />
+      <ShareClickerDialog deck={deck} calls={clickerCalls} />
+      <ScripturePicker
+        open={deck.panels.addScripture}
+        onOpenChange={(open) => deck.setPanel('addScripture', open)}
+        onAdd={(passage) =>
+          void deck.setlist.addScripture(passage).then((added) => {
+            if (added) deck.setPanel('addScripture', false);
+          })
+        }
+        busy={deck.setlist.busy}
+      />
       <ResumeDialog deck={deck} />
     </div>
   );
 }
 
-/** Asked before the deck takes over a run found away from its start; it must be answered. */
+function ShareClickerDialog({
+  deck,
+  calls,
+}: {
+  deck: RunDeckController;
+  calls: ClickerPanelCalls;
+}) {
+  return (
+    <Dialog
+      open={deck.panels.shareClicker}
+      onOpenChange={(open) => deck.setPanel('shareClicker', open)}
+    >
+      <DialogContent>
+        <DialogHeader>
+          <DialogTitle>Share clicker</DialogTitle>
+          <DialogDescription>
+            Scan to open next and previous on a phone. Pause clickers on the deck when you want them
+            to watch only.
+          </DialogDescription>
+        </DialogHeader>
+        {deck.panels.shareClicker && <LazyClickerQr programId={deck.programId} calls={calls} />}
+      </DialogContent>
+    </Dialog>
+  );
+}
+
+/**
+ * Asked before the deck takes over a run found away from its start; it must
+ * be answered, and the answer under the focus is the one that keeps the
+ * recovered place.
+ */
 function ResumeDialog({ deck }: { deck: RunDeckController }) {
   const resume = deck.resume;
+  const resumeButton = useRef<HTMLButtonElement>(null);
   const keep = (event: Event) => event.preventDefault();
   return (
     <Dialog open={resume !== null}>
       <DialogContent
         showCloseButton={false}
+        onOpenAutoFocus={(event) => {
+          event.preventDefault();
+          resumeButton.current?.focus();
+        }}
         onEscapeKeyDown={keep}
         onPointerDownOutside={keep}
         onInteractOutside={keep}
@@ -85,7 +167,9 @@ function ResumeDialog({ deck }: { deck: RunDeckController }) {
               <Button variant="outline" onClick={() => resume.startOver()}>
                 Start over
               </Button>
-              <Button onClick={() => resume.resume()}>Resume</Button>
+              <Button ref={resumeButton} onClick={() => resume.resume()}>
+                Resume
+              </Button>
             </DialogFooter>
           </>
         )}

@@ -1,0 +1,253 @@
+// The run deck from its route in the real host, with the audience output
+// window open: what the audience sees after the operator's keys (and the keys
+// the deck must leave alone), after a phone's HTTP Next and blackout on the
+// LAN clicker (and not under the clicker pause), after a verse sent live from
+// Bible mode, and after an overlay applied and hidden from the editor. The
+// host runs inside a private network namespace so the clicker's loopback
+// server is reachable and nothing leaves the machine.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { pageEndingWith } from './harness';
+import { startHostInNetns, type InsideReply, type NamespacedHost } from './netns-host';
+import { inPage, until } from './shell';
+
+const CLICKER_PORT = 17890;
+const PROGRAM_ID = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d41';
+const SONGS = [
+  {
+    id: '6a1f0c3e-2b4d-4e8f-9a71-0c2d4e6f8a11',
+    title: 'Grace',
+    lyrics: 'Grace one\n\nGrace two\n\nGrace three',
+  },
+  {
+    id: '6a1f0c3e-2b4d-4e8f-9a71-0c2d4e6f8a12',
+    title: 'Doxology',
+    lyrics: 'Praise God\n\nAll blessings flow',
+  },
+];
+
+let host: NamespacedHost;
+let page: Page;
+let output: Page;
+
+const deckSlot = `document.querySelector('[data-slot="run-deck"]')`;
+const audience = `(document.querySelector('main[aria-label="Projection output"]')?.textContent ?? '')`;
+const audienceShows = (text: string) =>
+  until(output, `${audience}.includes(${JSON.stringify(text)})`);
+const deckAt = (song: number, slide: number) =>
+  until(
+    page,
+    `${deckSlot}?.dataset.song === '${song}' && ${deckSlot}?.dataset.slide === '${slide}'`,
+  );
+
+async function sql(query: string, values: unknown[] = []): Promise<void> {
+  await inPage(
+    page,
+    `const db = await shell.invoke('db_uri');
+     await shell.sqlLoad(db);
+     await shell.sqlExecute(db, arg.query, arg.values);`,
+    { query, values },
+  );
+}
+
+// What the audience shows stays as it is for a while (a dropped key or event).
+async function audienceStays(text: string): Promise<void> {
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  expect(await output.evaluate(audience)).toContain(text);
+}
+
+beforeAll(async () => {
+  host = await startHostInNetns({ insidePorts: [CLICKER_PORT] });
+  page = host.mainPage;
+  await until(page, 'window.__QUARN_SHELL__ !== undefined');
+  const at = '2026-01-01T00:00:00.000Z';
+  await sql(
+    `INSERT INTO programs (id, title, sync_dirty, created_at, updated_at) VALUES ($1, 'Sunday', 0, $2, $2)`,
+    [PROGRAM_ID, at],
+  );
+  for (const [position, song] of SONGS.entries()) {
+    await sql(
+      `INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES ($1, $2, $3, $4, $4)`,
+      [song.id, song.title, song.lyrics, at],
+    );
+    await sql(
+      `INSERT INTO program_entries (id, program_id, position, song_id, created_at, updated_at)
+       VALUES ($1, $2, $3, $4, $5, $5)`,
+      [`7b2e0d4f-3c5e-4f90-8b82-1d3e5f7a9c2${position}`, PROGRAM_ID, position, song.id, at],
+    );
+  }
+  await page.evaluate(`location.hash = '#/app/programs/${PROGRAM_ID}/run'`);
+  await until(page, `${deckSlot}?.dataset.ready === 'true'`, 30_000);
+  await page
+    .getByRole('toolbar', { name: 'Share and output' })
+    .getByRole('button', { name: 'Audience output' })
+    .click();
+  const deadline = Date.now() + 30_000;
+  while (pageEndingWith(host.browser, '/output-desktop.html') === null) {
+    if (Date.now() > deadline) throw new Error('the audience output window never opened');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  output = pageEndingWith(host.browser, '/output-desktop.html')!;
+  await page.bringToFront();
+}, 180_000);
+
+afterAll(async () => {
+  await host?.stop();
+});
+
+describe('the run deck drives the audience window', () => {
+  it('acts on its keys only when nothing else holds them', async () => {
+    await page.locator('[data-slot="run-deck"]').click({ position: { x: 600, y: 30 } });
+    await page.keyboard.press('ArrowRight');
+    await deckAt(0, 1);
+    await audienceShows('Grace two');
+
+    // Each context: how to get into it, how to leave it.
+    const held: { context: string; enter: () => Promise<void>; leave: () => Promise<void> }[] = [
+      {
+        context: 'shortcut list',
+        enter: async () => {
+          await page.keyboard.press('?');
+          await until(
+            page,
+            `document.querySelector('[role="dialog"]')?.textContent.includes('Keyboard shortcuts')`,
+          );
+        },
+        leave: async () => {
+          await page.keyboard.press('?');
+          await until(page, `document.querySelector('[role="dialog"]') === null`);
+        },
+      },
+      {
+        context: 'Share clicker dialog',
+        enter: async () => {
+          await page
+            .getByRole('toolbar', { name: 'Share and output' })
+            .getByRole('button', { name: 'Clicker' })
+            .click();
+          await until(
+            page,
+            `document.querySelector('[role="dialog"]')?.textContent.includes('Share clicker')`,
+          );
+        },
+        leave: async () => {
+          await page.keyboard.press('Escape');
+          await until(page, `document.querySelector('[role="dialog"]') === null`);
+        },
+      },
+      {
+        context: 'Bible mode',
+        enter: async () => {
+          await page.keyboard.press('F7');
+          await until(
+            page,
+            `document.querySelector('[data-slot="bible-toggle"]')?.getAttribute('aria-pressed') === 'true'`,
+          );
+        },
+        leave: async () => {
+          await page.locator('[data-slot="bible-toggle"]').click();
+          await until(
+            page,
+            `document.querySelector('[data-slot="bible-toggle"]')?.getAttribute('aria-pressed') === 'false'`,
+          );
+        },
+      },
+    ];
+    for (const { context, enter, leave } of held) {
+      await enter();
+      // (Space is left out: inside a dialog it presses the focused button, as it should.)
+      for (const key of ['ArrowRight', 'b', '.']) await page.keyboard.press(key);
+      await audienceStays('Grace two');
+      expect(await page.evaluate(`${deckSlot}.dataset.slide`), context).toBe('1');
+      expect(await page.evaluate(`${deckSlot}.dataset.status`), context).toBe('live');
+      await leave();
+    }
+    await page.keyboard.press('ArrowLeft');
+    await deckAt(0, 0);
+    await audienceShows('Grace one');
+  });
+
+  it('lets a paired phone step and black out the show over HTTP, and not under the pause', async () => {
+    await page
+      .getByRole('toolbar', { name: 'Share and output' })
+      .getByRole('button', { name: 'Share network' })
+      .click();
+    await until(page, `document.querySelector('[aria-label="Sharing on"]') !== null`);
+    const status = await inPage<{ lan_url: string; pairing_code: string }>(
+      page,
+      `return shell.invoke('clicker_server_status');`,
+    );
+    const url = new URL(status.lan_url);
+    const post = (route: string, body: unknown, token?: string): Promise<InsideReply> => {
+      const text = JSON.stringify(body);
+      return host.requestInside(
+        CLICKER_PORT,
+        'POST',
+        url.pathname + route,
+        {
+          Host: url.host,
+          Origin: url.origin,
+          'Content-Type': 'application/json',
+          'Content-Length': String(Buffer.byteLength(text)),
+          ...(token === undefined ? {} : { 'X-Quarn-Device-Token': token }),
+        },
+        text,
+      );
+    };
+    const paired = await post('/pair', { pairing_code: status.pairing_code });
+    expect(paired.status).toBe(200);
+    const token = (JSON.parse(paired.body) as { device_token: string }).device_token;
+
+    expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
+    await deckAt(0, 1);
+    await audienceShows('Grace two');
+
+    expect((await post('/blackout', { blackout: true }, token)).status).toBe(200);
+    await until(
+      output,
+      `document.querySelector('main[aria-label="Projection output"]')?.dataset.blackout === 'true'`,
+    );
+    expect((await post('/blackout', { blackout: false }, token)).status).toBe(200);
+    await until(
+      output,
+      `document.querySelector('main[aria-label="Projection output"]')?.dataset.blackout !== 'true'`,
+    );
+    await audienceShows('Grace two');
+
+    await page.getByRole('button', { name: /Clickers on/ }).click();
+    await until(page, `document.body.textContent.includes('Clickers paused')`);
+    expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
+    await audienceStays('Grace two');
+    expect(await page.evaluate(`${deckSlot}.dataset.slide`)).toBe('1');
+
+    await page.getByRole('button', { name: /Clickers paused/ }).click();
+    expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
+    await audienceShows('Grace three');
+  });
+
+  it('puts John 3:16 on the audience window from Bible mode (F7)', async () => {
+    await page.locator('[data-slot="run-deck"]').click({ position: { x: 600, y: 30 } });
+    await page.keyboard.press('F7');
+    await page.getByRole('combobox', { name: 'Bible reference' }).fill('John 3:16');
+    await until(
+      page,
+      `document.querySelector('[aria-label="Preview"] [data-slot="bible-live-stage"]')?.textContent.includes('loved the world')`,
+    );
+    await page.getByRole('button', { name: 'Send live (F5)' }).click();
+    await audienceShows('For God so loved the world');
+    await page.locator('[data-slot="bible-toggle"]').click();
+  });
+
+  it('shows an overlay set applied from the editor on the audience window, and hides it', async () => {
+    await page
+      .getByRole('toolbar', { name: 'Share and output' })
+      .getByRole('button', { name: 'Overlays' })
+      .click();
+    await page.getByRole('button', { name: 'Text', exact: true }).click();
+    await page.getByLabel('Text', { exact: true }).fill('Welcome home');
+    await page.getByRole('button', { name: 'Apply 1 change' }).click();
+    await audienceShows('Welcome home');
+    await page.getByRole('button', { name: 'Hide on screens' }).click();
+    await until(output, `!${audience}.includes('Welcome home')`);
+  });
+});
