@@ -1,7 +1,7 @@
 // The route /app/slides: the custom slide decks as cards with a picture of
 // each deck's first slide, and the ways to make a new one.
 import { Link, useNavigate } from '@tanstack/react-router';
-import { LayoutTemplateIcon, PlusIcon, PresentationIcon } from 'lucide-react';
+import { LayoutTemplateIcon, PlusIcon, PresentationIcon, UploadIcon } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
 import { useRepositories } from '../repositories';
 import {
@@ -21,6 +21,7 @@ import { SceneView } from '../../present/renderers/scene-view';
 import { LibraryHeader } from '../shared/library-header';
 import { LibrarySectionTabs } from '../shared/library-section-tabs';
 import { NewSlideDeckDialog } from './new-slide-deck-dialog';
+import { usePptxImport } from './pptx/use-pptx-import';
 import type { SlideScene } from './scene-types';
 import { withSlideImageSources } from './slide-image-store';
 
@@ -143,6 +144,29 @@ export function SlidesPage() {
     }
   };
 
+  const importPptx = usePptxImport();
+  const pptxInput = useRef<HTMLInputElement>(null);
+  const [importing, setImporting] = useState(false);
+  const [importLine, setImportLine] = useState<{ text: string; error: boolean } | null>(null);
+  const importFile = async (file: File) => {
+    setImporting(true);
+    setImportLine(null);
+    try {
+      const result = await importPptx(file);
+      const count = `${result.slideCount} ${result.slideCount === 1 ? 'slide' : 'slides'}`;
+      setImportLine({
+        text: `“${result.deck.title}” added to Slides (${count}${result.capped ? ', capped at 40' : ''}).`,
+        error: false,
+      });
+      generation.current++;
+      const card = await pictured(result.deck);
+      setDecks((current) => [card, ...current.filter((entry) => entry.id !== card.id)]);
+    } catch (thrown) {
+      setImportLine({ text: messageOf(thrown, 'Unable to import slides'), error: true });
+    } finally {
+      setImporting(false);
+    }
+  };
   const openCreate = () => {
     setCreateError(null);
     setCreating(true);
@@ -162,6 +186,26 @@ export function SlidesPage() {
         description="Custom slide decks you can add to programs."
         action={
           <>
+            <input
+              ref={pptxInput}
+              type="file"
+              hidden
+              data-slot="pptx-input"
+              accept=".pptx,application/vnd.openxmlformats-officedocument.presentationml.presentation"
+              onChange={(event) => {
+                const file = event.target.files?.[0];
+                event.target.value = '';
+                if (file) void importFile(file);
+              }}
+            />
+            <Button
+              variant="outline"
+              pending={importing}
+              onClick={() => pptxInput.current?.click()}
+            >
+              <UploadIcon aria-hidden />
+              Import PowerPoint
+            </Button>
             <Button variant="outline" onClick={() => setTemplating(true)}>
               <LayoutTemplateIcon aria-hidden />
               From a template
@@ -171,6 +215,14 @@ export function SlidesPage() {
         }
       />
       <LibrarySectionTabs active="slides" counts={{ slides: loading ? null : decks.length }} />
+      {importLine !== null && (
+        <p
+          role={importLine.error ? 'alert' : 'status'}
+          className={importLine.error ? 'text-sm text-red-400' : 'text-sm'}
+        >
+          {importLine.text}
+        </p>
+      )}
       {loadError && (
         <p role="alert" className="text-sm text-amber-400">
           Could not load slides.

@@ -8,6 +8,7 @@ import { useWideLayout } from '../../core/layout/use-wide-layout';
 import type { MediaItem } from '../../library/media/media-repository';
 import type { Song } from '../../library/songs/song-repository';
 import { AddMediaButton, type AddMediaControl } from '../../library/media/add-media-button';
+import { usePptxImport } from '../../library/slides/pptx/use-pptx-import';
 import type { SongFormValues } from '../../library/songs/editor';
 import { LookOverrideControls } from '../../library/look-override/look-override-controls';
 import type { LookOverride } from '../../library/look-override/look-override';
@@ -77,6 +78,7 @@ export function ProgramBuilder({
   const [newSongOpen, setNewSongOpen] = useState(false);
   const [newSongError, setNewSongError] = useState<string | null>(null);
   const addMedia = useRef<AddMediaControl>(null);
+  const importPptx = usePptxImport();
   const dragging = useRef<SetlistDragging>({ payload: null });
 
   const items = program.items;
@@ -540,6 +542,7 @@ export function ProgramBuilder({
       <AddMediaButton
         hideButton
         controlRef={addMedia}
+        importPresentation={importPptx}
         disabled={busy}
         onCreated={(item) => {
           state.addMediaFirst(item);
