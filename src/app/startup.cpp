@@ -223,7 +223,11 @@ int run(int argc, char** argv) {
   boost::asio::io_context bridge_io;
   shell::bridge::BridgeOptions bridge_options;
   bridge_options.port = bridge_port;
-  bridge_options.content_security_policy = config.content_security_policy(bridge_port);
+  // Test mode may admit loopback stand-ins of the outside services (update
+  // site, sync backend) that a test build of the UI is pointed at.
+  bridge_options.content_security_policy =
+      test_mode ? config.content_security_policy(bridge_port, env("QUARN_TEST_CONNECT_SRC").value_or(""))
+                : config.content_security_policy(bridge_port);
   bridge_options.media_scope = media_scope;
   // In test mode the first call of the main page is reported, which times a
   // cold start up to the page's first script.

@@ -6,6 +6,7 @@
 #include "media_import/file_url.h"
 #include "media_import/media_paths.h"
 #include "media_import/media_texts.h"
+#include "media_import/slide_image_store.h"
 #include "shell/arguments.h"
 
 namespace quarn::media_import {
@@ -95,6 +96,14 @@ void add_media_import_commands(app::CommandTable& table, MediaImportServices& se
                    shell::require_bytes(args, "bytes", "import_media_bytes"));
                return [&services, file_name, accepted, bytes] {
                  return import_media_bytes(services, file_name, *bytes, accepted);
+               };
+             }});
+  table.add({"save_slide_image", app::RunsOn::main_thread, [&services](const shell::Json& args) -> app::CommandBody {
+               auto path = shell::require_string(args, "path", "save_slide_image");
+               auto mime_type = shell::require_string(args, "mimeType", "save_slide_image");
+               auto bytes = shell::require_bytes(args, "data", "save_slide_image");
+               return [&services, path, mime_type, bytes = std::move(bytes)] {
+                 return save_slide_image(path, mime_type, bytes, services.media_folder);
                };
              }});
   table.add({"media_data_dir", app::RunsOn::main_thread, [&services](const shell::Json&) -> app::CommandBody {

@@ -5,6 +5,7 @@
 //   resolve_media_path          (main thread) {relativePath} -> absolute path
 //   media_data_dir              (main thread) -> path of the media folder
 //   import_media_bytes          (main thread) {fileName, bytes, kinds?} -> ImportedMedia
+//   save_slide_image            (main thread) {path, mimeType, data} -> "slides/<path>"
 #include "app/commands.h"
 #include "media_import/dropped_paths.h"
 #include "media_import/import_media_bytes.h"

@@ -19,9 +19,8 @@ bool has_drive_prefix(std::string_view path) {
   return path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':';
 }
 
-// True when `inner` is `outer` or lies below it, both canonical, compared by
-// component (so "/media-old" is not inside "/media"). The folder itself is
-// then refused as not being a file.
+}  // namespace
+
 bool lies_inside(const fs::path& inner, const fs::path& outer) {
   auto i = inner.begin();
   for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
@@ -29,8 +28,6 @@ bool lies_inside(const fs::path& inner, const fs::path& outer) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string normalise_relative_media_path(std::string_view relative_path) {
   std::string text(relative_path);

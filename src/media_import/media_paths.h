@@ -1,6 +1,7 @@
 #pragma once
 // Turning a stored relative path back into a file the web view may load, and
 // naming the media folder. Nothing outside the media folder is ever answered.
+#include <filesystem>
 #include <string>
 #include <variant>
 
@@ -13,6 +14,10 @@ namespace quarn::media_import {
 // backslashes became slashes and the text was trimmed: no leading slash, no
 // drive or network prefix, no "..".
 bool is_acceptable_relative_media_path(std::string_view normalised);
+
+// True when `inner` is `outer` or lies below it, both canonical, compared by
+// component (so "/media-old" is not inside "/media").
+bool lies_inside(const std::filesystem::path& inner, const std::filesystem::path& outer);
 
 // Backslashes to forward slashes, then ASCII white space trimmed at both ends.
 std::string normalise_relative_media_path(std::string_view relative_path);

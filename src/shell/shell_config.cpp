@@ -1,6 +1,8 @@
 #include "shell/shell_config.h"
 
 #include <map>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <stdexcept>
 
@@ -41,6 +43,23 @@ std::string ShellConfig::content_security_policy(std::uint16_t bridge_port) cons
     for (const auto& source : directive.at(1)) out += " " + fill(source.get<std::string>(), settings, extra);
   }
   return out;
+}
+
+std::string ShellConfig::content_security_policy(std::uint16_t bridge_port,
+                                                 const std::string& extra_connect) const {
+  static const std::regex loopback_origin(R"(^http://(127\.0\.0\.1|localhost):[0-9]{1,5}$)");
+  std::string admitted;
+  std::istringstream words(extra_connect);
+  for (std::string word; words >> word;) {
+    if (std::regex_match(word, loopback_origin)) admitted += " " + word;
+  }
+  std::string policy = content_security_policy(bridge_port);
+  if (admitted.empty()) return policy;
+  const auto at = policy.find("connect-src");
+  if (at == std::string::npos) return policy;
+  const auto end = policy.find(';', at);
+  policy.insert(end == std::string::npos ? policy.size() : end, admitted);
+  return policy;
 }
 
 ShellConfig build_shell_config(const std::vector<util::EmbeddedFile>& files) {

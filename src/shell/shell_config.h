@@ -31,6 +31,10 @@ struct ShellConfig {
   Json settings;  // build settings: maker site, sync backend domain, ...
   // The policy with the bridge origin filled in.
   std::string content_security_policy(std::uint16_t bridge_port) const;
+  // The same policy whose connect-src also admits `extra_connect`: loopback
+  // origins ("http://127.0.0.1:<port>" or "http://localhost:<port>") of the
+  // stand-ins that test mode points the UI at; any other source is ignored.
+  std::string content_security_policy(std::uint16_t bridge_port, const std::string& extra_connect) const;
 
   Json csp_directives;  // [[directive, [sources]]] with {placeholders}
 };

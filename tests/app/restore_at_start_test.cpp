@@ -15,6 +15,7 @@
 
 #include "db/migrations.h"
 #include "shell/sql/migrator.h"
+#include "support/temp_dir.h"
 
 namespace quarn::app {
 namespace {
@@ -24,23 +25,9 @@ using SqliteHandle = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 
 // ---------------------------------------------------------------- fixtures
 
-class TempDir {
+class TempDir : public quarn::test::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quarn-restore-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempDir() : quarn::test::TempDir("quarn-restore") {}
 };
 
 void write_file(const fs::path& path, const std::string& bytes) {

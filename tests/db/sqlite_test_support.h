@@ -11,26 +11,14 @@
 
 #include "shell/sql/connection.h"
 
+#include "support/temp_dir.h"
+
 namespace quarn::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
+class TempDir : public quarn::test::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quarn-sql-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : quarn::test::TempDir("quarn-sql") {}
 };
 
 // The error text of one statement, or nullopt when it ran.

@@ -20,46 +20,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 namespace quarn::media_import::test {
 namespace fs = std::filesystem;
 
-class TempDir {
+class TempDir : public quarn::test::TempDir {
  public:
-  TempDir() {
-    std::random_device device;
-    path_ = fs::temp_directory_path() / ("quarn-media-test-" + std::to_string(device()) + std::to_string(device()));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempDir() : quarn::test::TempDir("quarn-media-test") {}
 };
-
-inline void write_file(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-inline std::string random_bytes(std::size_t n, unsigned seed) {
-  std::mt19937 engine(seed);
-  std::string out(n, '\0');
-  for (auto& c : out) c = static_cast<char>(engine() & 0xFF);
-  return out;
-}
+using quarn::test::random_bytes;
+using quarn::test::read_file;
+using quarn::test::write_file;
 
 // Names of the entries of a folder, sorted; empty when it does not exist.
 inline std::vector<std::string> entries(const fs::path& folder) {

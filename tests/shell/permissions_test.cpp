@@ -14,6 +14,7 @@ TEST(CompiledPermissions, EachWindowGetsOnlyItsGrants) {
   } cases[] = {
       {"db_uri", true, true, false},
       {"resolve_media_path", true, true, false},
+      {"save_slide_image", true, false, false},
       {"plugin:sql|load", true, true, false},
       {"plugin:sql|select", true, true, false},
       {"plugin:sql|execute", true, false, false},
@@ -70,7 +71,16 @@ TEST(CompiledConfiguration, MainWindowAndPolicy) {
   EXPECT_NE(csp.find("media-src 'self' http://localhost:17891/asset/ blob:"), std::string::npos);
   EXPECT_NE(csp.find("frame-src 'self' https://www.youtube-nocookie.com"), std::string::npos);
   ASSERT_EQ(config.updater_endpoints.size(), 1u);
-  EXPECT_TRUE(config.updater_endpoints[0].ends_with("/desktop/windows/update.json"));
+  EXPECT_TRUE(config.updater_endpoints[0].ends_with("/desktop/linux/update.json"));
+
+  // Test mode's loopback stand-ins join connect-src only; nothing else may be admitted.
+  const auto with_stubs = config.content_security_policy(
+      17891, "http://127.0.0.1:4100 https://evil.example http://localhost:99 'unsafe-eval' http://127.0.0.1:1/x");
+  const auto connect = with_stubs.substr(with_stubs.find("connect-src"));
+  EXPECT_EQ(connect.substr(0, connect.find(';')),
+            csp.substr(csp.find("connect-src"), csp.substr(csp.find("connect-src")).find(';')) +
+                " http://127.0.0.1:4100 http://localhost:99");
+  EXPECT_EQ(config.content_security_policy(17891, "https://evil.example"), csp);
 }
 
 TEST(CompiledConfiguration, MalformedFilesAreNamed) {

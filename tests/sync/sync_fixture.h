@@ -9,40 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace quarn::sync::test {
 namespace fs = std::filesystem;
 
-class TempDir {
+class TempDir : public quarn::test::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quarn-sync-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempDir() : quarn::test::TempDir("quarn-sync-test") {}
 };
-
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-inline void write_file(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using quarn::test::read_file;
+using quarn::test::write_file;
 
 inline mode_t mode_of(const fs::path& path) {
   struct stat info {};

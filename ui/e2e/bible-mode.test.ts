@@ -1,15 +1,14 @@
 // Bible mode in the real host's Chromium, reading the shipped Bible files the host serves:
 // a typed reference is previewed on its stage and goes live with the Send button.
-import { rmSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { startHost, type RunningHost } from './harness';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { type RunningHost } from './harness';
 import { until } from './shell';
 
 const PAGE = 'e2e/fixtures/bible-mode.html';
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let host: RunningHost;
 let page: Page;
 const pageErrors: string[] = [];
@@ -24,8 +23,8 @@ const sent = () =>
   page.evaluate(() => JSON.parse(document.getElementById('sent')!.textContent) as Sent[]);
 
 beforeAll(async () => {
-  uiDir = await buildFixtureUi([PAGE]);
-  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([PAGE]);
+  host = fixture.host;
   page = host.mainPage;
   page.on('pageerror', (error) => pageErrors.push(String(error)));
   await page.goto(`${host.bridgeOrigin}/${PAGE}`);
@@ -33,8 +32,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
 });
 
 describe('Bible mode', () => {

@@ -29,7 +29,7 @@ describe('the sync button', () => {
     const dialog = page.getByRole('dialog', { name: 'Sign in to Quarn' });
     await dialog.waitFor();
     expect(await dialog.getByRole('alert').textContent()).toBe(
-      'Cloud sync is not available in this build. Install the latest Quarn for Windows from quarn.app/download.',
+      'Cloud sync is not available in this build. Install the latest Quarn for Linux from quarn.app/download.',
     );
     expect(await dialog.getByLabel('Email').getAttribute('autocomplete')).toBe('username');
     await page.keyboard.press('Escape');

@@ -2,12 +2,13 @@
 // serve (QUARN_UI_DIR), for browser tests of components that no finished
 // screen shows yet. The fixture pages import the real modules; only their
 // wiring is the test's own.
-import { cpSync, existsSync, mkdtempSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { build } from 'vite';
+import { startHost, type HostOptions, type RunningHost } from './harness';
 
 const uiRoot = resolve(import.meta.dirname, '..');
 
@@ -36,4 +37,36 @@ export async function buildFixtureUi(pages: readonly string[]): Promise<string> 
     },
   });
   return dir;
+}
+
+export interface FixtureHost {
+  host: RunningHost;
+  /** Stops the host and removes the built fixture folder. */
+  stop(): Promise<void>;
+}
+
+/** Builds the fixture pages and starts the host serving them (QUARN_UI_DIR). */
+export async function startFixtureHost(
+  pages: readonly string[],
+  options: HostOptions = {},
+): Promise<FixtureHost> {
+  const uiDir = await buildFixtureUi(pages);
+  const removeUi = () => rmSync(uiDir, { recursive: true, force: true });
+  let host: RunningHost;
+  try {
+    host = await startHost({ ...options, env: { ...options.env, QUARN_UI_DIR: uiDir } });
+  } catch (error) {
+    removeUi();
+    throw error;
+  }
+  return {
+    host,
+    stop: async () => {
+      try {
+        await host.stop();
+      } finally {
+        removeUi();
+      }
+    },
+  };
 }

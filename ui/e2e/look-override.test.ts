@@ -1,11 +1,10 @@
 // The program look override panel in the real host: what the panel shows and
 // what reaches the programs row in quarn.db.
-import { rmSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { startHost, type RunningHost } from './harness';
-import { inPage, until } from './shell';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { type RunningHost } from './harness';
+import { hostSql, until } from './shell';
 
 const PAGE = 'e2e/fixtures/look-override.html';
 const PROGRAM_ID = '6f1c2a3b-4d5e-4f60-8a7b-9c0d1e2f3a4b';
@@ -20,21 +19,11 @@ interface OverrideRow {
   sync_dirty: number;
 }
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let host: RunningHost;
 let page: Page;
 
-async function sql<T>(query: string, values: unknown[] = []): Promise<T[]> {
-  return inPage<T[]>(
-    host.mainPage,
-    `const db = await shell.invoke('db_uri');
-     await shell.sqlLoad(db);
-     return arg.select
-       ? await shell.sqlSelect(db, arg.query, arg.values)
-       : [await shell.sqlExecute(db, arg.query, arg.values)];`,
-    { query, values, select: /^\s*SELECT/i.test(query) },
-  );
-}
+const sql = <T>(query: string, values: unknown[] = []) => hostSql(host.mainPage)<T>(query, values);
 
 async function overrideRow(): Promise<OverrideRow> {
   const rows = await sql<OverrideRow>(
@@ -54,8 +43,8 @@ async function typeTempo(text: string): Promise<void> {
 }
 
 beforeAll(async () => {
-  uiDir = await buildFixtureUi([PAGE]);
-  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([PAGE]);
+  host = fixture.host;
   await until(host.mainPage, `document.querySelector('[data-screen]')`);
   await sql(
     `INSERT INTO programs (id, title, override_enabled, tempo_override, sync_dirty, created_at, updated_at)
@@ -68,8 +57,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
 });
 
 describe('look override panel', () => {

@@ -2,16 +2,15 @@
 // moving, the look's size on a fluid stage, the karaoke reveal following the
 // animation clock, a long line fitted to its stage, and nothing left running after
 // the stage is taken away.
-import { rmSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { startHost, type RunningHost } from './harness';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { type RunningHost } from './harness';
 import { eventually, until } from './shell';
 
 const PAGE = 'e2e/fixtures/lyric-stage.html';
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let host: RunningHost;
 let page: Page;
 const pageErrors: string[] = [];
@@ -49,8 +48,8 @@ async function particlePixels(): Promise<{ count: number; print: string }> {
 }
 
 beforeAll(async () => {
-  uiDir = await buildFixtureUi([PAGE]);
-  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([PAGE]);
+  host = fixture.host;
   page = host.mainPage;
   page.on('pageerror', (error) => pageErrors.push(String(error)));
   await page.goto(`${host.bridgeOrigin}/${PAGE}`);
@@ -59,8 +58,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
 });
 
 describe('lyric stage in the browser', () => {

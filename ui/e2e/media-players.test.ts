@@ -7,8 +7,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { startHost, type RunningHost } from './harness';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { type RunningHost } from './harness';
 import { until } from './shell';
 
 const DECK_PAGE = 'e2e/fixtures/media-player-deck.html';
@@ -40,7 +40,7 @@ function toneWav(seconds: number, sampleRate = 8000): Buffer {
   return Buffer.concat([header, data]);
 }
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let appDataDir = '';
 let host: RunningHost;
 let deck: Page;
@@ -83,8 +83,8 @@ beforeAll(async () => {
   mkdirSync(mediaDir, { recursive: true });
   const clipPath = join(mediaDir, 'clip.wav');
   writeFileSync(clipPath, toneWav(CLIP_SECONDS));
-  uiDir = await buildFixtureUi([DECK_PAGE, OUTPUT_PAGE]);
-  host = await startHost({ appDataDir, env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([DECK_PAGE, OUTPUT_PAGE], { appDataDir });
+  host = fixture.host;
   clipUrl = `${host.bridgeOrigin}/asset/${encodeURIComponent(clipPath)}`;
   deck = host.mainPage;
   await deck.goto(`${host.bridgeOrigin}/${DECK_PAGE}`);
@@ -94,8 +94,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
   if (appDataDir) rmSync(appDataDir, { recursive: true, force: true });
 });
 

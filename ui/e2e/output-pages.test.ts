@@ -2,11 +2,10 @@
 // on the present channel, the output window opened on its shipped page draws the slide,
 // blanks in a blackout, and catches up from the stored live state that no message
 // announced; the confidence window shows the slide now and the one next.
-import { rmSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { startHost, type RunningHost } from './harness';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { type RunningHost } from './harness';
 import { inPage, until } from './shell';
 
 const DECK_PAGE = 'e2e/fixtures/present-deck.html';
@@ -30,7 +29,7 @@ const cues = [
   cue(2, 'Be Thou My Vision', 'Be thou my vision O Lord of my heart'),
 ];
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let host: RunningHost;
 let deck: Page;
 let output: Page;
@@ -43,16 +42,15 @@ const area = `document.querySelector('main[aria-label="Projection output"]')`;
 const stageText = `(${area}?.querySelector('[data-slot="output-layer"]')?.textContent ?? '')`;
 
 beforeAll(async () => {
-  uiDir = await buildFixtureUi([DECK_PAGE]);
-  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([DECK_PAGE]);
+  host = fixture.host;
   deck = host.mainPage;
   await deck.goto(`${host.bridgeOrigin}/${DECK_PAGE}`);
   await until(deck, 'window.__deck !== undefined');
 });
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
 });
 
 describe('output page in the real output window', () => {

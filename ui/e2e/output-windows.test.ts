@@ -1,16 +1,15 @@
 // The output windows panel in the real host: the audience output and the
 // confidence monitor opened from the operator window as real Chromium windows,
 // closed with the panel and by hand, and the operator page told each time.
-import { rmSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { pageEndingWith, startHost, type RunningHost } from './harness';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { pageEndingWith, type RunningHost } from './harness';
 import { inPage, until } from './shell';
 
 const PAGE = 'e2e/fixtures/output-windows.html';
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let host: RunningHost;
 let main: Page;
 
@@ -48,8 +47,8 @@ async function noPageEndingWith(path: string): Promise<void> {
 }
 
 beforeAll(async () => {
-  uiDir = await buildFixtureUi([PAGE]);
-  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([PAGE]);
+  host = fixture.host;
   main = host.mainPage;
   await main.goto(`${host.bridgeOrigin}/${PAGE}`);
   // This machine wants the stage screen in a window, the audience one full-screen.
@@ -63,8 +62,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
 });
 
 describe('output windows from the operator window', () => {

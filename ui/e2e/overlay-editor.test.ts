@@ -1,11 +1,10 @@
 // The overlay editor in the real host: a text overlay added, dragged onto the
 // safe margin and applied ends up in the live-state row of quarn.db.
-import { rmSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { startHost, type RunningHost } from './harness';
-import { inPage, until } from './shell';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { type RunningHost } from './harness';
+import { hostSql, until } from './shell';
 
 const PAGE = 'e2e/fixtures/overlay-editor.html';
 const PROGRAM_ID = '3b7e2d10-5c4a-4e8f-9a61-0d2c4b6e8f10';
@@ -18,21 +17,11 @@ interface LiveRow {
   program_id: string | null;
 }
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let host: RunningHost;
 let page: Page;
 
-async function sql<T>(query: string, values: unknown[] = []): Promise<T[]> {
-  return inPage<T[]>(
-    host.mainPage,
-    `const db = await shell.invoke('db_uri');
-     await shell.sqlLoad(db);
-     return arg.select
-       ? await shell.sqlSelect(db, arg.query, arg.values)
-       : [await shell.sqlExecute(db, arg.query, arg.values)];`,
-    { query, values, select: /^\s*SELECT/i.test(query) },
-  );
-}
+const sql = <T>(query: string, values: unknown[] = []) => hostSql(host.mainPage)<T>(query, values);
 
 async function liveRow(): Promise<LiveRow> {
   const rows = await sql<LiveRow>(
@@ -53,8 +42,8 @@ async function waitForRow(check: (row: LiveRow) => boolean): Promise<LiveRow> {
 }
 
 beforeAll(async () => {
-  uiDir = await buildFixtureUi([PAGE]);
-  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([PAGE]);
+  host = fixture.host;
   await until(host.mainPage, `document.querySelector('[data-screen]')`);
   await sql(
     `INSERT INTO programs (id, title, sync_dirty, created_at, updated_at)
@@ -67,8 +56,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
 });
 
 describe('overlay editor', () => {

@@ -1,12 +1,11 @@
 // The present channel between real windows of the host: the main window publishes, an
 // output window opened later through the window operations hears it on both roads, and
 // a hand-made bad message is dropped by the receiver.
-import { rmSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
 import type { Received } from './fixtures/present-receiver-page';
-import { startHost, type RunningHost } from './harness';
+import { type RunningHost } from './harness';
 import { until } from './shell';
 
 const DECK_PAGE = 'e2e/fixtures/present-deck.html';
@@ -47,7 +46,7 @@ const passage = {
 const clock = { playing: true, mediaTime: 42, at: 1_700_000_000_000, muted: false, volume: 1 };
 const overlaySet = { rev: 5, hidden: false, programId: PROGRAM_ID, items: [] };
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let host: RunningHost;
 let deck: Page;
 let output: Page;
@@ -86,16 +85,15 @@ async function settle(): Promise<void> {
 }
 
 beforeAll(async () => {
-  uiDir = await buildFixtureUi([DECK_PAGE, RECEIVER_PAGE]);
-  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([DECK_PAGE, RECEIVER_PAGE]);
+  host = fixture.host;
   deck = host.mainPage;
   await deck.goto(`${host.bridgeOrigin}/${DECK_PAGE}`);
   await until(deck, 'window.__deck !== undefined');
 });
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
 });
 
 describe('present channel between windows', () => {

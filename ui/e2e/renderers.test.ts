@@ -8,13 +8,13 @@ import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { startHost, type RunningHost } from './harness';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { type RunningHost } from './harness';
 import { until } from './shell';
 
 const PAGE = 'e2e/fixtures/renderers.html';
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let appDataDir = '';
 let imagePath = '';
 let host: RunningHost;
@@ -63,8 +63,8 @@ beforeAll(async () => {
   imagePath = join(mediaDir, 'logo.png');
   writeFileSync(imagePath, redPng(40, 20));
 
-  uiDir = await buildFixtureUi([PAGE]);
-  host = await startHost({ appDataDir, env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([PAGE], { appDataDir });
+  host = fixture.host;
   page = host.mainPage;
   page.on('pageerror', (error) => pageErrors.push(String(error)));
   const image = `${host.bridgeOrigin}/asset/${encodeURIComponent(imagePath)}`;
@@ -74,8 +74,7 @@ beforeAll(async () => {
 });
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
   if (appDataDir) rmSync(appDataDir, { recursive: true, force: true });
 });
 

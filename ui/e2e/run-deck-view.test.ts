@@ -2,12 +2,11 @@
 // the transport's buttons and the keys move the show, and each move lands in
 // the live row of quarn.db (read by a connection of its own).
 import { join } from 'node:path';
-import { rmSync } from 'node:fs';
 import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { startHost, type RunningHost } from './harness';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { type RunningHost } from './harness';
 import { until } from './shell';
 
 // The controller's fixture page only serves to seed the library through the
@@ -21,7 +20,7 @@ interface LiveRow {
   blackout: number;
 }
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let host: RunningHost;
 let page: Page;
 let programId = '';
@@ -58,8 +57,8 @@ const deckAt = (song: number, slide: number) =>
   );
 
 beforeAll(async () => {
-  uiDir = await buildFixtureUi([SEED_PAGE]);
-  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([SEED_PAGE]);
+  host = fixture.host;
   page = host.mainPage;
   await until(page, 'window.__QUARN_SHELL__ !== undefined');
   await page.goto(`${host.bridgeOrigin}/${SEED_PAGE}`);
@@ -85,8 +84,7 @@ beforeAll(async () => {
 }, 180_000);
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
 });
 
 describe('run deck screen in the real host', () => {

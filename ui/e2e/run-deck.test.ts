@@ -2,11 +2,10 @@
 // window move the show, each move reaches quarn.db through the bridge and the
 // SQL plug-in, and a step made elsewhere (as a phone's) comes back to the deck
 // through its poll.
-import { rmSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { startHost, type RunningHost } from './harness';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { type RunningHost } from './harness';
 import { inPage, until } from './shell';
 
 const PAGE = 'e2e/fixtures/run-deck.html';
@@ -19,7 +18,7 @@ interface LiveRow {
   present_snapshot: string;
 }
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let host: RunningHost;
 let page: Page;
 let programId = '';
@@ -57,8 +56,8 @@ const deckAt = (songIndex: number, slideIndex: number) =>
   );
 
 beforeAll(async () => {
-  uiDir = await buildFixtureUi([PAGE]);
-  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([PAGE]);
+  host = fixture.host;
   page = host.mainPage;
   await until(page, 'window.__QUARN_SHELL__ !== undefined');
   await page.goto(`${host.bridgeOrigin}/${PAGE}`);
@@ -79,8 +78,7 @@ beforeAll(async () => {
 }, 120_000);
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
 });
 
 describe('run deck in the real host', () => {

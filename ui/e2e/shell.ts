@@ -48,3 +48,20 @@ export async function eventually<T>(
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
+
+/**
+ * Runs SQL on the host's database through the page's shell client: a SELECT
+ * answers its rows, any other statement a one-item list with its result.
+ */
+export function hostSql(page: Page) {
+  return <T>(query: string, values: unknown[] = []): Promise<T[]> =>
+    inPage<T[]>(
+      page,
+      `const db = await shell.invoke('db_uri');
+       await shell.sqlLoad(db);
+       return arg.select
+         ? await shell.sqlSelect(db, arg.query, arg.values)
+         : [await shell.sqlExecute(db, arg.query, arg.values)];`,
+      { query, values, select: /^\s*SELECT/i.test(query) },
+    );
+}

@@ -1,11 +1,10 @@
 // The new-song wizard and the song editor in the real host: a song written in
 // the wizard lands in quarn.db, and an edit survives a reload through its
 // draft before it is saved.
-import { rmSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildFixtureUi } from './fixture-ui';
-import { startHost, type RunningHost } from './harness';
+import { startFixtureHost, type FixtureHost } from './fixture-ui';
+import { type RunningHost } from './harness';
 import { inPage, until } from './shell';
 
 const PAGE = 'e2e/fixtures/song-editor.html';
@@ -23,7 +22,7 @@ interface SongRow {
   updated_at: string;
 }
 
-let uiDir = '';
+let fixture: FixtureHost | undefined;
 let host: RunningHost;
 let page: Page;
 let songId = '';
@@ -41,16 +40,15 @@ async function songRows(): Promise<SongRow[]> {
 const draftKey = () => `quarn-editor-draft:song:${songId}`;
 
 beforeAll(async () => {
-  uiDir = await buildFixtureUi([PAGE]);
-  host = await startHost({ env: { QUARN_UI_DIR: uiDir } });
+  fixture = await startFixtureHost([PAGE]);
+  host = fixture.host;
   await until(host.mainPage, `document.querySelector('[data-screen]')`);
   page = host.mainPage;
   await page.goto(`${host.bridgeOrigin}/${PAGE}`);
 });
 
 afterAll(async () => {
-  await host?.stop();
-  if (uiDir) rmSync(uiDir, { recursive: true, force: true });
+  await fixture?.stop();
 });
 
 describe('song forms in the host', () => {

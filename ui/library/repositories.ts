@@ -4,6 +4,7 @@ import type { SettingsRepository } from '../core/db/settings-repository';
 import { useRepositoriesAs } from '../core/db/repositories-context';
 import type { MediaRepository } from './media/media-repository';
 import type { SlideDeckRepository } from './slides/slide-deck-repository';
+import type { SlideImageStore } from './slides/slide-image-store';
 import type { SongRepository } from './songs/song-repository';
 import type { ThemeRecord } from './themes/theme-look';
 import type { ThemeRepository } from './themes/theme-repository';
@@ -11,6 +12,8 @@ import type { ThemeRepository } from './themes/theme-repository';
 export interface LibraryRepositories {
   songs: SongRepository;
   slides: SlideDeckRepository;
+  /** Pictures placed on custom slides. */
+  slideImages: SlideImageStore;
   settings: SettingsRepository;
   media: MediaRepository;
   themes: ThemeRepository;

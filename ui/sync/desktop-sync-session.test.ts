@@ -160,7 +160,7 @@ describe('saveSyncSession', () => {
     [
       'the verify failure, in any case',
       'SYNC_SESSION_SAVE_VERIFY_FAILED',
-      'Could not save your sign-in on this computer. Windows did not store the credential — try signing in again.',
+      'Could not save your sign-in on this computer. Linux did not store the credential — try signing in again.',
     ],
     [
       'any other text',

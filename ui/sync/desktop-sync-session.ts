@@ -2,12 +2,12 @@
 // credential store (refresh token and user id only: the access token never
 // leaves this page). Writes to the store run one after another, and an older
 // session never overwrites a newer one.
+import { QUARN_PLATFORM_NAME } from '../core/build-settings';
 import { invoke, isDesktopShell } from '../core/shell';
 import type { SyncSession } from './desktop-sync-supabase-client';
 
 export const LOAD_FAILED = 'Could not read your saved sign-in on this computer. ';
-export const SAVE_NOT_VERIFIED =
-  'Could not save your sign-in on this computer. Windows did not store the credential — try signing in again.';
+export const SAVE_NOT_VERIFIED = `Could not save your sign-in on this computer. ${QUARN_PLATFORM_NAME} did not store the credential — try signing in again.`;
 export const SAVE_FAILED = 'Could not save your sign-in to this computer. ';
 export const CLEAR_FAILED = 'Could not clear your saved sign-in. ';
 

@@ -23,6 +23,7 @@
 #include "shell/bridge/bridge_server.h"
 #include "shell/event_hub.h"
 #include "shell/window_registry.h"
+#include "support/temp_dir.h"
 
 namespace quarn::shell::bridge::test {
 
@@ -30,18 +31,12 @@ namespace http = boost::beast::http;
 namespace websocket = boost::beast::websocket;
 using namespace std::chrono_literals;
 
-class TempDir {
+class TempDir : public quarn::test::TempDir {
  public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : quarn::test::TempDir("quarn-bridge") {}
 };
-
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-std::string read_file(const std::filesystem::path& path);
+using quarn::test::read_file;
+using quarn::test::write_file;
 // encodeURIComponent, as the UI turns a path into a media URL.
 std::string encode_component(std::string_view text);
 

@@ -3,6 +3,7 @@ import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DesktopDatabase } from '../../core/db';
 import { AppRoot } from './app-root';
+import { standInWindowLayout } from '../testing/page-fixture';
 
 // The database handle and the meta write are the seams here; everything else
 // (repositories, router, shell) is the real code.
@@ -38,19 +39,7 @@ beforeEach(() => {
   readyWork.shortcuts.mockClear();
   vi.useFakeTimers();
   window.location.hash = '';
-  window.matchMedia = ((query: string) => ({
-    matches: true,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  // jsdom lays nothing out; the column layout only needs the observer to exist.
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-  window.scrollTo = () => {};
+  standInWindowLayout();
 });
 
 afterEach(() => {

@@ -1,39 +1,20 @@
 // @vitest-environment jsdom
 // Where the app shell puts "Donate", and that any of them opens the one dialog.
-import { createMemoryHistory, RouterProvider } from '@tanstack/react-router';
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { RepositoriesProvider } from '../../core/db/repositories-context';
 import { createDesktopRepositories } from '../repositories';
-import { createAppRouter } from '../routing';
+import { standInWindowLayout, openRoute } from '../testing/page-fixture';
 
 let wide = true;
 
 beforeEach(() => {
   window.localStorage.clear();
-  window.matchMedia = ((query: string) => ({
-    matches: wide,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-  window.scrollTo = () => {};
+  standInWindowLayout(() => wide);
 });
 afterEach(cleanup);
 
 async function openShell() {
-  const router = createAppRouter(createMemoryHistory({ initialEntries: ['/app/songs'] }));
-  render(
-    <RepositoriesProvider repos={createDesktopRepositories()}>
-      <RouterProvider router={router} />
-    </RepositoriesProvider>,
-  );
-  await act(() => router.load());
+  await openRoute('/app/songs', createDesktopRepositories());
 }
 
 // Each "Donate" by the part of the shell that holds it.

@@ -4,6 +4,7 @@ import { OutputWindowsPanel } from '../../present/windows';
 import { DesktopDonateProvider, DonateButton } from '../donate';
 import { ShellCommandPalette } from '../palette';
 import { AutoBackupNotice } from '../settings/auto-backup-status';
+import { useUpdateManifest } from '../updates';
 import { CompactHeader, TopBar } from './headers';
 import { MobileNavigationDrawer } from './navigation-drawer';
 import { ResizableColumns } from '../../core/layout/resizable-columns';
@@ -19,6 +20,8 @@ export function AppShell({ headerActions }: { headerActions?: ReactNode }) {
   const wide = useWideLayout();
   const [collapsed, setCollapsed] = useSidebarCollapsed();
   const [drawerOpen, setDrawerOpen] = useState(false);
+  // One manifest fetch for both headers, so dismissing in one hides both.
+  const updates = useUpdateManifest();
 
   // The drawer belongs to narrow windows; widening the window closes it.
   if (wide && drawerOpen) setDrawerOpen(false);
@@ -35,10 +38,11 @@ export function AppShell({ headerActions }: { headerActions?: ReactNode }) {
   );
   const main = (
     <div className="flex h-full min-w-0 flex-col">
-      <TopBar />
+      <TopBar updates={updates} />
       {!showSidebar && (
         <CompactHeader
           wide={wide}
+          updates={updates}
           onShowSidebar={() => setCollapsed(false)}
           onOpenNavigation={() => setDrawerOpen(true)}
         />

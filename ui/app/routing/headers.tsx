@@ -3,14 +3,16 @@ import { DonateButton } from '../donate';
 import { Button } from '../../core/kit';
 import { HomeLink } from './home-link';
 import { CloudSyncButton } from '../../sync/panel';
+import { UpdateNotice, type UpdateManifestState } from '../updates';
 
 // The 44-px bar above the routed screen on windows at least 768 px wide.
-export function TopBar() {
+export function TopBar({ updates }: { updates: UpdateManifestState }) {
   return (
     <header
       data-shell-part="top-bar"
       className="hidden h-11 shrink-0 items-center justify-between gap-2 border-b px-4 md:flex"
     >
+      <UpdateNotice updates={updates} />
       <div className="ml-auto flex items-center gap-2">
         <DonateButton />
         <CloudSyncButton placement="toolbar" />
@@ -22,10 +24,12 @@ export function TopBar() {
 // Shown when the sidebar is not: below 1024 px, or while it is hidden.
 export function CompactHeader({
   wide,
+  updates,
   onShowSidebar,
   onOpenNavigation,
 }: {
   wide: boolean;
+  updates: UpdateManifestState;
   onShowSidebar: () => void;
   onOpenNavigation: () => void;
 }) {
@@ -49,6 +53,7 @@ export function CompactHeader({
         </Button>
       )}
       <HomeLink />
+      <UpdateNotice updates={updates} />
       <div className="ml-auto flex items-center gap-2">
         <DonateButton />
         <CloudSyncButton placement="toolbar" />

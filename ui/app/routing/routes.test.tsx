@@ -1,39 +1,20 @@
 // @vitest-environment jsdom
-import { createMemoryHistory, RouterProvider } from '@tanstack/react-router';
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { RepositoriesProvider } from '../../core/db/repositories-context';
 import { createDesktopRepositories } from '../repositories';
-import { createAppRouter } from './routes';
+import { standInWindowLayout, openRoute } from '../testing/page-fixture';
 
 let wide = true;
 
 beforeEach(() => {
   wide = true;
   window.localStorage.clear();
-  window.matchMedia = ((query: string) => ({
-    matches: wide,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-  window.scrollTo = () => {};
+  standInWindowLayout(() => wide);
 });
 afterEach(cleanup);
 
 async function open(path: string) {
-  const router = createAppRouter(createMemoryHistory({ initialEntries: [path] }));
-  render(
-    <RepositoriesProvider repos={createDesktopRepositories()}>
-      <RouterProvider router={router} />
-    </RepositoriesProvider>,
-  );
-  await act(() => router.load());
+  const { router } = await openRoute(path, createDesktopRepositories());
   return router;
 }
 

@@ -121,11 +121,11 @@ describe('settings page frame', () => {
       'Phone clicker on Wi-Fi',
       'Backup',
     ]);
-    screen.getByText('Quarn for Windows version ….');
+    screen.getByText('Quarn for Linux version ….');
 
     await waitFor(() => expect(server.calls('plugin:app|version')).toHaveLength(1));
     act(() => server.reply(server.calls('plugin:app|version')[0]!.id, ok('2.4.1')));
-    await screen.findByText('Quarn for Windows version 2.4.1.');
+    await screen.findByText('Quarn for Linux version 2.4.1.');
   });
 
   it('mounts the update notice when a newer version is offered', async () => {

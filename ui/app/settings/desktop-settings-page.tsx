@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { QUARN_PLATFORM_NAME } from '../../core/build-settings';
 import { listAudioOutputDevices } from '../../present/players';
 import { listDisplays, type DisplayInfo } from '../../present/windows';
 import { getAppVersion, UpdateBanner } from '../updates';
@@ -11,7 +12,7 @@ import { SettingsPanel } from './settings-panel';
 import { ShortcutsSection } from './shortcuts-section';
 
 export function aboutText(version: string | null): string {
-  return `Quarn for Windows version ${version ?? '…'}.`;
+  return `Quarn for ${QUARN_PLATFORM_NAME} version ${version ?? '…'}.`;
 }
 
 // The settings of this computer. Nothing is kept in memory between visits:

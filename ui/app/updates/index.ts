@@ -7,11 +7,15 @@ export {
   MANIFEST_TIMEOUT_MS,
   type UpdateManifest,
 } from './update-manifest';
-export { useUpdateManifest, DISMISSED_UPDATE_KEY } from './use-update-manifest';
+export {
+  useUpdateManifest,
+  DISMISSED_UPDATE_KEY,
+  type UpdateManifestState,
+} from './use-update-manifest';
 export {
   installAppUpdate,
   openDownloadPage,
   NO_SIGNED_UPDATE,
   type UpdateProgress,
 } from './install-app-update';
-export { UpdateBanner, INSTALL_FALLBACK_MESSAGE } from './update-banner';
+export { UpdateBanner, UpdateNotice, INSTALL_FALLBACK_MESSAGE } from './update-banner';

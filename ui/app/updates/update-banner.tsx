@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { Button } from '../../core/kit';
 import { currentWindowLabel } from '../../core/shell';
 import { installAppUpdate, openDownloadPage, type UpdateProgress } from './install-app-update';
-import { useUpdateManifest } from './use-update-manifest';
+import { useUpdateManifest, type UpdateManifestState } from './use-update-manifest';
 
 export const INSTALL_FALLBACK_MESSAGE =
   'Could not install the update. Try downloading the installer instead.';
@@ -17,8 +17,23 @@ export function progressText(busy: boolean, progress: UpdateProgress | null): st
   return null;
 }
 
-export function UpdateBanner({ variant = 'top-bar' }: { variant?: 'top-bar' | 'settings' }) {
-  const { manifest, updateAvailable, dismiss } = useUpdateManifest();
+type UpdateVariant = 'top-bar' | 'settings';
+
+// A notice with its own manifest fetch (the settings page).
+export function UpdateBanner({ variant = 'top-bar' }: { variant?: UpdateVariant }) {
+  return <UpdateNotice variant={variant} updates={useUpdateManifest()} />;
+}
+
+// The notice over a manifest state that its caller holds: the app shell's top
+// bar and compact header share one fetch and one dismissal.
+export function UpdateNotice({
+  variant = 'top-bar',
+  updates,
+}: {
+  variant?: UpdateVariant;
+  updates: UpdateManifestState;
+}) {
+  const { manifest, updateAvailable, dismiss } = updates;
   const [busy, setBusy] = useState(false);
   const [progress, setProgress] = useState<UpdateProgress | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -85,7 +100,10 @@ export function UpdateBanner({ variant = 'top-bar' }: { variant?: 'top-bar' | 's
   }
 
   return (
-    <div className="flex items-center gap-1 rounded-full border border-[#1ed760] px-2 py-0.5 text-xs">
+    <div
+      data-update-notice="top-bar"
+      className="flex items-center gap-1 rounded-full border border-[#1ed760] px-2 py-0.5 text-xs"
+    >
       <span>{status ?? 'New version available'}</span>
       <Button size="xs" onClick={() => void updateNow()} disabled={busy}>
         {busy && <Loader2 className="size-3 animate-spin" aria-hidden />}

@@ -1,7 +1,7 @@
-import { QUARN_PUBLIC_SITE_URL } from '../../core/build-settings';
+import { QUARN_PLATFORM_SLUG, QUARN_PUBLIC_SITE_URL } from '../../core/build-settings';
 
-export const UPDATE_MANIFEST_PATH = '/desktop/windows/latest.json';
-export const WINDOWS_DOWNLOAD_PATH = '/download/windows';
+export const UPDATE_MANIFEST_PATH = `/desktop/${QUARN_PLATFORM_SLUG}/latest.json`;
+export const PLATFORM_DOWNLOAD_PATH = `/download/${QUARN_PLATFORM_SLUG}`;
 export const DOWNLOAD_PATH = '/download';
 export const MANIFEST_TIMEOUT_MS = 8000;
 
@@ -57,7 +57,7 @@ function isUrl(value: string): boolean {
 export function readUpdateManifest(body: unknown, site?: string): UpdateManifest | null {
   if (!isRecord(body)) return null;
   if (isFullForm(body)) {
-    return { version: body.version as string, downloadUrl: siteUrl(WINDOWS_DOWNLOAD_PATH, site) };
+    return { version: body.version as string, downloadUrl: siteUrl(PLATFORM_DOWNLOAD_PATH, site) };
   }
   const { version, downloadUrl } = body;
   if (typeof version !== 'string' || version.length < 1 || version.length > 32) return null;

@@ -95,7 +95,7 @@ describe('getAppVersion', () => {
 
 describe('readUpdateManifest', () => {
   it.each<[string, unknown, unknown]>([
-    ['full form', FULL, { version: '1.0.10', downloadUrl: 'https://quarn.app/download/windows' }],
+    ['full form', FULL, { version: '1.0.10', downloadUrl: 'https://quarn.app/download/linux' }],
     [
       'another installer falls back to the short form',
       { ...FULL, filename: 'Quarn_1.0.10_arm64-setup.exe' },
@@ -120,10 +120,10 @@ describe('fetchUpdateManifest', () => {
     const fetchMock = serveManifest(FULL);
     expect(await fetchUpdateManifest()).toEqual({
       version: '1.0.10',
-      downloadUrl: 'https://quarn.app/download/windows',
+      downloadUrl: 'https://quarn.app/download/linux',
     });
     const [url, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
-    expect(url).toBe('https://quarn.app/desktop/windows/latest.json');
+    expect(url).toBe('https://quarn.app/desktop/linux/latest.json');
     expect(init.headers).toEqual({ Accept: 'application/json' });
     expect(init.cache).toBe('no-store');
 

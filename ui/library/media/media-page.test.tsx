@@ -2,11 +2,14 @@
 // The media page inside the app's routes, over a real migrated database; the
 // page's own shell client talks to a loopback server that speaks the bridge
 // protocol and plays the host's import commands and drop event.
-import { createMemoryHistory, RouterProvider } from '@tanstack/react-router';
-import { act, cleanup, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { WebSocket as NodeWebSocket } from 'ws';
-import { RepositoriesProvider } from '../../core/db/repositories-context';
+import { act, screen, waitFor, within } from '@testing-library/react';
+import { beforeEach, describe, expect, it } from 'vitest';
+import {
+  openRoute,
+  standInWindowLayout,
+  withBridgeStandIn,
+  withPageRepositories,
+} from '../../app/testing/page-fixture';
 import {
   getCachedMedia,
   resetWarmLibraryCacheForTests,
@@ -14,52 +17,18 @@ import {
 } from '../../app/cache/warm-library-cache';
 import { Toaster } from '../../core/kit';
 import type { MediaRepository } from './media-repository';
-import {
-  openTestRepositories,
-  rowOf,
-  type TestRepositories,
-} from '../../app/repositories/testing/test-repositories';
-import { createAppRouter } from '../../app/routing/routes';
-import { BridgeServer } from '../../core/shell/testing/bridge-server';
+import { rowOf, type TestRepositories } from '../../app/repositories/testing/test-repositories';
 import type { ImportedMedia, MediaItem } from './media-model';
 
-let server: BridgeServer;
+const bridge = withBridgeStandIn();
+const page = withPageRepositories();
 let t: TestRepositories;
 
-beforeAll(async () => {
-  vi.stubGlobal('WebSocket', NodeWebSocket);
-  server = await BridgeServer.start();
-  window.__QUARN_DESKTOP__ = true;
-  window.__QUARN_SHELL__ = { label: 'main', secret: server.secret, bridge: server.url };
-});
-afterAll(async () => {
-  delete window.__QUARN_DESKTOP__;
-  delete window.__QUARN_SHELL__;
-  await server.stop();
-  vi.unstubAllGlobals();
-});
-
 beforeEach(() => {
-  t = openTestRepositories();
-  resetWarmLibraryCacheForTests();
-  window.matchMedia = ((query: string) => ({
-    matches: true,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-  window.scrollTo = () => {};
-  server.answer('pick_and_import_media_files', () => ({ ok: true, value: [] }));
-  server.answer('import_dropped_media_files', () => ({ ok: true, value: [] }));
-});
-afterEach(() => {
-  cleanup();
-  t.close();
+  t = page.t;
+  standInWindowLayout();
+  bridge.server.answer('pick_and_import_media_files', () => ({ ok: true, value: [] }));
+  bridge.server.answer('import_dropped_media_files', () => ({ ok: true, value: [] }));
 });
 
 let rowClock = 0;
@@ -84,14 +53,12 @@ function imported(relativePath: string, mimeType: string): ImportedMedia {
 }
 
 async function openPage(media: MediaRepository = t.repos.media) {
-  const router = createAppRouter(createMemoryHistory({ initialEntries: ['/app/media'] }));
-  const view = render(
-    <RepositoriesProvider repos={{ ...t.repos, media }}>
-      <RouterProvider router={router} />
+  const { view } = await openRoute('/app/media', { ...t.repos, media }, (routes) => (
+    <>
+      {routes}
       <Toaster />
-    </RepositoriesProvider>,
-  );
-  await act(() => router.load());
+    </>
+  ));
   return view;
 }
 
@@ -203,7 +170,7 @@ describe('media list', () => {
 
 describe('import', () => {
   it('turns the files chosen in the dialog into cards, in order, and stores their rows', async () => {
-    server.answer('pick_and_import_media_files', () => ({
+    bridge.server.answer('pick_and_import_media_files', () => ({
       ok: true,
       value: [
         imported('u1/Sunrise.final.JPG', 'image/jpeg'),
@@ -213,11 +180,11 @@ describe('import', () => {
     }));
     await openPage();
     await screen.findByText('No media yet');
-    const calls = server.calls('pick_and_import_media_files').length;
+    const calls = bridge.server.calls('pick_and_import_media_files').length;
 
     screen.getAllByRole('button', { name: 'Upload media' })[0]!.click();
     await waitFor(() => expect(cardTitles()).toHaveLength(3));
-    expect(server.calls('pick_and_import_media_files')).toHaveLength(calls + 1);
+    expect(bridge.server.calls('pick_and_import_media_files')).toHaveLength(calls + 1);
     const rows = t.db.sqlite
       .prepare(
         'SELECT title, kind, relative_path, mime_type, sync_dirty FROM media_items ORDER BY rowid',
@@ -268,20 +235,22 @@ describe('import', () => {
       imported('d3/c.mp3', 'audio/mpeg'),
     ];
     // The host hands each dropped file out once.
-    server.answer('import_dropped_media_files', () => {
+    bridge.server.answer('import_dropped_media_files', () => {
       const taken = waiting;
       waiting = [];
       return { ok: true, value: taken };
     });
     await openPage();
     await screen.findByText('No media yet');
-    await waitFor(() => expect(server.calls('plugin:event|listen').length).toBeGreaterThan(0));
+    await waitFor(() =>
+      expect(bridge.server.calls('plugin:event|listen').length).toBeGreaterThan(0),
+    );
 
     dropFilesOnWindow();
-    server.sendEvent('quarn-media-file-drop', null, 'main');
+    bridge.server.sendEvent('quarn-media-file-drop', null, 'main');
     await waitFor(() => expect(cardTitles().sort()).toEqual(['a', 'b', 'c']));
     await waitFor(() =>
-      expect(server.calls('import_dropped_media_files').length).toBeGreaterThanOrEqual(2),
+      expect(bridge.server.calls('import_dropped_media_files').length).toBeGreaterThanOrEqual(2),
     );
     expect(cardTitles()).toHaveLength(3);
     expect(t.db.sqlite.prepare('SELECT COUNT(*) AS n FROM media_items').get()).toEqual({ n: 3 });
@@ -298,16 +267,20 @@ describe('import', () => {
   it('stops listening for drops once the page is left', async () => {
     const view = await openPage();
     await screen.findByText('No media yet');
-    await waitFor(() => expect(server.calls('plugin:event|listen').length).toBeGreaterThan(0));
-    const unlistens = server.calls('plugin:event|unlisten').length;
+    await waitFor(() =>
+      expect(bridge.server.calls('plugin:event|listen').length).toBeGreaterThan(0),
+    );
+    const unlistens = bridge.server.calls('plugin:event|unlisten').length;
     view.unmount();
-    await waitFor(() => expect(server.calls('plugin:event|unlisten').length).toBe(unlistens + 1));
+    await waitFor(() =>
+      expect(bridge.server.calls('plugin:event|unlisten').length).toBe(unlistens + 1),
+    );
 
-    const asked = server.calls('import_dropped_media_files').length;
+    const asked = bridge.server.calls('import_dropped_media_files').length;
     expect(dropFilesOnWindow().defaultPrevented).toBe(false);
-    server.sendEvent('quarn-media-file-drop', null, 'main');
+    bridge.server.sendEvent('quarn-media-file-drop', null, 'main');
     await new Promise((resolve) => setTimeout(resolve, 100));
-    expect(server.calls('import_dropped_media_files')).toHaveLength(asked);
+    expect(bridge.server.calls('import_dropped_media_files')).toHaveLength(asked);
   });
 });
 

@@ -64,7 +64,7 @@ describe('LyricStage', () => {
       label.compareDocumentPosition(paragraph) & Node.DOCUMENT_POSITION_FOLLOWING,
     ).toBeTruthy();
     expect(label.className).toBe('quarn-lyric-label');
-    expect(stage().className).toBe('quarn-stage quarn-bg-signal quarn-stage-box');
+    expect(stage().className).toBe('quarn-stage quarn-bg-signal quarn-stage-box quarn-stage-still');
     expect(block().className).toBe('quarn-lyric quarn-lyric-rise');
     expect(block().style.textTransform).toBe('uppercase');
     expect(block().style.fontWeight).toBe('700');
@@ -85,6 +85,18 @@ describe('LyricStage', () => {
       'lyric-block',
     ]);
     expect(stage().querySelector('canvas')?.getAttribute('aria-hidden')).toBe('true');
+  });
+
+  it('moves its decorations only when it fills its window', () => {
+    const { rerender } = render(<LyricStage look={look({ background: 'navy' })} lines={['one']} />);
+    const effects = () => stage().querySelector('[data-slot="stage-effects"]')!;
+    expect(stage().classList.contains('quarn-stage-still')).toBe(true);
+    expect(effects().classList.contains('quarn-fx-still')).toBe(true);
+
+    rerender(<LyricStage look={look({ background: 'navy' })} lines={['one']} fluidType fill />);
+    expect(stage().classList.contains('quarn-stage-still')).toBe(false);
+    expect(effects().classList.contains('quarn-fx-still')).toBe(false);
+    expect(effects().classList.contains('quarn-fx-navy')).toBe(true);
   });
 
   it('carries the custom size and colour as properties, sized by the custom class', () => {
@@ -193,6 +205,8 @@ describe('ThemeThumbnail', () => {
     expect(thumbnail.getAttribute('aria-hidden')).toBe('true');
     expect(thumbnail.classList.contains('quarn-bg-mist')).toBe(true);
     expect(thumbnail.querySelector('.quarn-fx-mist')).not.toBeNull();
+    expect(thumbnail.querySelector('.quarn-fx-still')).not.toBeNull();
+    expect(thumbnail.classList.contains('quarn-stage-still')).toBe(true);
     expect(thumbnail.querySelector('canvas')).toBeNull();
     const word = thumbnail.querySelector<HTMLElement>('.quarn-thumbnail-word')!;
     expect(word.textContent).toBe('Amazing');

@@ -99,7 +99,11 @@ export function LyricStage({
   const timing = karaokeTiming(lines, tempo);
   const karaoke = drawnEffect === 'karaoke' && !reducedMotion && timing.wordCount > 0;
 
-  const stageClass = [stageClassNames(look, kind), className].filter(Boolean).join(' ');
+  // Only a stage that fills its window moves; the others show the same look standing.
+  const still = !fill;
+  const stageClass = [stageClassNames(look, kind), still ? 'quarn-stage-still' : null, className]
+    .filter(Boolean)
+    .join(' ');
   const blockClass = ['quarn-lyric', `quarn-lyric-${look.transition}`, font.className]
     .filter(Boolean)
     .join(' ');
@@ -111,7 +115,7 @@ export function LyricStage({
       className={stageClass}
       style={themeLookStyleVars(look)}
     >
-      <StageEffects background={look.background} />
+      <StageEffects background={look.background} still={still} />
       <ParticleCanvas look={look} reducedMotion={reducedMotion} />
       <div
         key={key}

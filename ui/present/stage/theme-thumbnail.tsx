@@ -17,12 +17,16 @@ export function ThemeThumbnail({ look, word = 'Amazing', className }: ThemeThumb
     <div
       aria-hidden
       data-slot="theme-thumbnail"
-      className={['quarn-thumbnail', themeBackgroundClass(look.background), className]
+      className={[
+        'quarn-thumbnail quarn-stage-still',
+        themeBackgroundClass(look.background),
+        className,
+      ]
         .filter(Boolean)
         .join(' ')}
       style={themeLookStyleVars(look)}
     >
-      <StageEffects background={look.background} />
+      <StageEffects background={look.background} still />
       <span className="quarn-thumbnail-word" style={lyricTypeface(look)}>
         {word}
       </span>

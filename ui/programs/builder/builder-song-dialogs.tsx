@@ -1,24 +1,23 @@
-// The builder's two song dialogs: a new song that joins the setlist, and the
-// split editor of a song in it (with the song's own background audio).
+// The builder's two song dialogs are the library's, with their own words: a
+// new song joins the setlist, and an edited song keeps its background audio
+// in the same form.
 import { useState } from 'react';
-import {
-  cn,
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogHeader,
-  DialogTitle,
-} from '../../core/kit';
+import type { SongFormValues } from '../../library/songs/editor';
+import { EditSongDialog, NewSongDialog } from '../../library/songs/page/song-dialogs';
 import type { Song } from '../../library/songs/song-repository';
-import {
-  NEW_SONG_DIALOG_CLASS,
-  NEW_SONG_WIDE_DIALOG_CLASS,
-  NewSongWizard,
-  SONG_EDITOR_DIALOG_CLASS,
-  SongEditor,
-  type SongFormValues,
-} from '../../library/songs/editor';
 import type { ThemeRecord } from '../../library/themes/theme-look';
+
+const NEW_SONG_TEXTS = {
+  description: 'Create a song in the library and add it to this setlist.',
+  submitLabel: 'Save and add',
+  workspaceId: 'local',
+};
+
+const EDIT_SONG_TEXTS = {
+  description: 'Changes save to the library and update this setlist.',
+  submitLabel: 'Save changes',
+  workspaceId: 'local',
+};
 
 export function BuilderNewSongDialog({
   open,
@@ -35,44 +34,22 @@ export function BuilderNewSongDialog({
   onClose: () => void;
   onSubmit: (values: SongFormValues) => void;
 }) {
-  const [step, setStep] = useState<0 | 1>(0);
+  // One seed per opening, so the wizard starts afresh each time.
+  const [seed] = useState(() => ({}));
   return (
-    <Dialog open={open} onOpenChange={(next) => !next && !pending && onClose()}>
-      <DialogContent
-        className={cn(step === 0 ? NEW_SONG_DIALOG_CLASS : NEW_SONG_WIDE_DIALOG_CLASS)}
-      >
-        <DialogHeader>
-          <DialogTitle>New song</DialogTitle>
-          <DialogDescription>
-            Create a song in the library and add it to this setlist.
-          </DialogDescription>
-        </DialogHeader>
-        {open && (
-          <NewSongWizard
-            workspaceId="local"
-            themes={themes}
-            pending={pending}
-            error={error}
-            submitLabel="Save and add"
-            onStepChange={setStep}
-            onCancel={onClose}
-            onSubmit={onSubmit}
-          />
-        )}
-      </DialogContent>
-    </Dialog>
+    <NewSongDialog
+      seed={open ? seed : null}
+      themes={themes}
+      pending={pending}
+      error={error}
+      texts={NEW_SONG_TEXTS}
+      onClose={() => !pending && onClose()}
+      onSubmit={onSubmit}
+    />
   );
 }
 
-export function BuilderEditSongDialog({
-  song,
-  themes,
-  pending,
-  error,
-  onClose,
-  onSubmit,
-}: {
-  /** Null while closed. */
+export function BuilderEditSongDialog(props: {
   song: Song | null;
   themes: readonly ThemeRecord[];
   pending: boolean;
@@ -80,29 +57,5 @@ export function BuilderEditSongDialog({
   onClose: () => void;
   onSubmit: (values: SongFormValues) => void;
 }) {
-  return (
-    <Dialog open={song !== null} onOpenChange={(next) => !next && !pending && onClose()}>
-      <DialogContent className={SONG_EDITOR_DIALOG_CLASS}>
-        <DialogHeader>
-          <DialogTitle>Edit song</DialogTitle>
-          <DialogDescription>
-            Changes save to the library and update this setlist.
-          </DialogDescription>
-        </DialogHeader>
-        {song !== null && (
-          <SongEditor
-            key={song.id}
-            song={song}
-            themes={themes}
-            layout="split"
-            workspaceId="local"
-            submitLabel="Save changes"
-            pending={pending}
-            error={error}
-            onSubmit={onSubmit}
-          />
-        )}
-      </DialogContent>
-    </Dialog>
-  );
+  return <EditSongDialog {...props} texts={EDIT_SONG_TEXTS} keepDrafts={false} />;
 }

@@ -20,6 +20,7 @@ import { createDesktopRepositories, type DesktopRepositories } from '../../app/r
 import { createAppRouter } from '../../app/routing/routes';
 import { createProgramFunctions, liveRowClickerTokens } from '../server-functions';
 import { ProgramsListFunctionsProvider } from './list-functions-context';
+import { standInWindowLayout } from '../../app/testing/page-fixture';
 
 interface FaultyDatabase extends DesktopDatabase {
   /** Statements whose text matches are refused with the plug-in's kind of text. */
@@ -59,18 +60,7 @@ beforeEach(() => {
     resolveMediaPath: (path) => Promise.resolve(`/data/Quarn/media/${path}`),
   });
   resetWarmLibraryCacheForTests();
-  window.matchMedia = ((query: string) => ({
-    matches: true,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-  window.scrollTo = () => {};
+  standInWindowLayout();
 });
 afterEach(() => {
   cleanup();

@@ -2,6 +2,7 @@
 // item is gone are skipped, so they neither show nor count toward the limit.
 import { cueFromMedia, cueFromSong } from '../../library/cues/cue';
 import { parseStoredScenes } from '../../library/slides/scene-validation';
+import { withSlideImageSources } from '../../library/slides/slide-image-store';
 import type { SlideScene } from '../../library/slides/scene-types';
 import type { DesktopDatabase } from '../../core/db';
 import { readStoredBackgroundAudio } from '../../library/audio/background-audio';
@@ -15,6 +16,8 @@ import { entryTagOf, type OwnedProgram, type ProgramItem } from './program-recor
 export interface ProgramSources {
   songs: Pick<SongRepository, 'get'>;
   media: Pick<MediaRepository, 'get'>;
+  /** The display URL of a stored slide picture; without it pictures show as tiles. */
+  slideImageSrc?: (path: string) => Promise<string>;
 }
 
 export const PROGRAM_COLUMNS =
@@ -77,7 +80,10 @@ async function itemOf(
     const deck = rows[0];
     if (deck === undefined) return null;
     const title = textOf(deck.title);
-    const scenes = deckScenes(deck.scenes);
+    const stored = deckScenes(deck.scenes);
+    const slideImageSrc = sources.slideImageSrc;
+    const scenes =
+      slideImageSrc === undefined ? stored : await withSlideImageSources(stored, slideImageSrc);
     return {
       ...base,
       song: null,

@@ -1,5 +1,6 @@
 // The program server functions through which the builder, the programs list
 // and the run deck change and read programs.
+import { slideDeckItem } from '../../library/slides/slide-functions';
 import type { DesktopDatabase } from '../../core/db';
 import {
   parseBackgroundAudio,
@@ -133,16 +134,7 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
     for (const summary of await repos.slides.list()) {
       const deck = await repos.slides.get(summary.id);
       if (deck === null) continue;
-      records.push({
-        id: deck.id,
-        title: deck.title,
-        kind: 'slides',
-        slides: [],
-        scenes: deck.scenes,
-        slideCount: deck.scenes.length,
-        createdAt: deck.createdAt,
-        updatedAt: deck.updatedAt,
-      });
+      records.push(slideDeckItem(deck));
     }
     return records;
   }

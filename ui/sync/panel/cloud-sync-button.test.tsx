@@ -84,7 +84,7 @@ describe('CloudSyncButton', () => {
     fireEvent.click(syncButton());
     const dialog = await screen.findByRole('dialog', { name: 'Sign in to Quarn' });
     expect(within(dialog).getByRole('alert').textContent).toContain(
-      'Cloud sync is not available in this build. Install the latest Quarn for Windows from quarn.app/download.',
+      'Cloud sync is not available in this build. Install the latest Quarn for Linux from quarn.app/download.',
     );
     expect(stub.requests).toHaveLength(0);
   });

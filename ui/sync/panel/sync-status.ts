@@ -1,4 +1,5 @@
 // What the sync button says about itself, and the panel's own sentences.
+import { QUARN_PLATFORM_NAME } from '../../core/build-settings';
 import { siteHost } from '../site-host';
 
 export type SyncPhase = 'idle' | 'syncing' | 'synced' | 'error' | 'offline';
@@ -19,7 +20,7 @@ export const SUSPENDED_WORKSPACE =
   'This workspace is suspended. Choose another workspace or contact support.';
 
 export const notInThisBuildText = (siteUrl?: string) =>
-  `Cloud sync is not available in this build. Install the latest Quarn for Windows from ${siteHost(siteUrl)}/download.`;
+  `Cloud sync is not available in this build. Install the latest Quarn for ${QUARN_PLATFORM_NAME} from ${siteHost(siteUrl)}/download.`;
 
 export const noWorkspacesText = (siteUrl?: string) =>
   `You are not a member of any workspace yet. Create one at ${siteHost(siteUrl)}.`;

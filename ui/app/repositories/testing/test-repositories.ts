@@ -15,6 +15,8 @@ export interface TestRepositories {
   /** Relative paths the stub host resolves; every other path is "Media file not found.". */
   files: Set<string>;
   resolveCalls: string[];
+  /** Pictures written through the slide-image store, by media-relative path. */
+  slideImageBytes: Map<string, Uint8Array>;
   close(): void;
 }
 
@@ -22,6 +24,7 @@ export function openTestRepositories(): TestRepositories {
   const db = openMigratedDatabase();
   const files = new Set<string>();
   const resolveCalls: string[] = [];
+  const slideImageBytes = new Map<string, Uint8Array>();
   const repos = createDesktopRepositories({
     database: db.database,
     mediaOrigin: TEST_ORIGIN,
@@ -31,8 +34,15 @@ export function openTestRepositories(): TestRepositories {
         ? Promise.resolve(`${MEDIA_ROOT}/${relativePath}`)
         : Promise.reject('Media file not found.');
     },
+    // Stands in for the host's save_slide_image, whose checks have host tests.
+    writeSlideImage: (path, _mimeType, data) => {
+      const relative = `slides/${path}`;
+      slideImageBytes.set(relative, data);
+      files.add(relative);
+      return Promise.resolve(relative);
+    },
   });
-  return { repos, db, files, resolveCalls, close: () => db.close() };
+  return { repos, db, files, resolveCalls, slideImageBytes, close: () => db.close() };
 }
 
 /** One row of a table, for looking behind the repositories. */

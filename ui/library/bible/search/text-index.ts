@@ -57,8 +57,28 @@ const INSERT_BOOK = `INSERT INTO bible_fts (text, translation, book, chapter, ve
 SELECT value ->> 2, $2, $3, value ->> 0, value ->> 1, $4 || ' ' || (value ->> 0) || ':' || (value ->> 1)
 FROM json_each($1) ORDER BY key`;
 
+// The translation column is not indexed, so a common word ("the") made the match walk
+// the hits of every translation in row order until the filter had kept enough. A build
+// fills each translation as one run of row ids, so the match is held to the asked
+// translation's run, which the index itself can seek to, and then to the rows added
+// after the run was measured (they get higher ids). The translation test stays, so a
+// run that is not contiguous costs speed, never a hit.
 const SEARCH = `SELECT translation, book, chapter, verse, text, reference FROM bible_fts
-WHERE translation = $1 AND bible_fts MATCH $2 LIMIT $3`;
+WHERE bible_fts MATCH $2 AND rowid BETWEEN $4 AND $5 AND translation = $1 LIMIT $3`;
+
+// Scans in row order to the run's two ends, and the table's last row: once per
+// translation and window, kept until the next rebuild.
+const RUN = `SELECT
+  (SELECT rowid FROM bible_fts WHERE translation = $1 ORDER BY rowid LIMIT 1) AS first,
+  (SELECT rowid FROM bible_fts WHERE translation = $1 ORDER BY rowid DESC LIMIT 1) AS last,
+  (SELECT rowid FROM bible_fts ORDER BY rowid DESC LIMIT 1) AS tableEnd`;
+
+/** Where one translation's rows are: its run, and the ids after the table's end then. */
+interface TranslationRun {
+  first: number;
+  last: number;
+  tableEnd: number;
+}
 
 interface HitRow {
   translation: unknown;
@@ -95,8 +115,33 @@ function toHit(row: HitRow): BibleSearchHit | null {
 export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextIndex {
   const stamp = bibleIndexStamp(options.translations);
   let running: Promise<void> | null = null;
+  let runs = new Map<string, Promise<TranslationRun | null>>();
+
+  function translationRun(db: DesktopDatabase, id: string): Promise<TranslationRun | null> {
+    let run = runs.get(id);
+    if (run === undefined) {
+      run = db
+        .select<{ first: unknown; last: unknown; tableEnd: unknown }>(RUN, [id])
+        .then(([row]) =>
+          row === undefined || row.first === null || row.first === undefined
+            ? null
+            : { first: Number(row.first), last: Number(row.last), tableEnd: Number(row.tableEnd) },
+        );
+      // A failed read, or a translation with no rows yet, is not kept: the next search
+      // asks again.
+      run.then(
+        (value) => {
+          if (value === null) runs.delete(id);
+        },
+        () => runs.delete(id),
+      );
+      runs.set(id, run);
+    }
+    return run;
+  }
 
   async function refill(db: DesktopDatabase): Promise<void> {
+    runs = new Map();
     await db.execute('DELETE FROM bible_fts');
     for (const translation of options.translations) {
       for (const book of BIBLE_BOOKS) {
@@ -144,11 +189,26 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
     const expression = bibleMatchExpression(kept);
     if (expression.length < BIBLE_QUERY_MIN) return noHits();
     const db = await options.database();
+    const run = await translationRun(db, id);
+    if (run === null) return noHits();
     const rows = await db.select<HitRow & Record<string, unknown>>(SEARCH, [
       id,
       expression,
       BIBLE_SEARCH_LIMIT,
+      run.first,
+      run.last,
     ]);
+    if (rows.length < BIBLE_SEARCH_LIMIT) {
+      rows.push(
+        ...(await db.select<HitRow & Record<string, unknown>>(SEARCH, [
+          id,
+          expression,
+          BIBLE_SEARCH_LIMIT - rows.length,
+          run.tableEnd + 1,
+          Number.MAX_SAFE_INTEGER,
+        ])),
+      );
+    }
     const hits = rows.map(toHit).filter((hit): hit is BibleSearchHit => hit !== null);
     return { hits };
   }

@@ -17,6 +17,7 @@ import type { LyricsSearch } from '../lookup/lyrics-search';
 import { NewSongWizard, type NewSongWizardProps } from './new-song-wizard';
 import { createSongFunctions, type SongFunctions } from './song-functions';
 import type { SongFormValues } from './song-fields';
+import { standInWindowLayout } from '../../../app/testing/page-fixture';
 
 const GRACE = {
   id: 41,
@@ -37,17 +38,7 @@ beforeEach(async () => {
     database: () => Promise.resolve(t.db.database),
   });
   themes = await t.repos.listThemeRecords();
-  window.matchMedia = ((query: string) => ({
-    matches: false,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
+  standInWindowLayout(() => false);
   vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
 });
 afterEach(() => {

@@ -1,12 +1,11 @@
 // The two-step new-song dialog body: find the lyrics online (or type the title
 // in), then shape the slides and pick a look. It hands what was typed to the
 // caller, which converts, checks and stores it.
-import { CheckIcon, ScissorsIcon, Undo2Icon } from 'lucide-react';
-import { useEffect, useId, useMemo, useRef, useState, type ReactNode } from 'react';
+import { CheckIcon } from 'lucide-react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from '../../../core/kit/button';
 import { cn } from '../../../core/kit/cn';
 import { Input } from '../../../core/kit/input';
-import { Label } from '../../../core/kit/label';
 import { Textarea } from '../../../core/kit/textarea';
 import type { BackgroundAudioSettings } from '../../audio/background-audio';
 import { SongBackgroundAudioSettings } from '../../audio/song-background-audio-settings';
@@ -36,6 +35,13 @@ import {
 } from './slide-preview';
 import { LYRICS_PLACEHOLDER, themeHelpText } from './song-editor';
 import type { NewSongSeed, SongFormValues } from './song-fields';
+import {
+  ArtistField,
+  AutoSliceButton,
+  Field,
+  ResetSliceButton,
+  TitleField,
+} from './song-form-fields';
 import { useLyricsSlicing } from './use-lyrics-slicing';
 
 export interface NewSongWizardProps {
@@ -98,16 +104,6 @@ function StepList({ step }: { step: 0 | 1 }) {
         </li>
       ))}
     </ol>
-  );
-}
-
-function Field({ label, children }: { label: ReactNode; children: (id: string) => ReactNode }) {
-  const id = useId();
-  return (
-    <div className="flex flex-col gap-1.5">
-      <Label htmlFor={id}>{label}</Label>
-      {children(id)}
-    </div>
   );
 }
 
@@ -186,39 +182,8 @@ export function NewSongWizard({
         />
         {manual && (
           <div className="flex flex-col gap-3">
-            <Field label="Title">
-              {(id) => (
-                <Input
-                  id={id}
-                  autoFocus
-                  maxLength={200}
-                  placeholder="Amazing Grace"
-                  value={title}
-                  disabled={pending}
-                  onChange={(event) => setTitle(event.target.value)}
-                />
-              )}
-            </Field>
-            {showArtist && (
-              <Field
-                label={
-                  <>
-                    Artist <span className="font-normal text-muted-foreground">(optional)</span>
-                  </>
-                }
-              >
-                {(id) => (
-                  <Input
-                    id={id}
-                    maxLength={200}
-                    placeholder="John Newton"
-                    value={artist}
-                    disabled={pending}
-                    onChange={(event) => setArtist(event.target.value)}
-                  />
-                )}
-              </Field>
-            )}
+            <TitleField value={title} onChange={setTitle} disabled={pending} autoFocus />
+            {showArtist && <ArtistField value={artist} onChange={setArtist} disabled={pending} />}
             <Button
               type="button"
               className="self-start"
@@ -273,26 +238,14 @@ export function NewSongWizard({
             {(id) => (
               <>
                 <div className="flex gap-2">
-                  <Button
-                    type="button"
-                    variant="outline"
-                    size="sm"
+                  <ResetSliceButton
                     disabled={pending || !slicing.canReset}
                     onClick={slicing.reset}
-                  >
-                    <Undo2Icon aria-hidden />
-                    Reset slice
-                  </Button>
-                  <Button
-                    type="button"
-                    variant="outline"
-                    size="sm"
+                  />
+                  <AutoSliceButton
                     disabled={pending || lyrics.trim() === ''}
                     onClick={() => setSliceOpen(true)}
-                  >
-                    <ScissorsIcon aria-hidden />
-                    Auto slice
-                  </Button>
+                  />
                 </div>
                 <Textarea
                   id={id}

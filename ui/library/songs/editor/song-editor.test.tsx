@@ -27,6 +27,7 @@ import { SongEditor, type SongEditorProps } from './song-editor';
 import type { SongFormValues } from './song-fields';
 import { createSongFunctions, type SongFunctions } from './song-functions';
 import { AUTOSAVE_DELAY_MS } from './use-autosave';
+import { standInWindowLayout } from '../../../app/testing/page-fixture';
 
 const LYRICS = [
   '[Verse 1]',
@@ -49,17 +50,7 @@ beforeEach(() => {
     repositories: t.repos,
     database: () => Promise.resolve(t.db.database),
   });
-  window.matchMedia = ((query: string) => ({
-    matches: false,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
+  standInWindowLayout(() => false);
   vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
 });
 afterEach(() => {

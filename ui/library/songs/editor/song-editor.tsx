@@ -1,12 +1,10 @@
 // The edit form of one song with its live slide preview, shared by the songs
 // page, the setlist builder and the run deck. It only gathers what was typed;
 // the caller converts, checks and stores it.
-import { ScissorsIcon, Undo2Icon } from 'lucide-react';
-import { useId, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useMemo, useRef, useState, type ReactNode } from 'react';
 import { Button } from '../../../core/kit/button';
 import { cn } from '../../../core/kit/cn';
 import { Input } from '../../../core/kit/input';
-import { Label } from '../../../core/kit/label';
 import { Textarea } from '../../../core/kit/textarea';
 import type { Song } from '../song-repository';
 import type { BackgroundAudioSettings } from '../../audio/background-audio';
@@ -30,6 +28,13 @@ import {
   type PreviewMode,
 } from './slide-preview';
 import { songDraftFields } from './song-drafts';
+import {
+  ArtistField,
+  AutoSliceButton,
+  Field,
+  ResetSliceButton,
+  TitleField,
+} from './song-form-fields';
 import type { SongDraftFields, SongFormValues } from './song-fields';
 import { useAutosave } from './use-autosave';
 import { useLyricsSlicing } from './use-lyrics-slicing';
@@ -67,27 +72,6 @@ export function themeHelpText(themes: readonly ThemeRecord[]): string {
   return themes.length === 0
     ? 'No themes yet. Create one in Themes, then pick it here.'
     : 'Looks are built in Themes. This only assigns one to the song.';
-}
-
-function Field({
-  label,
-  optional = false,
-  children,
-}: {
-  label: string;
-  optional?: boolean;
-  children: (id: string) => ReactNode;
-}) {
-  const id = useId();
-  return (
-    <div className="flex flex-col gap-1.5">
-      <Label htmlFor={id}>
-        {label}
-        {optional && <span className="font-normal text-muted-foreground">(optional)</span>}
-      </Label>
-      {children(id)}
-    </div>
-  );
 }
 
 function SongEditorForm({
@@ -258,34 +242,14 @@ function SongEditorForm({
         />
       )}
       {themeBlock(layout === 'stack')}
-      <Field label="Title">
-        {(id) => (
-          <Input
-            id={id}
-            ref={titleRef}
-            required
-            maxLength={200}
-            placeholder="Amazing Grace"
-            value={title}
-            disabled={pending}
-            onChange={(event) => setTitle(event.target.value)}
-          />
-        )}
-      </Field>
-      {showArtist && (
-        <Field label="Artist" optional>
-          {(id) => (
-            <Input
-              id={id}
-              maxLength={200}
-              placeholder="John Newton"
-              value={artist}
-              disabled={pending}
-              onChange={(event) => setArtist(event.target.value)}
-            />
-          )}
-        </Field>
-      )}
+      <TitleField
+        value={title}
+        onChange={setTitle}
+        disabled={pending}
+        inputRef={titleRef}
+        required
+      />
+      {showArtist && <ArtistField value={artist} onChange={setArtist} disabled={pending} />}
       {numberField(
         'Tempo',
         tempo,
@@ -313,26 +277,11 @@ function SongEditorForm({
           <>
             <div className="flex flex-wrap gap-2">
               <SectionMenu disabled={pending} onPick={pickSection} />
-              <Button
-                type="button"
-                variant="outline"
-                size="sm"
+              <AutoSliceButton
                 disabled={pending || lyrics.trim() === ''}
                 onClick={() => setSliceOpen(true)}
-              >
-                <ScissorsIcon aria-hidden />
-                Auto slice
-              </Button>
-              <Button
-                type="button"
-                variant="outline"
-                size="sm"
-                disabled={pending || !slicing.canReset}
-                onClick={slicing.reset}
-              >
-                <Undo2Icon aria-hidden />
-                Reset slice
-              </Button>
+              />
+              <ResetSliceButton disabled={pending || !slicing.canReset} onClick={slicing.reset} />
             </div>
             <Textarea
               id={id}

@@ -25,6 +25,14 @@ import {
 import type { LyricsSearch } from '../lookup';
 import type { ThemeRecord } from '../../themes/theme-look';
 
+/** What a caller other than the library page says in the dialogs. */
+export interface SongDialogTexts {
+  description?: string;
+  submitLabel?: string;
+  /** Given, the song's own background-audio form is shown too. */
+  workspaceId?: string;
+}
+
 export function NewSongDialog({
   seed,
   themes,
@@ -33,6 +41,7 @@ export function NewSongDialog({
   lyricsSearch,
   onClose,
   onSubmit,
+  texts = {},
 }: {
   /** Null while the dialog is closed. */
   seed: NewSongSeed | null;
@@ -42,6 +51,7 @@ export function NewSongDialog({
   lyricsSearch?: LyricsSearch;
   onClose: () => void;
   onSubmit: (values: SongFormValues) => void;
+  texts?: SongDialogTexts;
 }) {
   const [step, setStep] = useState<0 | 1>(0);
   const [shownSeed, setShownSeed] = useState<NewSongSeed | null>(null);
@@ -58,7 +68,9 @@ export function NewSongDialog({
       >
         <DialogHeader>
           <DialogTitle>New song</DialogTitle>
-          <DialogDescription>Search for lyrics, then save them to this computer.</DialogDescription>
+          <DialogDescription>
+            {texts.description ?? 'Search for lyrics, then save them to this computer.'}
+          </DialogDescription>
         </DialogHeader>
         {seed !== null && (
           <NewSongWizard
@@ -66,7 +78,8 @@ export function NewSongDialog({
             seed={seed}
             pending={pending}
             error={error}
-            submitLabel="Save song"
+            workspaceId={texts.workspaceId}
+            submitLabel={texts.submitLabel ?? 'Save song'}
             lyricsSearch={lyricsSearch}
             onStepChange={setStep}
             onCancel={onClose}
@@ -86,6 +99,8 @@ export function EditSongDialog({
   error,
   onClose,
   onSubmit,
+  texts = {},
+  keepDrafts = true,
 }: {
   song: Song | null;
   themes: readonly ThemeRecord[];
@@ -93,14 +108,18 @@ export function EditSongDialog({
   error: string | null;
   onClose: () => void;
   onSubmit: (values: SongFormValues) => void;
+  texts?: SongDialogTexts;
+  /** The library page keeps what was typed as a draft; other callers do not. */
+  keepDrafts?: boolean;
 }) {
   return (
-    <Dialog open={song !== null} onOpenChange={(open) => !open && onClose()}>
+    <Dialog open={song !== null} onOpenChange={(open) => !open && !pending && onClose()}>
       <DialogContent className={SONG_EDITOR_DIALOG_CLASS}>
         <DialogHeader>
           <DialogTitle>Edit song</DialogTitle>
           <DialogDescription>
-            Update lyrics and look. Programs that use this song pick up the change.
+            {texts.description ??
+              'Update lyrics and look. Programs that use this song pick up the change.'}
           </DialogDescription>
         </DialogHeader>
         {song !== null && (
@@ -111,6 +130,8 @@ export function EditSongDialog({
             pending={pending}
             error={error}
             onSubmit={onSubmit}
+            texts={texts}
+            keepDrafts={keepDrafts}
           />
         )}
       </DialogContent>
@@ -124,12 +145,16 @@ function OpenedSongEditor({
   pending,
   error,
   onSubmit,
+  texts,
+  keepDrafts,
 }: {
   song: Song;
   themes: readonly ThemeRecord[];
   pending: boolean;
   error: string | null;
   onSubmit: (values: SongFormValues) => void;
+  texts: SongDialogTexts;
+  keepDrafts: boolean;
 }) {
   const [autosave] = useState(() => songDraftAutosave(song.id, songDraftFields(song)));
   return (
@@ -137,13 +162,13 @@ function OpenedSongEditor({
       song={song}
       themes={themes}
       layout="split"
-      workspaceId="local"
-      hideBackgroundAudio
-      submitLabel="Save changes"
+      workspaceId={texts.workspaceId ?? 'local'}
+      hideBackgroundAudio={texts.workspaceId === undefined}
+      submitLabel={texts.submitLabel ?? 'Save changes'}
       pending={pending}
       error={error}
-      autosaveKey={songDraftKey(song.id)}
-      onAutosave={autosave}
+      autosaveKey={keepDrafts ? songDraftKey(song.id) : undefined}
+      onAutosave={keepDrafts ? autosave : undefined}
       onSubmit={onSubmit}
     />
   );

@@ -2,68 +2,35 @@
 // The songs page inside the app's routes, over a real migrated database; the
 // page's own shell client reaches a loopback server that plays the host's
 // lyrics search.
-import { createMemoryHistory, RouterProvider } from '@tanstack/react-router';
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { WebSocket as NodeWebSocket } from 'ws';
-import { RepositoriesProvider } from '../../../core/db/repositories-context';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
-  getCachedSongs,
-  resetWarmLibraryCacheForTests,
-  setCachedSongs,
-} from '../../../app/cache/warm-library-cache';
+  openRoute,
+  standInWindowLayout,
+  withBridgeStandIn,
+  withPageRepositories,
+} from '../../../app/testing/page-fixture';
+import { getCachedSongs, setCachedSongs } from '../../../app/cache/warm-library-cache';
 import { TooltipProvider } from '../../../core/kit';
 import type { DesktopRepositories } from '../../../app/repositories';
 import type { Song, SongRepository } from '../song-repository';
-import {
-  openTestRepositories,
-  rowOf,
-  type TestRepositories,
-} from '../../../app/repositories/testing/test-repositories';
-import { createAppRouter } from '../../../app/routing/routes';
-import { BridgeServer } from '../../../core/shell/testing/bridge-server';
+import { rowOf, type TestRepositories } from '../../../app/repositories/testing/test-repositories';
 import { readSongDraft, songDraftKey } from '../editor';
 
-let server: BridgeServer;
+const bridge = withBridgeStandIn();
+const page = withPageRepositories();
 let t: TestRepositories;
 let wide = true;
 
-beforeAll(async () => {
-  vi.stubGlobal('WebSocket', NodeWebSocket);
-  server = await BridgeServer.start();
-  window.__QUARN_DESKTOP__ = true;
-  window.__QUARN_SHELL__ = { label: 'main', secret: server.secret, bridge: server.url };
-});
-afterAll(async () => {
-  delete window.__QUARN_DESKTOP__;
-  delete window.__QUARN_SHELL__;
-  await server.stop();
-  vi.unstubAllGlobals();
-});
-
 beforeEach(() => {
-  t = openTestRepositories();
-  resetWarmLibraryCacheForTests();
+  t = page.t;
   localStorage.clear();
   wide = true;
-  window.matchMedia = ((query: string) => ({
-    matches: wide,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-  window.scrollTo = () => {};
+  standInWindowLayout(() => wide);
   Element.prototype.scrollIntoView = function scrollIntoView() {};
-  server.answer('search_lyrics', () => ({ ok: true, value: [] }));
+  bridge.server.answer('search_lyrics', () => ({ ok: true, value: [] }));
 });
 afterEach(() => {
-  cleanup();
-  t.close();
   vi.restoreAllMocks();
 });
 
@@ -94,15 +61,9 @@ function insertSong(
 }
 
 async function openPage(repos: DesktopRepositories = t.repos) {
-  const router = createAppRouter(createMemoryHistory({ initialEntries: ['/app/songs'] }));
-  const view = render(
-    <RepositoriesProvider repos={repos}>
-      <TooltipProvider>
-        <RouterProvider router={router} />
-      </TooltipProvider>
-    </RepositoriesProvider>,
-  );
-  await act(() => router.load());
+  const { view } = await openRoute('/app/songs', repos, (routes) => (
+    <TooltipProvider>{routes}</TooltipProvider>
+  ));
   return view;
 }
 
@@ -377,13 +338,13 @@ describe('new song', () => {
   });
 
   it('opens the wizard on the lyrics step with a picked online result', async () => {
-    server.answer('search_lyrics', () => ({
+    bridge.server.answer('search_lyrics', () => ({
       ok: true,
       value: [GRACE, { id: 'not a number', title: 'Broken', artist: 'x', lyrics: 'y' }],
     }));
     await openLoaded();
     const lookup = await searchPageLookup('amazing grace');
-    expect(server.calls('search_lyrics').at(-1)?.args).toEqual({
+    expect(bridge.server.calls('search_lyrics').at(-1)?.args).toEqual({
       args: { title: 'amazing grace', artist: null },
     });
     expect(await within(lookup).findAllByRole('option')).toHaveLength(1);
@@ -398,7 +359,7 @@ describe('new song', () => {
   });
 
   it('takes "Add song manually" from the page lookup as the title of a new song', async () => {
-    server.answer('search_lyrics', () => ({ ok: false, error: 'Lyrics search is busy' }));
+    bridge.server.answer('search_lyrics', () => ({ ok: false, error: 'Lyrics search is busy' }));
     await openLoaded();
     const lookup = await searchPageLookup('  rare tune ');
     expect((await within(lookup).findByRole('alert')).textContent).toBe(

@@ -18,6 +18,7 @@ import {
   type TestRepositories,
 } from '../../../app/repositories/testing/test-repositories';
 import { createAppRouter, type AppRouter } from '../../../app/routing/routes';
+import { standInWindowLayout } from '../../../app/testing/page-fixture';
 
 let t: TestRepositories;
 let router: AppRouter;
@@ -26,18 +27,7 @@ beforeEach(() => {
   t = openTestRepositories();
   resetWarmLibraryCacheForTests();
   window.localStorage.clear();
-  window.matchMedia = ((query: string) => ({
-    matches: true,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
-  window.scrollTo = () => {};
+  standInWindowLayout();
   // jsdom has no 2D canvas; the particle layer draws nothing here.
   vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
 });

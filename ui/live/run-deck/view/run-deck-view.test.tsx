@@ -13,6 +13,7 @@ import {
 import { lyricsOf } from '../../operations/testing/cues';
 import { RunDeckScreen, type RunDeckPageDeps } from './run-deck-page';
 import { STRIP_PREFS_KEY } from './strip-layout';
+import { standInWindowLayout } from '../../../app/testing/page-fixture';
 
 let t: TestRepositories;
 let programId: string;
@@ -32,17 +33,7 @@ beforeEach(async () => {
   window.localStorage.clear();
   // jsdom has no media playback; the background-audio player pauses its elements.
   window.HTMLMediaElement.prototype.pause = () => {};
-  window.matchMedia = ((query: string) => ({
-    matches: false,
-    media: query,
-    addEventListener: () => {},
-    removeEventListener: () => {},
-  })) as unknown as typeof window.matchMedia;
-  window.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  };
+  standInWindowLayout(() => false);
   Object.assign(window, { innerWidth: 1400, innerHeight: 600 });
   exits = 0;
   calls = [];
