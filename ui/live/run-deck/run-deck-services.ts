@@ -39,6 +39,10 @@ export function createRunDeckServices(deps: RunDeckServiceDeps): RunDeckServices
   return {
     live: createLiveFunctions({ repositories, database }),
     setlist: programFunctions,
+    runLibrary: async () => {
+      const library = await programFunctions.getRunLibraryFn();
+      return { songs: library.songs, media: library.media };
+    },
     updateProgramOverride: async (programId: string, override: LookOverride) => {
       try {
         return await programFunctions.updateProgramOverrideFn({

@@ -6,6 +6,13 @@ import type { LookOverride } from '../../library/look-override/look-override';
 import type { EntryTag, OwnedProgram } from '../../programs/repository/program-records';
 import type { DeckLiveCalls, DeckSong } from '../deck/deck-types';
 import type { SetlistEditCalls } from './use-setlist-edits';
+import type { MediaItem } from '../../library/media/media-repository';
+import type { Song } from '../../library/songs/song-repository';
+
+export interface RunLibrary {
+  songs: Song[];
+  media: MediaItem[];
+}
 
 export interface RunDeckItem {
   entryId: string;
@@ -26,6 +33,8 @@ export interface RunDeckServices {
   live: DeckLiveCalls;
   /** The program operations behind in-run setlist edits. */
   setlist: SetlistEditCalls;
+  /** The library the "Add to program" sheet offers. */
+  runLibrary(): Promise<RunLibrary>;
   updateProgramOverride(
     programId: string,
     override: LookOverride,
@@ -69,7 +78,7 @@ export interface LookApplyRequest {
 
 export type RunDeckStatus = 'ready' | 'live' | 'blackout' | 'end';
 
-export type RunDeckPanel = 'look' | 'shortcuts' | 'bible' | 'shareClicker' | 'addScripture';
+export type RunDeckPanel = 'look' | 'shortcuts' | 'bible' | 'shareClicker' | 'addScripture' | 'add';
 
 /** The Bible mode's hooks into the deck; its screen is built elsewhere. */
 export interface RunDeckBibleHooks {

@@ -23,12 +23,20 @@ import {
 import { useOverlayEditor, type OverlayEditor } from '../overlay-editor';
 import type { SetlistPlace } from './setlist-position';
 import { useSetlistEdits, type SetlistEdits } from './use-setlist-edits';
+import { prefetchQuery } from '../../core/cache';
+import { PLACEHOLDER_WORKSPACE_ID } from '../../programs/repository/program-records';
+
+/** The query-cache key of the run library (the workspace id is its prefix). */
+export function runLibraryKey(workspaceId: string = PLACEHOLDER_WORKSPACE_ID): string {
+  return `${workspaceId}:run-library`;
+}
 import type {
   LookApplyRequest,
   RunDeckBibleHooks,
   RunDeckInputs,
   RunDeckItem,
   RunDeckPanel,
+  RunDeckServices,
 } from './run-deck-types';
 import { useAudienceOutput } from './use-audience-output';
 import { useLookSteps, type LookSteps } from './use-look-steps';
@@ -116,6 +124,7 @@ export interface RunDeckController {
   setlist: SetlistEdits & { busy: boolean };
   overlayEditor: OverlayEditor;
   openConfidenceMonitor(): void;
+  runLibrary: RunDeckServices['runLibrary'];
 }
 
 function songAudio(song: DeckSong | null): DeckSong['backgroundAudio'] {
@@ -135,6 +144,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     bible: false,
     shareClicker: false,
     addScripture: false,
+    add: false,
   });
   const [editing, setEditing] = useState(false);
   const [previewPassage, setPreviewPassage] = useState<BibleLive | null>(null);
@@ -329,6 +339,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
           open.look ||
           open.shareClicker ||
           open.addScripture ||
+          open.add ||
           modalInDocument(),
         shortcutsOpen: open.shortcuts,
         videoPlaying: derivedRef.current.videoPlaying,
@@ -382,6 +393,19 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     isMounted: () => mounted.current,
   });
   const busy = setlist.pendingKey !== null || look.applying;
+
+  // The add sheet's library is loaded ahead, once the deck is ready and the
+  // window is idle, so the sheet opens on it.
+  useEffect(() => {
+    if (!deck.deckReady) return;
+    const load = () => prefetchQuery(runLibraryKey(), () => services.runLibrary());
+    if (typeof window.requestIdleCallback === 'function') {
+      const handle = window.requestIdleCallback(load, { timeout: 5000 });
+      return () => window.cancelIdleCallback(handle);
+    }
+    const timer = setTimeout(load, 2000);
+    return () => clearTimeout(timer);
+  }, [deck.deckReady, services]);
 
   // ---- Bible mode -----------------------------------------------------------
 
@@ -530,6 +554,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     },
     setlist: { ...setlist, busy },
     overlayEditor,
+    runLibrary: () => services.runLibrary(),
     openConfidenceMonitor: () =>
       void services
         .openConfidenceMonitor()

@@ -1,4 +1,5 @@
-// Setlist changes made during a run: remove, reorder and add scripture. Each
+// Setlist changes made during a run: add from the library, remove, reorder
+// and add scripture. Each
 // is stored at once through the program operations; the answer becomes the
 // deck's setlist and the live entry stays live (setlist-position.ts). A
 // failure is shown as the setlist's edit error and the show goes on as it was.
@@ -9,6 +10,12 @@ import { placeAfterSetlistChange, type SetlistPlace } from './setlist-position';
 import type { RunDeckItem } from './run-deck-types';
 
 export interface SetlistEditCalls {
+  addProgramSongFn(input: {
+    data: { programId: string; songId: string };
+  }): Promise<{ program: OwnedProgram }>;
+  addProgramMediaFn(input: {
+    data: { programId: string; mediaId: string };
+  }): Promise<{ program: OwnedProgram }>;
   removeProgramSongFn(input: {
     data: { programId: string; entryId: string };
   }): Promise<{ program: OwnedProgram }>;
@@ -32,8 +39,10 @@ export interface SetlistEditDeps {
 }
 
 export interface SetlistEdits {
-  /** "rm:" / "mv:" + entry id, or "add-scripture", while that operation runs. */
+  /** "add:" + song id, "add-media:" + media id, "rm:" / "mv:" + entry id, or "add-scripture". */
   pendingKey: string | null;
+  addSong(songId: string): Promise<boolean>;
+  addMedia(mediaId: string): Promise<boolean>;
   remove(entryId: string): Promise<void>;
   reorder(entryId: string, index: number): Promise<void>;
   /** Answers whether the passage was added (the picker closes then). */
@@ -96,6 +105,26 @@ export function useSetlistEdits(deps: SetlistEditDeps): SetlistEdits {
     [],
   );
 
+  const addSong = useCallback(
+    (songId: string) => {
+      const { programId, calls } = depsRef.current;
+      return operate(`add:${songId}`, 'Unable to add song', () =>
+        calls.addProgramSongFn({ data: { programId, songId } }),
+      );
+    },
+    [operate],
+  );
+
+  const addMedia = useCallback(
+    (mediaId: string) => {
+      const { programId, calls } = depsRef.current;
+      return operate(`add-media:${mediaId}`, 'Unable to add media', () =>
+        calls.addProgramMediaFn({ data: { programId, mediaId } }),
+      );
+    },
+    [operate],
+  );
+
   const remove = useCallback(
     async (entryId: string) => {
       const { programId, calls } = depsRef.current;
@@ -126,5 +155,5 @@ export function useSetlistEdits(deps: SetlistEditDeps): SetlistEdits {
     [operate],
   );
 
-  return { pendingKey, remove, reorder, addScripture };
+  return { pendingKey, addSong, addMedia, remove, reorder, addScripture };
 }

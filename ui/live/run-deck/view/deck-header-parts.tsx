@@ -80,6 +80,7 @@ export function BibleToggle({ deck }: { deck: RunDeckController }) {
 export function setupActions(deck: RunDeckController): Partial<Record<SetupItemId, () => void>> {
   return {
     look: () => deck.look.openDialog(),
+    add: () => deck.setPanel('add', true),
     addScripture: () => deck.setPanel('addScripture', true),
     confidence: () => deck.openConfidenceMonitor(),
     shortcuts: () => deck.setPanel('shortcuts', true),

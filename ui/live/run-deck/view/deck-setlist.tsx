@@ -1,7 +1,7 @@
 // The setlist column: every entry of the program, the playing one marked; a
 // row jumps to the first slide of its entry, a drag moves it, its menu
 // removes it (the live entry stays live either way).
-import { GripVertical, MoreHorizontal } from 'lucide-react';
+import { GripVertical, MoreHorizontal, Plus } from 'lucide-react';
 import { useRef, useState, type DragEvent } from 'react';
 import {
   cn,
@@ -83,9 +83,19 @@ export function DeckSetlist({
     <section aria-label="Setlist" className="flex min-h-0 flex-col gap-2 p-3">
       <header className="flex items-baseline justify-between gap-2">
         <h2 className="text-sm font-semibold text-white">Setlist</h2>
-        <span data-slot="setlist-count" className="text-xs text-white/60">
+        <span data-slot="setlist-count" className="ml-auto text-xs text-white/60">
           {setlistCountText(deck)}
         </span>
+        <button
+          type="button"
+          aria-label="Add a song or media"
+          title="Add a song or media"
+          disabled={busy}
+          onClick={() => deck.setPanel('add', true)}
+          className="inline-flex size-6 items-center justify-center rounded-full bg-white/10 text-white hover:bg-white/20 disabled:opacity-40"
+        >
+          <Plus aria-hidden="true" className="size-3.5" />
+        </button>
       </header>
       {deck.editError !== '' && (
         <p role="alert" className="text-xs text-red-300">

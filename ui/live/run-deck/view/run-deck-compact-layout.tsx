@@ -97,6 +97,7 @@ export function RunDeckCompactLayout({
           <div className="flex flex-col items-center gap-2 py-12 text-center">
             <h2 className="text-lg font-semibold">Nothing to run yet</h2>
             <p className="text-sm text-white/60">This setlist has no songs or media.</p>
+            <Button onClick={() => deck.setPanel('add', true)}>Add songs</Button>
             <Button variant="outline" onClick={() => exit.go()}>
               Back to setlist
             </Button>

@@ -393,3 +393,26 @@ describe('run deck view, look dialog', () => {
     expect(screen.queryByRole('note', { name: 'Look changes on next slide' })).toBeNull();
   });
 });
+
+describe('run deck view, adding during the run', () => {
+  it('adds a library song from the "Add to program" sheet without moving the show', async () => {
+    const late = await t.repos.songs.create({ title: 'Late Song', lyrics: lyricsOf(2, 'Late') });
+    await openDeck();
+    await click(button('Next slide'));
+    await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 1 }));
+
+    await click(button('Add a song or media'));
+    const sheet = await screen.findByRole('dialog', { name: 'Add to program' });
+    // Songs already in the program are not offered again.
+    await waitFor(() => expect(within(sheet).getByText('Late Song')).toBeTruthy());
+    expect(within(sheet).queryByText('Doxology')).toBeNull();
+    await click(within(sheet).getByRole('button', { name: 'Add Late Song to setlist' }));
+
+    await waitFor(() => expect(text('setlist-count')).toBe('3 items · 1 of 3 playing'));
+    expect(screen.getByRole('dialog', { name: 'Add to program' })).toBeTruthy();
+    const stored = await t.repos.programs.getOwned(programId);
+    expect(stored?.items.map((item) => item.cue.id).at(-1)).toBe(late.id);
+    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 1 });
+    expect(text('live-footer')).toBe('Grace · slide 2 of 3');
+  });
+});

@@ -91,6 +91,13 @@ export function RunDeckWideLayout({ deck, lanShare, exit, audio, biblePanel }: R
     <div className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
       <h2 className="text-xl font-semibold text-white">Nothing to run yet</h2>
       <p className="text-sm text-white/60">This setlist has no songs or media.</p>
+      <button
+        type="button"
+        onClick={() => deck.setPanel('add', true)}
+        className="rounded-md bg-white px-3 py-1.5 text-sm font-medium text-black hover:bg-white/90"
+      >
+        Add songs
+      </button>
       <a
         href={exit.href}
         onClick={(event) => {
