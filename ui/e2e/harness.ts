@@ -1,7 +1,7 @@
 // Starts the real host binary in test mode with its own data and profile
 // folders and attaches Playwright to the Chromium windows the host opened.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { chmodSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -36,6 +36,24 @@ async function removeProfile(profileDir: string): Promise<void> {
   rmSync(profileDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 const POLL_INTERVAL_MS = 200;
+
+// The pages may ask the maker's site for an update description (a test that
+// wants one serves it on loopback); no test may reach outside this machine, so
+// the test browser resolves no name but the loopback ones.
+let offlineChromium: string | null = null;
+function offlineChromiumPath(): string {
+  if (offlineChromium) return offlineChromium;
+  const dir = mkdtempSync(join(tmpdir(), 'quarn-e2e-chromium-'));
+  const wrapper = join(dir, 'chromium');
+  const real = process.env.QUARN_CHROMIUM ?? '/usr/bin/chromium';
+  writeFileSync(
+    wrapper,
+    `#!/bin/sh\nexec ${JSON.stringify(real)} --host-resolver-rules="MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1" "$@"\n`,
+  );
+  chmodSync(wrapper, 0o755);
+  offlineChromium = wrapper;
+  return wrapper;
+}
 const EXIT_GRACE_MS = 5_000;
 
 export interface HostOptions {
@@ -135,6 +153,7 @@ export async function startHost(options: HostOptions = {}): Promise<RunningHost>
   const child = spawn(hostBinary(), [], {
     env: {
       ...process.env,
+      QUARN_CHROMIUM: offlineChromiumPath(),
       ...options.env,
       APPDATA: appDataDir,
       QUARN_TEST_MODE: '1',
