@@ -436,4 +436,48 @@ describe('the setlist builder', () => {
       await new Promise((resolve) => setTimeout(resolve, 100));
     expect(live()).toEqual({ program_id: programId, song_index: 1, slide_index: 1 });
   });
+
+  it('adds slides: a new deck joins the setlist and opens in its editor', async () => {
+    const deckProgramId = randomUUID();
+    const now = new Date().toISOString();
+    const db = new Database(join(host.dataDir, 'quarn.db'), { fileMustExist: true });
+    try {
+      db.prepare(
+        `INSERT INTO programs (id, title, created_at, updated_at) VALUES (?, 'Deck night', ?, ?)`,
+      ).run(deckProgramId, now, now);
+    } finally {
+      db.close();
+    }
+    await openBuilder(deckProgramId);
+    await page
+      .getByRole('region', { name: 'Add to setlist' })
+      .getByRole('button', { name: 'New', exact: true })
+      .click();
+    await page.getByRole('menuitem', { name: 'Add slides' }).click();
+    const dialog = page.getByRole('dialog', { name: 'New slides' });
+    await dialog
+      .getByText('Pick a starting layout. The slides join this setlist and open in the editor.')
+      .waitFor();
+    await dialog.getByLabel('Title').fill('Welcome deck');
+    await dialog.getByRole('button', { name: 'Create, add, and edit' }).click();
+
+    await until(page, `/^#\\/app\\/slides\\/[0-9a-f-]{36}\\?program=/.test(location.hash)`);
+    const deckId = /slides\/([0-9a-f-]{36})/.exec(page.url())![1]!;
+    expect(page.url()).toContain(`?program=${deckProgramId}`);
+    expect(
+      readDb((db) =>
+        db
+          .prepare(
+            `SELECT d.id, d.title FROM program_entries e JOIN slide_decks d ON d.id = e.slide_deck_id
+             WHERE e.program_id = ? AND e.deleted_at IS NULL`,
+          )
+          .all(deckProgramId),
+      ),
+    ).toEqual([{ id: deckId, title: 'Welcome deck' }]);
+
+    await openBuilder(deckProgramId);
+    await row('Welcome deck').waitFor();
+    expect(await page.locator('[data-setlist-row]').count()).toBe(1);
+    expect(storedTitles(deckProgramId)).toEqual(['Welcome deck']);
+  });
 });

@@ -9,6 +9,8 @@ import type { MediaItem } from '../../library/media/media-repository';
 import type { Song } from '../../library/songs/song-repository';
 import { AddMediaButton, type AddMediaControl } from '../../library/media/add-media-button';
 import { usePptxImport } from '../../library/slides/pptx/use-pptx-import';
+import { NewSlideDeckDialog } from '../../library/slides/new-slide-deck-dialog';
+import type { SlideDeckItem } from '../../library/slides/slide-functions';
 import type { SongFormValues } from '../../library/songs/editor';
 import { LookOverrideControls } from '../../library/look-override/look-override-controls';
 import type { LookOverride } from '../../library/look-override/look-override';
@@ -40,6 +42,11 @@ import { UndoToast } from './undo-toast';
 import { useProgramBuilder, type BuilderData } from './use-program-builder';
 
 export const ADDED_NOTICE_MS = 4000;
+
+/** The deck editor, opened from this program so it can lead back here. */
+function deckEditorHash(deckId: string, programId: string): string {
+  return `#/app/slides/${encodeURIComponent(deckId)}?program=${encodeURIComponent(programId)}`;
+}
 
 interface TagTarget {
   entryIds: string[];
@@ -77,6 +84,7 @@ export function ProgramBuilder({
   const [editError, setEditError] = useState<string | null>(null);
   const [newSongOpen, setNewSongOpen] = useState(false);
   const [newSongError, setNewSongError] = useState<string | null>(null);
+  const [newDeckOpen, setNewDeckOpen] = useState(false);
   const addMedia = useRef<AddMediaControl>(null);
   const importPptx = usePptxImport();
   const dragging = useRef<SetlistDragging>({ payload: null });
@@ -235,6 +243,19 @@ export function ProgramBuilder({
     ).then((outcome) => outcome !== null && setNewSongOpen(false));
   };
 
+  // The deck already exists once the dialog answers; it joins the setlist
+  // and opens in the editor, and a refused add stays on this page with why.
+  const addNewDeck = (deck: SlideDeckItem) => {
+    setNewDeckOpen(false);
+    state.addMediaFirst(deck);
+    void run(`add-media:${deck.id}`, () =>
+      fns.addProgramMediaFn({ programId, mediaId: deck.id }),
+    ).then((outcome) => {
+      if (outcome === null) return;
+      window.location.hash = deckEditorHash(deck.id, programId);
+    });
+  };
+
   const changeLook = (override: LookOverride) =>
     void run('override', () => fns.updateProgramOverrideFn({ programId, ...override }));
 
@@ -294,7 +315,7 @@ export function ProgramBuilder({
               }
             : item.slideDeckId !== null
               ? () => {
-                  window.location.hash = `#/app/slides/${encodeURIComponent(item.slideDeckId!)}?program=${encodeURIComponent(programId)}`;
+                  window.location.hash = deckEditorHash(item.slideDeckId!, programId);
                 }
               : undefined
         }
@@ -434,7 +455,11 @@ export function ProgramBuilder({
       pendingKey={pending}
       onAddSong={(song) => addSong(song)}
       onAddMedia={(item) => addMediaItem(item)}
-      newActions={{ onNewSong: openNewSong, onUploadMedia: openUpload }}
+      newActions={{
+        onNewSong: openNewSong,
+        onUploadMedia: openUpload,
+        onAddSlides: () => setNewDeckOpen(true),
+      }}
       onSongDragStart={(song, event) => beginDrag({ kind: 'library', songId: song.id }, event)}
       onDragEnd={endDrag}
     />
@@ -579,6 +604,13 @@ export function ProgramBuilder({
         error={editError}
         onClose={() => setEditSong(null)}
         onSubmit={(values) => editSong !== null && saveEditedSong(editSong, values)}
+      />
+      <NewSlideDeckDialog
+        open={newDeckOpen}
+        onOpenChange={setNewDeckOpen}
+        description="Pick a starting layout. The slides join this setlist and open in the editor."
+        submitLabel="Create, add, and edit"
+        onCreated={addNewDeck}
       />
       <BuilderNewSongDialog
         open={newSongOpen}
