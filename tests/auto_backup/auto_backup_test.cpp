@@ -177,6 +177,7 @@ TEST(AutoBackupSchedule, RealBackupAtStartAndTheRuntimeStopsWhileWaiting) {
   const auto stopping = std::chrono::steady_clock::now();
   runtime->stop();
   main.join();
+  loop.reset();     // its timer belongs to the runtime's context, which goes next
   runtime.reset();  // joins the pool: must not wait for the 24-hour timer
   EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
 }
