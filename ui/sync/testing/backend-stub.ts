@@ -10,6 +10,14 @@ import { StubData } from './stub-data';
 
 export const STUB_ANON_KEY = 'sb_publishable_' + 'a'.repeat(31);
 
+const CORS_HEADERS = {
+  'access-control-allow-origin': '*',
+  'access-control-allow-methods': 'GET, POST, PATCH, PUT, DELETE, OPTIONS',
+  'access-control-allow-headers':
+    'authorization, apikey, content-type, prefer, accept-profile, content-profile, x-client-info, x-supabase-api-version',
+  'access-control-expose-headers': 'content-range',
+};
+
 export interface StubRequest {
   method: string;
   path: string;
@@ -100,6 +108,13 @@ export class BackendStub {
     const raw = Buffer.concat(chunks).toString('utf8');
     const body: unknown = raw ? JSON.parse(raw) : null;
     const path = request.url ?? '';
+    // Pages reach the backend from another origin, so it answers their
+    // preflight and marks every answer readable, as the real one does.
+    for (const [name, value] of Object.entries(CORS_HEADERS)) response.setHeader(name, value);
+    if (request.method === 'OPTIONS') {
+      response.writeHead(204).end();
+      return;
+    }
     this.requests.push({ method: request.method ?? '', path, headers: request.headers, body });
     if (this.silent) {
       this.held.push(response);
