@@ -1,12 +1,13 @@
 // The present channel between real windows of the host: the main window publishes, an
 // output window opened later through the window operations hears it on both roads, and
 // a hand-made bad message is dropped by the receiver.
+import { isDeepStrictEqual } from 'node:util';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFixtureHost, type FixtureHost } from './fixture-ui';
 import type { Received } from './fixtures/present-receiver-page';
 import { type RunningHost } from './harness';
-import { until } from './shell';
+import { eventually, until } from './shell';
 
 const DECK_PAGE = 'e2e/fixtures/present-deck.html';
 const RECEIVER_PAGE = 'e2e/fixtures/present-receiver.html';
@@ -133,16 +134,29 @@ describe('present channel between windows', () => {
     }
     expect(byRoad['event:overlays']).toBeUndefined();
     // Every copy that arrived passed its check and reached its handler; a state carries
-    // the passage too.
-    const road = (type: string) =>
-      (byRoad[`channel:${type}`] ?? 0) + (byRoad[`event:${type}`] ?? 0);
-    expect(await handlerCounts()).toEqual({
-      onSongs: road('songs'),
-      onState: road('state'),
-      onBibleLive: road('bibleLive') + road('state'),
-      onVideo: road('video'),
-      onOverlays: road('overlays'),
-    });
+    // the passage too. A copy can be on its road and still on its way to the handler,
+    // so both are read again until they agree (or the comparison below shows the gap).
+    const handlersFor = (arrived: Record<string, number>) => {
+      const road = (type: string) =>
+        (arrived[`channel:${type}`] ?? 0) + (arrived[`event:${type}`] ?? 0);
+      return {
+        onSongs: road('songs'),
+        onState: road('state'),
+        onBibleLive: road('bibleLive') + road('state'),
+        onVideo: road('video'),
+        onOverlays: road('overlays'),
+      };
+    };
+    const readBoth = async () => {
+      const arrived = countBy(await roads());
+      return { expected: handlersFor(arrived), handled: await handlerCounts() };
+    };
+    const both = await eventually(
+      readBoth,
+      ({ expected, handled }) => isDeepStrictEqual(handled, expected),
+      'every copy on a road reaching its handler',
+    ).catch(readBoth);
+    expect(both.handled).toEqual(both.expected);
 
     const songs = (await valuesOf('onSongs')).at(-1) as Record<string, unknown>[];
     expect(songs.map((entry) => [entry.id, entry.kind, entry.bpm])).toEqual([
