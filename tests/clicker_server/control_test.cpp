@@ -111,7 +111,8 @@ TEST_F(ClickerInNetnsControl, WatchdogStopsAnIdleServerOnItsOwnTimer) {
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(clicker_server_status(*environment_)["running"], true);
   clock_offset_s_ = 2700;
-  for (int i = 0; i < 100 && clicker_server_status(*environment_)["running"] == true; ++i) {
+  for (auto give_up = std::chrono::steady_clock::now() + 30s;
+       clicker_server_status(*environment_)["running"] == true && std::chrono::steady_clock::now() < give_up;) {
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_EQ(clicker_server_status(*environment_)["running"], false);

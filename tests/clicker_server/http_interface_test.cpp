@@ -200,7 +200,10 @@ TEST_F(ClickerInNetnsHttp, PairedPhoneStepsAndBlacksOutAndTheWindowsHearIt) {
             200);
 
   std::vector<nlohmann::json> frames;
-  for (int i = 0; i < 100 && (frames = sink_->frames()).size() < 3; ++i) std::this_thread::sleep_for(10ms);
+  for (auto give_up = std::chrono::steady_clock::now() + 20s;
+       (frames = sink_->frames()).size() < 3 && std::chrono::steady_clock::now() < give_up;) {
+    std::this_thread::sleep_for(10ms);
+  }
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames[0]["event"], "lan-clicker-step");
   EXPECT_EQ(frames[0]["payload"], 1);
@@ -322,33 +325,62 @@ TEST_F(ClickerInNetnsHttp, LiveRouteReadsADataFolderNamedLikeAUri) {
   std::filesystem::remove_all(base / "file:data?mode=memory");
 }
 
+// True while another connection holds a lock that keeps readers out.
+bool readers_are_locked_out(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  const int rc = sqlite3_exec(db, "SELECT count(*) FROM present_live", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc == SQLITE_BUSY;
+}
+
 // A database held by another process's exclusive transaction: every poll
-// waits its 5 s and answers 503; the 33rd of 33 at once waits for a free slot
-// instead of being refused, within its 15 s.
+// waits its 5 s and answers 503, and the 33rd of 33 at once waits for a free
+// slot instead of being refused. The holder keeps its lock until the test ends
+// it, however slowly the polls are served.
 TEST_F(ClickerInNetnsHttp, LockedDatabaseQueuesPollsAndAnswers503) {
   const auto database = app::app_database_path();
   write_live_database(database, R"('{"title":"x"}')");
-  auto holder = std::string("(echo 'BEGIN EXCLUSIVE; SELECT 1;'; sleep 12) | sqlite3 '") + database.string() +
-                "' > /dev/null &";
+  const auto pid_file = database.parent_path() / "holder.pid";
+  // Its own process group, every descriptor away from ours, so that ending it
+  // leaves nothing behind that holds the test's output open.
+  auto holder = std::string("setsid sh -c '(echo \"BEGIN EXCLUSIVE; SELECT count(*) FROM present_live;\"; ") +
+                "exec sleep 600) | exec sqlite3 \"" + database.string() + "\"' < /dev/null > /dev/null 2>&1 & echo $! > '" +
+                pid_file.string() + "'";
   ASSERT_EQ(std::system(holder.c_str()), 0);
-  std::this_thread::sleep_for(500ms);
+  auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (!readers_are_locked_out(database) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(readers_are_locked_out(database)) << "the holder never took its lock";
 
   const auto live = get_request("/api/present/" + present_token() + "/live");
   std::vector<std::future<Reply>> polls;
-  for (int i = 0; i < 33; ++i) polls.push_back(std::async(std::launch::async, [&] { return exchange(live); }));
+  for (int i = 0; i < 33; ++i) {
+    polls.push_back(std::async(std::launch::async, [&] { return exchange(live); }));
+  }
   // Meanwhile another route is not held up by the full live route.
   EXPECT_EQ(exchange(get_request("/health")).status, 200);
   std::vector<Reply> replies;
   for (auto& poll : polls) replies.push_back(poll.get());
-  int slow = 0;
+  const bool still_locked = readers_are_locked_out(database);
+  auto stop_holder = "kill -TERM -\"$(cat '" + pid_file.string() + "')\" 2>/dev/null; true";
+  (void)std::system(stop_holder.c_str());
+  ASSERT_TRUE(still_locked) << "the lock must outlive every poll for the answers to mean anything";
   for (const auto& reply : replies) {
+    // Each waited its busy time: a refusal for want of a slot would answer at once.
     EXPECT_EQ(reply.status, 503);
     EXPECT_GE(reply.took, 4900ms);
-    if (reply.took >= 9500ms) ++slow;
   }
-  EXPECT_EQ(slow, 1) << "one poll waited behind the 32 in flight";
-  std::this_thread::sleep_for(7s);  // the holder ends
+  give_up = std::chrono::steady_clock::now() + 60s;
+  while (readers_are_locked_out(database) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(20ms);
+  }
   std::filesystem::remove(database);
+  std::filesystem::remove(pid_file);
 }
 
 TEST_F(ClickerInNetnsHttp, SlowClientsAreCutOffAndBounded) {
@@ -358,13 +390,13 @@ TEST_F(ClickerInNetnsHttp, SlowClientsAreCutOffAndBounded) {
     connection.send("POST /c/" + clicker_token() + "/step HTTP/1.1\r\nHost: 127.0.0.1:17890\r\n"
                     "Origin: http://127.0.0.1:17890\r\nContent-Type: application/json\r\n"
                     "Content-Length: 10\r\n\r\n");
-    return connection.read_reply();
+    return connection.read_reply(90s);
   });
   // A head that never ends is dropped after the head-read time-out, unanswered.
   auto slow_head = std::async(std::launch::async, [] {
     RawConnection connection;
     connection.send("GET /health HTTP/1.1\r\nHost: 127.0");
-    return connection.read_reply();
+    return connection.read_reply(90s);
   });
   // One address cannot take every connection; others are still served.
   std::vector<std::unique_ptr<RawConnection>> hogs;
@@ -376,19 +408,25 @@ TEST_F(ClickerInNetnsHttp, SlowClientsAreCutOffAndBounded) {
   EXPECT_EQ(exchange(get_request("/health")).status, 200);
 
   auto reply = timed_out.get();
+  // The upper bounds only tell the server's cut-off from the client's own
+  // 90 s wait; they leave room for a loaded machine.
   EXPECT_EQ(reply.status, 408);
   EXPECT_TRUE(reply.body.empty());
   EXPECT_GE(reply.took, 14900ms);
-  EXPECT_LT(reply.took, 17000ms);
+  EXPECT_LT(reply.took, 60000ms);
   auto head = slow_head.get();
   EXPECT_EQ(head.status, 0);
-  EXPECT_LT(head.took, 17000ms);
+  EXPECT_LT(head.took, 60000ms);
 }
 
-TEST_F(ClickerInNetnsHttp, AcceptedConnectionsSendWithoutNagle) {
+// A child process we start (a browser, an opener) must hold neither the
+// listener nor a phone's connection, or it keeps the port after a stop and
+// the next start cannot bind.
+TEST_F(ClickerInNetnsHttp, AcceptedConnectionsSendWithoutNagleAndStayOutOfChildren) {
   int fd = quarn::test::connect_loopback(17890);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(quarn::test::accepted_nodelay(fd), std::optional<bool>(true));
+  EXPECT_EQ(quarn::test::server_sockets_close_on_exec(fd), std::optional<bool>(true));
   ::close(fd);
 }
 

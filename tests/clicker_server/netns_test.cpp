@@ -41,10 +41,28 @@ quarn::test::ProcessResult run_in_netns(const std::string& kind, const std::stri
   return result;
 }
 
+// The failures of the inner run with what they printed, short enough to
+// survive a log that keeps only part of a long run's output.
+std::string failures_of(const std::string& output) {
+  std::string kept;
+  bool in_failure = false;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    auto end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(start, end - start);
+    if (line.find("Failure") != std::string::npos) in_failure = true;
+    if (in_failure || line.rfind("[  FAILED  ]", 0) == 0) kept += line + "\n";
+    if (line.rfind("[  FAILED  ]", 0) == 0) in_failure = false;
+    start = end + 1;
+  }
+  return kept;
+}
+
 void expect_inner_run_passed(const quarn::test::ProcessResult& result) {
   EXPECT_FALSE(result.timed_out);
-  EXPECT_EQ(result.exit_code, 0) << result.stdout_text << result.stderr_text;
-  EXPECT_NE(result.stdout_text.find("[  PASSED  ]"), std::string::npos) << result.stdout_text;
+  EXPECT_EQ(result.exit_code, 0) << failures_of(result.stdout_text) << result.stderr_text;
+  EXPECT_NE(result.stdout_text.find("[  PASSED  ]"), std::string::npos) << failures_of(result.stdout_text);
   EXPECT_EQ(result.stdout_text.find("[  SKIPPED ]"), std::string::npos) << result.stdout_text;
 }
 }  // namespace

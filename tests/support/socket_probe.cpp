@@ -1,6 +1,7 @@
 #include "support/socket_probe.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -44,7 +45,10 @@ int connect_loopback(std::uint16_t port) {
   return fd;
 }
 
-std::optional<bool> accepted_nodelay(int client_fd, std::chrono::milliseconds wait) {
+namespace {
+
+// The accepted socket in this process whose endpoints mirror `client_fd`'s.
+std::optional<int> accepted_socket(int client_fd, std::chrono::milliseconds wait) {
   sockaddr_in client_local{}, client_peer{};
   if (!endpoints(client_fd, client_local, client_peer)) return std::nullopt;
   auto deadline = std::chrono::steady_clock::now() + wait;
@@ -55,15 +59,49 @@ std::optional<bool> accepted_nodelay(int client_fd, std::chrono::milliseconds wa
       if (fd == client_fd) continue;
       sockaddr_in local{}, peer{};
       if (!endpoints(fd, local, peer)) continue;
-      if (!same_endpoint(local, client_peer) || !same_endpoint(peer, client_local)) continue;
-      int value = 0;
-      socklen_t size = sizeof value;
-      if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &size) != 0) return std::nullopt;
-      return value != 0;
+      if (same_endpoint(local, client_peer) && same_endpoint(peer, client_local)) return fd;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   } while (std::chrono::steady_clock::now() < deadline);
   return std::nullopt;
+}
+
+// The listening socket in this process bound to `port`.
+std::optional<int> listening_socket(std::uint16_t port) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = std::atoi(entry.path().filename().c_str());
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    sockaddr_in local{};
+    size = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0) continue;
+    if (local.sin_family == AF_INET && ntohs(local.sin_port) == port) return fd;
+  }
+  return std::nullopt;
+}
+
+bool close_on_exec(int fd) { return (::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0; }
+
+}  // namespace
+
+std::optional<bool> accepted_nodelay(int client_fd, std::chrono::milliseconds wait) {
+  auto fd = accepted_socket(client_fd, wait);
+  if (!fd) return std::nullopt;
+  int value = 0;
+  socklen_t size = sizeof value;
+  if (::getsockopt(*fd, IPPROTO_TCP, TCP_NODELAY, &value, &size) != 0) return std::nullopt;
+  return value != 0;
+}
+
+std::optional<bool> server_sockets_close_on_exec(int client_fd, std::chrono::milliseconds wait) {
+  sockaddr_in local{}, peer{};
+  if (!endpoints(client_fd, local, peer)) return std::nullopt;
+  auto accepted = accepted_socket(client_fd, wait);
+  auto listening = listening_socket(ntohs(peer.sin_port));
+  if (!accepted || !listening) return std::nullopt;
+  return close_on_exec(*accepted) && close_on_exec(*listening);
 }
 
 }  // namespace quarn::test

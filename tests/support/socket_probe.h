@@ -16,4 +16,10 @@ int connect_loopback(std::uint16_t port);
 std::optional<bool> accepted_nodelay(int client_fd,
                                      std::chrono::milliseconds wait = std::chrono::seconds(5));
 
+// Whether a child process started now would be kept out of the server's end of
+// `client_fd`'s connection and out of the socket listening on its port (both
+// close-on-exec); nullopt when either socket was not found in this process.
+std::optional<bool> server_sockets_close_on_exec(int client_fd,
+                                                 std::chrono::milliseconds wait = std::chrono::seconds(5));
+
 }  // namespace quarn::test

@@ -52,6 +52,7 @@ std::shared_ptr<ServeTask> ServeTask::bind(std::shared_ptr<const ClickerEnvironm
   auto task = std::make_shared<ServeTask>(environment, std::move(lan_address));
   auto& acceptor = task->acceptor_;
   acceptor.open(endpoint.protocol());
+  util::keep_out_of_children(acceptor.native_handle());
   acceptor.set_option(net::socket_base::reuse_address(true));
   bind_with_retries(acceptor, endpoint);
   acceptor.listen(net::socket_base::max_listen_connections);

@@ -25,6 +25,7 @@ Listener::Listener(net::io_context& io, const tcp::endpoint& endpoint)
   boost::system::error_code ec;
   acceptor_.open(endpoint.protocol(), ec);
   throw_if(ec, "bridge: open socket");
+  util::keep_out_of_children(acceptor_.native_handle());
   // Restarting must not wait out TIME_WAIT of the last run's connections;
   // Linux still refuses a second listener on the port.
   acceptor_.set_option(net::socket_base::reuse_address(true), ec);

@@ -321,6 +321,10 @@ TEST(BridgeIpc, LargeRepliesLeaveAsOneFrameOnASocketWithoutNagle) {
       [origin](websocket::request_type& request) { request.set(http::field::origin, origin); }));
   ws.handshake(bridge.host(), "/ipc");
   EXPECT_EQ(quarn::test::accepted_nodelay(ws.next_layer().native_handle()), std::optional<bool>(true));
+  // Neither the listener nor the window's connection may leak into a child
+  // process, where it would outlive our own close.
+  EXPECT_EQ(quarn::test::server_sockets_close_on_exec(ws.next_layer().native_handle()),
+            std::optional<bool>(true));
 
   ws.write(net::buffer(Json{{"type", "hello"}, {"secret", bridge.windows().mint_secret("main")}}.dump()));
   boost::beast::flat_buffer welcome;
