@@ -23,6 +23,8 @@ import {
 import { useOverlayEditor, type OverlayEditor } from '../overlay-editor';
 import type { SetlistPlace } from './setlist-position';
 import { useSetlistEdits, type SetlistEdits } from './use-setlist-edits';
+import { useRowTools, type RowTools } from './use-row-tools';
+import { NO_TAG_FILTER, type TagFilter } from '../../programs/builder/builder-model';
 import { prefetchQuery } from '../../core/cache';
 import { PLACEHOLDER_WORKSPACE_ID } from '../../programs/repository/program-records';
 
@@ -120,8 +122,15 @@ export interface RunDeckController {
   /** The players report their clocks here; the latest goes to late windows. */
   reportVideoClock(clock: VideoClock): void;
   reportSongAudioClock(clock: SongAudioClock): void;
-  /** Remove, reorder and add scripture during the run. */
+  /** Remove, reorder, tag and add scripture during the run. */
   setlist: SetlistEdits & { busy: boolean };
+  /** Every theme, for the rows' theme pickers. */
+  themes: RunDeckInputs['themes'];
+  /** A row's theme and its "Play background music". */
+  rowTools: RowTools;
+  /** The setlist panel's tag legend filter, kept while the sheet form closes and opens. */
+  tagFilter: TagFilter;
+  setTagFilter(filter: TagFilter): void;
   overlayEditor: OverlayEditor;
   openConfidenceMonitor(): void;
   runLibrary: RunDeckServices['runLibrary'];
@@ -138,6 +147,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
   const [projectorMuted, setProjectorMuted] = useState(false);
   const [deckMuted, setDeckMuted] = useState(false);
   const [editError, setEditError] = useState('');
+  const [tagFilter, setTagFilter] = useState<TagFilter>(NO_TAG_FILTER);
   const [panels, setPanels] = useState<Record<RunDeckPanel, boolean>>({
     look: false,
     shortcuts: false,
@@ -158,6 +168,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
   if (trackedProgram !== programId) {
     setTrackedProgram(programId);
     setLocalEntries(null);
+    setTagFilter(NO_TAG_FILTER);
     setEditError('');
     setCopied(false);
   }
@@ -248,20 +259,22 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     setPanels((current) => (current[panel] === open ? current : { ...current, [panel]: open }));
   }, []);
 
+  // Only the look changes: every entry keeps its own background track.
+  const replaceSong = (song: DeckSong) =>
+    setLocalEntries((current) =>
+      (current ?? inputs.items).map((item) =>
+        item.song.id === song.id
+          ? { ...item, song: { ...song, backgroundAudio: item.song.backgroundAudio ?? null } }
+          : item,
+      ),
+    );
+
   const look = useLookSteps({
     programId,
     currentEntry: () => derivedRef.current.current,
     services,
     setOverride: deck.setOverride,
-    // Only the look changes: every entry keeps its own background track.
-    replaceSong: (song) =>
-      setLocalEntries((current) =>
-        (current ?? inputs.items).map((item) =>
-          item.song.id === song.id
-            ? { ...item, song: { ...song, backgroundAudio: item.song.backgroundAudio ?? null } }
-            : item,
-        ),
-      ),
+    replaceSong,
     showEditError: setEditError,
     closeDialog: () => setPanel('look', false),
     isMounted: () => mounted.current,
@@ -392,7 +405,20 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     showEditError: setEditError,
     isMounted: () => mounted.current,
   });
-  const busy = setlist.pendingKey !== null || look.applying;
+  const busyRef = useRef(false);
+  const rowTools = useRowTools({
+    updateSongTheme: services.updateSongTheme,
+    replaceSong,
+    jump: deck.goTo,
+    showEditError: setEditError,
+    isMounted: () => mounted.current,
+    busy: () => busyRef.current,
+  });
+  const busy =
+    setlist.pendingKey !== null || look.applying || rowTools.themePendingSongId !== null;
+  useEffect(() => {
+    busyRef.current = busy;
+  });
 
   // The add sheet's library is loaded ahead, once the deck is ready and the
   // window is idle, so the sheet opens on it.
@@ -553,6 +579,10 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
       publisher.postSongAudio(clock);
     },
     setlist: { ...setlist, busy },
+    themes: inputs.themes,
+    rowTools,
+    tagFilter,
+    setTagFilter,
     overlayEditor,
     runLibrary: () => services.runLibrary(),
     openConfidenceMonitor: () =>

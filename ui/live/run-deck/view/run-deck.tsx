@@ -43,6 +43,8 @@ export function RunDeck({ exit, clickerCalls, ...inputs }: RunDeckProps) {
     true,
     null,
     (clock) => deck.reportSongAudioClock(clock),
+    true,
+    deck.rowTools.playIntent,
   );
   const Layout = wide ? RunDeckWideLayout : RunDeckCompactLayout;
   const current = deck.derived.current;
