@@ -130,7 +130,7 @@ export interface RunDeckController {
   rowTools: RowTools;
   /** The setlist panel's tag legend filter, kept while the sheet form closes and opens. */
   tagFilter: TagFilter;
-  setTagFilter(filter: TagFilter): void;
+  setTagFilter: (filter: TagFilter) => void;
   overlayEditor: OverlayEditor;
   openConfidenceMonitor(): void;
   runLibrary: RunDeckServices['runLibrary'];
@@ -407,15 +407,14 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
   });
   const busyRef = useRef(false);
   const rowTools = useRowTools({
-    updateSongTheme: services.updateSongTheme,
+    updateSongTheme: (songId, themeId) => services.updateSongTheme(songId, themeId),
     replaceSong,
     jump: deck.goTo,
     showEditError: setEditError,
     isMounted: () => mounted.current,
     busy: () => busyRef.current,
   });
-  const busy =
-    setlist.pendingKey !== null || look.applying || rowTools.themePendingSongId !== null;
+  const busy = setlist.pendingKey !== null || look.applying || rowTools.themePendingSongId !== null;
   useEffect(() => {
     busyRef.current = busy;
   });

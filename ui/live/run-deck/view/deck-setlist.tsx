@@ -79,8 +79,7 @@ function useFollowLiveRow(list: RefObject<HTMLOListElement | null>, key: string)
     );
     if (top === null) return;
     const behavior = prefersReducedMotion() ? 'auto' : 'smooth';
-    if (typeof box.scrollTo === 'function') box.scrollTo({ top, behavior });
-    else box.scrollTop = top;
+    box.scrollTo?.({ top, behavior });
   }, [list, key]);
 }
 
