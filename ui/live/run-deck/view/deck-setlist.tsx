@@ -221,7 +221,10 @@ export function DeckSetlist({
           )}
           <span className="flex min-w-0 flex-1 flex-col">
             <span className="truncate">{title}</span>
-            <span data-slot="setlist-row-subline" className="truncate text-[11px] text-white/50">
+            <span
+              data-slot="setlist-row-subline"
+              className="text-[11px] leading-tight text-white/50"
+            >
               {setlistRowSubline(
                 { current: row.current, slideCount },
                 { ready: deck.derived.status === 'ready', slideIndex },
@@ -236,10 +239,14 @@ export function DeckSetlist({
         </button>
         <div
           data-slot="setlist-row-tools"
+          // Off the live row the tools give their width back to the title
+          // until the row is hovered or holds the focus, or a menu of theirs is
+          // open (it stays anchored to them); touch screens keep them.
           className={cn(
-            'flex shrink-0 items-center gap-0.5',
-            !row.current &&
-              'opacity-0 group-focus-within:opacity-100 group-hover:opacity-100 [@media(hover:none)]:opacity-100',
+            'shrink-0 items-center gap-0.5',
+            row.current
+              ? 'flex'
+              : 'hidden group-focus-within:flex group-hover:flex has-[[data-state=open]]:flex [@media(hover:none)]:flex',
           )}
         >
           {isSong && (
