@@ -178,6 +178,46 @@ describe('the setlist panel', () => {
   });
 });
 
+describe('following the live row', () => {
+  it('scrolls the column so a live row out of sight sits 56 px below its top', async () => {
+    // jsdom lays nothing out: rows stand 40 px apart in a list that shows two of them.
+    const scrolls: ScrollToOptions[] = [];
+    const listOf = (element: Element) => element.closest('ol');
+    const box = (top: number, height: number) =>
+      ({ top, height, bottom: top + height, left: 0, right: 0, width: 0, x: 0, y: top }) as DOMRect;
+    const realRect = Element.prototype.getBoundingClientRect;
+    Element.prototype.getBoundingClientRect = function (this: Element) {
+      if (this.matches('ol[aria-label="Setlist entries"]')) return box(100, 80);
+      if (this.matches('[data-slot="setlist-row"]')) {
+        const place = entryIds.indexOf((this as HTMLElement).dataset.entryId ?? '');
+        return box(100 + place * 40 - (listOf(this)?.scrollTop ?? 0), 40);
+      }
+      return realRect.call(this);
+    };
+    Object.defineProperty(HTMLOListElement.prototype, 'clientHeight', {
+      configurable: true,
+      get: () => 80,
+    });
+    HTMLOListElement.prototype.scrollTo = function (options?: ScrollToOptions | number) {
+      scrolls.push(options as ScrollToOptions);
+    } as typeof HTMLOListElement.prototype.scrollTo;
+    try {
+      await openDeck();
+      expect(scrolls).toEqual([]);
+      await click(within(setlist()).getByRole('button', { name: /^\d+\s*Amen/ }));
+      expect(scrolls.at(-1)).toEqual({ top: 3 * 40 - 56, behavior: 'smooth' });
+      const count = scrolls.length;
+      // A live row in sight stays where it is.
+      await click(within(setlist()).getByRole('button', { name: /^\d+\s*Doxology/ }));
+      expect(scrolls).toHaveLength(count);
+    } finally {
+      Element.prototype.getBoundingClientRect = realRect;
+      delete (HTMLOListElement.prototype as { clientHeight?: number }).clientHeight;
+      delete (HTMLOListElement.prototype as { scrollTo?: unknown }).scrollTo;
+    }
+  });
+});
+
 describe('the setlist sheet', () => {
   it('folds the played entries into one row and unfolds them on a press', async () => {
     Object.assign(window, { innerWidth: 600, innerHeight: 900 });
