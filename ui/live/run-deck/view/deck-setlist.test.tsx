@@ -4,7 +4,7 @@
 // a row's tag and theme saved while the show runs, "Play background music",
 // and the sheet form's fold of the played entries.
 import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   openTestRepositories,
   type TestRepositories,
@@ -185,22 +185,22 @@ describe('following the live row', () => {
     const listOf = (element: Element) => element.closest('ol');
     const box = (top: number, height: number) =>
       ({ top, height, bottom: top + height, left: 0, right: 0, width: 0, x: 0, y: top }) as DOMRect;
-    const realRect = Element.prototype.getBoundingClientRect;
-    Element.prototype.getBoundingClientRect = function (this: Element) {
+    vi.spyOn(Element.prototype, 'getBoundingClientRect').mockImplementation(function (
+      this: Element,
+    ) {
       if (this.matches('ol[aria-label="Setlist entries"]')) return box(100, 80);
-      if (this.matches('[data-slot="setlist-row"]')) {
-        const place = entryIds.indexOf((this as HTMLElement).dataset.entryId ?? '');
-        return box(100 + place * 40 - (listOf(this)?.scrollTop ?? 0), 40);
-      }
-      return realRect.call(this);
-    };
+      if (!(this instanceof HTMLElement) || this.dataset.slot !== 'setlist-row') return box(0, 0);
+      const place = entryIds.indexOf(this.dataset.entryId ?? '');
+      return box(100 + place * 40 - (listOf(this)?.scrollTop ?? 0), 40);
+    });
     Object.defineProperty(HTMLOListElement.prototype, 'clientHeight', {
       configurable: true,
       get: () => 80,
     });
-    HTMLOListElement.prototype.scrollTo = function (options?: ScrollToOptions | number) {
-      scrolls.push(options as ScrollToOptions);
-    } as typeof HTMLOListElement.prototype.scrollTo;
+    Object.defineProperty(HTMLOListElement.prototype, 'scrollTo', {
+      configurable: true,
+      value: (options: ScrollToOptions) => scrolls.push(options),
+    });
     try {
       await openDeck();
       expect(scrolls).toEqual([]);
@@ -211,7 +211,7 @@ describe('following the live row', () => {
       await click(within(setlist()).getByRole('button', { name: /^\d+\s*Doxology/ }));
       expect(scrolls).toHaveLength(count);
     } finally {
-      Element.prototype.getBoundingClientRect = realRect;
+      vi.restoreAllMocks();
       delete (HTMLOListElement.prototype as { clientHeight?: number }).clientHeight;
       delete (HTMLOListElement.prototype as { scrollTo?: unknown }).scrollTo;
     }
