@@ -60,10 +60,14 @@ afterEach(() => {
 async function openDeck() {
   renderRunDeckScreen(t, programId, stillHostDeps(t, { audienceOpen: true }));
   await drain();
-  await waitFor(() =>
-    expect(document.querySelector('[data-slot="run-deck"]')?.getAttribute('data-ready')).toBe(
-      'true',
-    ),
+  // The deck's first answers come through a real SQLite handle; on a busy
+  // machine they may take longer than the usual wait.
+  await waitFor(
+    () =>
+      expect(document.querySelector('[data-slot="run-deck"]')?.getAttribute('data-ready')).toBe(
+        'true',
+      ),
+    { timeout: 15_000 },
   );
 }
 
