@@ -1,12 +1,20 @@
 // Editing songs from the run deck in the real host, with the audience output
 // window open: a slide's lyrics fixed during the service reach the audience
-// at once, a fix for a slide whose song is no longer live is refused, a new
+// at once, a fix for a slide whose song is no longer live is refused, the
+// song editor's save redraws the live song, a new
 // song that was saved but could not join the program joins it on the retry
 // without a second copy, and a full program refuses a new song before one is
 // created. The library is counted in quarn.db itself.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { startHost, type RunningHost } from './harness';
+import {
+  AUDIENCE_TEXT,
+  DECK_SLOT,
+  audienceShows as showsOnAudience,
+  deckAt as deckStandsAt,
+  openAudienceWindow,
+} from './run-deck-pages';
 import { hostSql, until } from './shell';
 
 const SUNDAY = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d51';
@@ -20,15 +28,10 @@ let page: Page;
 let output: Page;
 let sql: ReturnType<typeof hostSql>;
 
-const deckSlot = `document.querySelector('[data-slot="run-deck"]')`;
-const audience = `(document.querySelector('main[aria-label="Projection output"]')?.textContent ?? '')`;
-const audienceShows = (text: string) =>
-  until(output, `${audience}.includes(${JSON.stringify(text)})`);
-const deckAt = (song: number, slide: number) =>
-  until(
-    page,
-    `${deckSlot}?.dataset.song === '${song}' && ${deckSlot}?.dataset.slide === '${slide}'`,
-  );
+const deckSlot = DECK_SLOT;
+const audience = AUDIENCE_TEXT;
+const audienceShows = (text: string) => showsOnAudience(output, text);
+const deckAt = (song: number, slide: number) => deckStandsAt(page, song, slide);
 const noDialog = () => until(page, `document.querySelector('[role="dialog"]') === null`);
 
 async function songsTitled(title: string): Promise<number> {
@@ -103,12 +106,7 @@ beforeAll(async () => {
     );
 
   await openRun(SUNDAY);
-  await page
-    .getByRole('toolbar', { name: 'Share and output' })
-    .getByRole('button', { name: 'Audience output' })
-    .click();
-  output = await host.waitForPage('/output-desktop.html', 30_000);
-  await page.bringToFront();
+  output = await openAudienceWindow(host.browser, page);
 }, 180_000);
 
 afterAll(async () => {
@@ -188,6 +186,22 @@ describe('editing songs from the run deck', () => {
     // The show stayed on the song that was live.
     await deckAt(1, 0);
     expect(await output.evaluate(audience)).toContain('Praise God');
+  });
+
+  it('saves the current song from the setup menu and the audience window redraws it', async () => {
+    await page.getByRole('button', { name: 'Setup' }).click();
+    await page.getByRole('menuitem', { name: /Edit current song/ }).click();
+    const editor = page.getByRole('dialog', { name: 'Edit song' });
+    expect(await editor.getByLabel('Title').inputValue()).toBe('Doxology');
+    await editor.getByLabel('Lyrics').fill('Praise God above\n\nAll blessings flow');
+    await editor.getByRole('button', { name: 'Save changes' }).click();
+    await noDialog();
+    await audienceShows('Praise God above');
+    const [stored] = await sql<{ lyrics: string }>('SELECT lyrics FROM songs WHERE id = $1', [
+      DOXOLOGY,
+    ]);
+    expect(stored!.lyrics).toBe('Praise God above\n\nAll blessings flow');
+    await deckAt(1, 0);
   });
 
   it('refuses a new song for a program of 40 entries before creating it', async () => {

@@ -566,10 +566,10 @@ describe('useRunDeck song edits during the run', () => {
       .run(deleted ? '2026-01-01T00:00:00.000Z' : null, programId);
 
   it('refuses a new song for a full program before creating anything', async () => {
-    let owned = null;
-    for (let n = items.length; n < 40; n += 1)
+    let owned = await t.repos.programs.addSong({ programId, songId: items[0]!.song.id });
+    while (owned.items.length < 40)
       owned = await t.repos.programs.addSong({ programId, songId: items[0]!.song.id });
-    const full = owned!.items.map((item) => ({ entryId: item.entryId, song: item.cue, tag: null }));
+    const full = owned.items.map((item) => ({ entryId: item.entryId, song: item.cue, tag: null }));
     const hook = await ready(full);
     const before = songCount();
     act(() => hook.result.current.songEdits.newSong.openDialog());

@@ -134,6 +134,19 @@ export function trackSettings(track: ResolvedBackgroundAudio): BackgroundAudioSe
   };
 }
 
+/** The song function's answer; a field it refuses (it throws then) is its error too. */
+async function saveSong(
+  calls: SongEditCalls,
+  data: Record<string, unknown>,
+  fallback: string,
+): Promise<SaveSongAnswer> {
+  try {
+    return await calls.saveSongFn({ data });
+  } catch (thrown) {
+    return { error: thrownText(thrown, fallback) };
+  }
+}
+
 const numberText = (value: number | null) => (value === null ? '' : String(value));
 
 export function useSongEdits(deps: SongEditDeps): SongEdits {
@@ -236,14 +249,11 @@ export function useSongEdits(deps: SongEditDeps): SongEdits {
         const kept = remembered.current!;
         // Creating takes no track; the song's own track is stored by a save.
         if (!kept.audioStored && values.audio !== null) {
-          let stored: SaveSongAnswer;
-          try {
-            stored = await d.calls.saveSongFn({
-              data: { songId: kept.song.id, ...values, audio: values.audio },
-            });
-          } catch (thrown) {
-            stored = { error: thrownText(thrown, SAVE_SONG_FAILED) };
-          }
+          const stored = await saveSong(
+            d.calls,
+            { songId: kept.song.id, ...values },
+            SAVE_SONG_FAILED,
+          );
           if ('error' in stored) {
             say(stored.error);
             return;
@@ -318,22 +328,19 @@ export function useSongEdits(deps: SongEditDeps): SongEdits {
         if (target === null) return;
         setSongError('');
         d.showEditError('');
-        let answer: SaveSongAnswer;
-        try {
-          answer = await d.calls.saveSongFn({
-            data: {
-              songId: target.song.id,
-              title: values.title,
-              lyrics: values.lyrics,
-              themeId: values.themeId,
-              tempo: values.tempo,
-              bpm: values.bpm,
-              audio: values.audio,
-            },
-          });
-        } catch (thrown) {
-          answer = { error: thrownText(thrown, SAVE_SONG_FAILED) };
-        }
+        const answer = await saveSong(
+          d.calls,
+          {
+            songId: target.song.id,
+            title: values.title,
+            lyrics: values.lyrics,
+            themeId: values.themeId,
+            tempo: values.tempo,
+            bpm: values.bpm,
+            audio: values.audio,
+          },
+          SAVE_SONG_FAILED,
+        );
         if (!d.isMounted()) return;
         if ('error' in answer) {
           setSongError(answer.error);
@@ -404,21 +411,19 @@ export function useSongEdits(deps: SongEditDeps): SongEdits {
           setSlideError(thrownText(thrown, SAVE_SLIDE_FAILED));
           return;
         }
-        let answer: SaveSongAnswer;
-        try {
-          answer = await d.calls.saveSongFn({
-            data: {
-              songId: cue.id,
-              title: cue.title,
-              lyrics,
-              themeId: cue.themeId,
-              tempo: numberText(cue.tempo),
-              bpm: numberText(cue.bpm),
-            },
-          });
-        } catch (thrown) {
-          answer = { error: thrownText(thrown, SAVE_SLIDE_FAILED) };
-        }
+        // No track is sent, so the song keeps its own.
+        const answer = await saveSong(
+          d.calls,
+          {
+            songId: cue.id,
+            title: cue.title,
+            lyrics,
+            themeId: cue.themeId,
+            tempo: numberText(cue.tempo),
+            bpm: numberText(cue.bpm),
+          },
+          SAVE_SLIDE_FAILED,
+        );
         if (!d.isMounted()) return;
         if ('error' in answer) {
           setSlideError(answer.error);
