@@ -606,6 +606,38 @@ describe('useRunDeck song edits during the run', () => {
     expect(place(hook)).toEqual([0, 0]);
   });
 
+  it('stores the track of a new song and plays it with the new entry', async () => {
+    const hymn = '11111111-1111-4111-8111-111111111111';
+    t.files.add('a/hymn.m4a');
+    t.db.sqlite
+      .prepare(
+        `INSERT INTO media_items (id, title, kind, relative_path, mime_type, created_at, updated_at)
+         VALUES (?, 'Hymn', 'audio', 'a/hymn.m4a', 'audio/mp4', 'x', 'x')`,
+      )
+      .run(hymn);
+    const audio = {
+      enabled: true,
+      mediaId: hymn,
+      volume: 0.5,
+      loop: true,
+      startOffsetSec: 0,
+      fadeInSec: 1,
+      fadeOutSec: 2,
+      continueAcrossSlides: true,
+    };
+    const hook = await ready();
+    act(() => hook.result.current.songEdits.newSong.openDialog());
+    await act(() => hook.result.current.songEdits.newSong.save({ ...typed('With music'), audio }));
+    await drain();
+    const added = hook.result.current.entries.at(-1)!;
+    expect(added.song.title).toBe('With music');
+    expect(added.song.backgroundAudio).toMatchObject({ ...audio, title: 'Hymn' });
+    const stored = t.db.sqlite
+      .prepare('SELECT audio FROM songs WHERE id = ?')
+      .get(added.song.id) as { audio: string };
+    expect(JSON.parse(stored.audio)).toMatchObject(audio);
+  });
+
   it('forgets the saved song when the dialog opens again, and shows a refused title', async () => {
     const hook = await ready();
     const before = songCount();

@@ -147,6 +147,22 @@ async function saveSong(
   }
 }
 
+/** The song's own track as this run plays it; `undefined` when it could not be read. */
+async function songTrack(
+  d: SongEditDeps,
+  songId: string,
+): Promise<ResolvedBackgroundAudio | null | undefined> {
+  try {
+    const asked = await d.calls.getSongBackgroundAudioFn({
+      data: { programId: d.programId, songId },
+    });
+    return 'error' in asked ? undefined : asked.backgroundAudio;
+  } catch (thrown) {
+    console.error('Run deck: reading the song track failed:', thrown);
+    return undefined;
+  }
+}
+
 const numberText = (value: number | null) => (value === null ? '' : String(value));
 
 export function useSongEdits(deps: SongEditDeps): SongEdits {
@@ -282,6 +298,12 @@ export function useSongEdits(deps: SongEditDeps): SongEdits {
         d.applySetlist(after, placeAfterSetlistChange(before, after, d.place()));
         newSongOpenRef.current = false;
         setNewSongOpen(false);
+        // The new entry plays the song's own track in this run too.
+        if (values.audio !== null) {
+          const track = await songTrack(d, song.id);
+          if (track !== null && track !== undefined && d.isMounted())
+            d.replaceSong(cueFromSong(song), track);
+        }
       }),
     [exclusive],
   );
@@ -347,15 +369,8 @@ export function useSongEdits(deps: SongEditDeps): SongEdits {
           d.showEditError(answer.error);
           return;
         }
-        let track: ResolvedBackgroundAudio | null = answer.backgroundAudio ?? null;
-        try {
-          const asked = await d.calls.getSongBackgroundAudioFn({
-            data: { programId: d.programId, songId: answer.song.id },
-          });
-          if (!('error' in asked)) track = asked.backgroundAudio;
-        } catch (thrown) {
-          console.error('Run deck: reading the saved song track failed:', thrown);
-        }
+        const asked = await songTrack(d, answer.song.id);
+        const track = asked === undefined ? (answer.backgroundAudio ?? null) : asked;
         if (!d.isMounted()) return;
         d.replaceSong(cueFromSong(answer.song), track);
         setSongTarget(null);
