@@ -280,6 +280,14 @@ export function DeckSetlist({
               <MoreHorizontal aria-hidden="true" className="size-4" />
             </DropdownMenuTrigger>
             <DropdownMenuContent align="end">
+              {item.song.kind === 'song' && (
+                <DropdownMenuItem
+                  disabled={busy}
+                  onSelect={() => void deck.songEdits.editSong.openFor(item.entryId)}
+                >
+                  Edit
+                </DropdownMenuItem>
+              )}
               {canPlayMusic && (
                 <DropdownMenuItem
                   disabled={busy}
