@@ -7,6 +7,7 @@ import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startHost, type RunningHost } from './harness';
+import { playDeckLive } from './slides-live';
 import { inPage, until } from './shell';
 
 let host: RunningHost;
@@ -159,27 +160,7 @@ describe('slide decks', () => {
   });
 
   it('shows the picture in the audience window when the deck is live', async () => {
-    const programId = crypto.randomUUID();
-    await inPage(
-      page,
-      `const uri = await shell.invoke('db_uri');
-       await shell.sqlLoad(uri);
-       const now = new Date().toISOString();
-       await shell.sqlExecute(uri, "INSERT INTO programs (id, title, sync_dirty, created_at, updated_at) VALUES ($1, 'Sunday', 0, $2, $2)", [arg.programId, now]);
-       await shell.sqlExecute(uri, 'INSERT INTO program_entries (id, program_id, position, slide_deck_id, sync_dirty, created_at, updated_at) VALUES ($1, $2, 0, $3, 0, $4, $4)', [crypto.randomUUID(), arg.programId, arg.deckId, now]);
-       await shell.sqlExecute(uri, 'UPDATE present_live SET program_id = $1, song_index = 0, slide_index = 0, blackout = 0, updated_at = $2 WHERE id = 1', [arg.programId, now]);`,
-      { programId, deckId },
-    );
-    // The run deck hands the audience window the deck with its picture URLs.
-    await page.evaluate((id) => {
-      window.location.hash = `#/app/programs/${id}/run`;
-    }, programId);
-    await until(page, `document.querySelector('[data-slot="run-deck"]')`, 20_000);
-    await inPage(
-      page,
-      `await shell.createWindow('output', { url: 'output-desktop.html', title: 'Quarn output', width: 640, height: 360 });`,
-    );
-    const output = await host.waitForPage('/output-desktop.html', 30_000);
+    const output = await playDeckLive(host, deckId);
     await until(
       output,
       `[...document.querySelectorAll('img')].filter((img) => img.src.includes('/asset/') && img.complete && img.naturalWidth === 64).length === 2`,

@@ -4,73 +4,27 @@ import { zipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
 import { importPptxDeck } from './pptx-import';
 import type { SlideScene } from '../scene-types';
+import {
+  enc,
+  hugeSlide,
+  lieAboutSizes,
+  NS,
+  picShape,
+  PNG,
+  pptx,
+  relsXml,
+  slideXml,
+  textShape,
+  xfrm,
+  type Deck,
+} from '../testing/pptx-writer';
 import { importPptxFile, PPTX_NO_SLIDES, PPTX_TOO_LARGE } from './pptx-reader';
-
-const enc = new TextEncoder();
-const NS = 'xmlns:a="a" xmlns:p="p" xmlns:r="r"';
-
-function slideXml(shapes: string, background = ''): string {
-  return `<?xml version="1.0"?><p:sld ${NS}><p:cSld>${background}<p:spTree><p:nvGrpSpPr/><p:grpSpPr/>${shapes}</p:spTree></p:cSld></p:sld>`;
-}
-
-const xfrm = (x: number, y: number, cx: number, cy: number, rot = 0) =>
-  `<a:xfrm${rot ? ` rot="${rot}"` : ''}><a:off x="${x}" y="${y}"/><a:ext cx="${cx}" cy="${cy}"/></a:xfrm>`;
-
-function textShape(
-  text: string,
-  options: { sz?: number; frame?: string; ph?: string } = {},
-): string {
-  const frame = options.frame ?? xfrm(1_219_200, 685_800, 6_096_000, 1_371_600);
-  const ph = options.ph
-    ? `<p:nvSpPr><p:cNvPr id="2" name="t"/><p:cNvSpPr/><p:nvPr><p:ph type="${options.ph}"/></p:nvPr></p:nvSpPr>`
-    : '';
-  const rPr = options.sz
-    ? `<a:rPr lang="en-US" sz="${options.sz}" b="1"/>`
-    : '<a:rPr lang="en-US"/>';
-  return `<p:sp>${ph}<p:spPr>${frame}</p:spPr><p:txBody><a:bodyPr anchor="ctr"/><a:p><a:r>${rPr}<a:t>${text}</a:t></a:r></a:p></p:txBody></p:sp>`;
-}
-
-const picShape = (id: string, frame: string, extra = '') =>
-  `<p:pic><p:blipFill><a:blip r:embed="${id}">${extra}</a:blip><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr>${frame}</p:spPr></p:pic>`;
-
-interface Deck {
-  slides: Record<number, string>;
-  rels?: Record<number, Record<string, string>>;
-  media?: Record<string, Uint8Array>;
-  /** Any other part (theme, layouts, masters, their relationships) by its path. */
-  parts?: Record<string, string>;
-  width?: number;
-}
-
-function relsXml(rels: Record<string, string>): string {
-  const body = Object.entries(rels)
-    .map(([id, target]) => `<Relationship Id="${id}" Type="t" Target="${target}"/>`)
-    .join('');
-  return `<Relationships>${body}</Relationships>`;
-}
-
-function pptx(deck: Deck, name = 'Sunday.pptx'): File {
-  const files: Record<string, Uint8Array> = {
-    'ppt/presentation.xml': enc.encode(
-      `<p:presentation ${NS}><p:sldSz cx="${deck.width ?? 12_192_000}" cy="6858000"/></p:presentation>`,
-    ),
-  };
-  for (const [n, xml] of Object.entries(deck.slides))
-    files[`ppt/slides/slide${n}.xml`] = enc.encode(xml);
-  for (const [n, rels] of Object.entries(deck.rels ?? {}))
-    files[`ppt/slides/_rels/slide${n}.xml.rels`] = enc.encode(relsXml(rels));
-  for (const [path, xml] of Object.entries(deck.parts ?? {})) files[path] = enc.encode(xml);
-  for (const [path, data] of Object.entries(deck.media ?? {})) files[path] = data;
-  return new File([zipSync(files) as BlobPart], name);
-}
 
 /** The first slide of a one-slide deck. */
 async function firstSlide(deck: Deck) {
   const [slide] = (await importPptxFile(pptx(deck))).slides;
   return slide!;
 }
-
-const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0]);
 
 describe('importPptxFile', () => {
   it('orders slides by their number, not by name, and keeps the title', async () => {
@@ -559,22 +513,18 @@ describe('pictures and frames', () => {
 
 describe('bounded archive', () => {
   it('refuses an entry that inflates past the size it declares', async () => {
-    // 4 MiB of one repeated shape compresses to a few kilobytes; the central
-    // directory and the local header then claim the slide is 2,000 bytes.
-    const filler = textShape('x').repeat(Math.ceil((4 << 20) / textShape('x').length));
-    const bytes = zipSync({
-      'ppt/presentation.xml': enc.encode(`<p:presentation ${NS}/>`),
-      'ppt/slides/slide1.xml': enc.encode(slideXml(filler)),
-    });
-    const view = new DataView(bytes.buffer);
-    for (let at = 0; at + 46 <= bytes.length; at++) {
-      const signature = view.getUint32(at, true);
-      if (signature === 0x04034b50 && view.getUint32(at + 22, true) > 1 << 20)
-        view.setUint32(at + 22, 2000, true);
-      if (signature === 0x02014b50 && view.getUint32(at + 24, true) > 1 << 20)
-        view.setUint32(at + 24, 2000, true);
-    }
-    await expect(importPptxFile(new File([bytes as BlobPart], 'liar.pptx'))).rejects.toThrow(PPTX_TOO_LARGE);
+    // 4 MiB of one repeated shape compresses to a few kilobytes; the archive
+    // then claims the slide is 2,000 bytes.
+    const bytes = lieAboutSizes(
+      zipSync({
+        'ppt/presentation.xml': enc.encode(`<p:presentation ${NS}/>`),
+        'ppt/slides/slide1.xml': enc.encode(hugeSlide(4 << 20)),
+      }),
+      2000,
+    );
+    await expect(importPptxFile(new File([bytes as BlobPart], 'liar.pptx'))).rejects.toThrow(
+      PPTX_TOO_LARGE,
+    );
   });
 
   it('passes on the ZIP reader’s error for a file that is not an archive', async () => {
