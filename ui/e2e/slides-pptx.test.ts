@@ -9,9 +9,9 @@ import { crc32, deflateSync } from 'node:zlib';
 import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHost, type RunningHost } from './harness';
+import type { RunningHost } from './harness';
 import { until } from './shell';
-import { playDeckLive } from './slides-live';
+import { openSlides, playDeckLive, startOnSlides } from './slides-host';
 import {
   hugeSlide,
   lieAboutSizes,
@@ -101,13 +101,8 @@ const importLine = (text: string) =>
   until(page, `document.body.innerText.includes(${JSON.stringify(text)})`, 30_000);
 
 beforeAll(async () => {
-  host = await startHost();
+  host = await startOnSlides();
   page = host.mainPage;
-  await until(page, `document.querySelector('[data-screen]')`);
-  await page.evaluate(() => {
-    window.location.hash = '#/app/slides';
-  });
-  await until(page, `document.querySelector('[data-screen="SlidesPage"]')`);
 });
 
 afterAll(async () => {
@@ -159,10 +154,7 @@ describe('PowerPoint import', () => {
   });
 
   it('refuses a file whose slide inflates past the size it declares', async () => {
-    await page.evaluate(() => {
-      window.location.hash = '#/app/slides';
-    });
-    await until(page, `document.querySelector('[data-screen="SlidesPage"]')`);
+    await openSlides(page);
     // 8 MiB of shapes in a slide that claims to be 2,000 bytes.
     const file = pptx({ slides: { 1: hugeSlide(8 << 20) } });
     const bytes = Buffer.from(lieAboutSizes(new Uint8Array(await file.arrayBuffer()), 2000));

@@ -1,8 +1,24 @@
-// Puts a slide deck live through a one-entry program, as the run deck does, and
-// opens the audience window on it.
+// The slide-deck browser tests' common steps: a host opened on the slides
+// library, and a deck put live through a one-entry program with the audience
+// window open on it.
 import type { Page } from 'playwright-core';
-import type { RunningHost } from './harness';
+import { startHost, type RunningHost } from './harness';
 import { inPage, until } from './shell';
+
+/** Shows the slides library in the main window and waits for it. */
+export async function openSlides(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    window.location.hash = '#/app/slides';
+  });
+  await until(page, `document.querySelector('[data-screen="SlidesPage"]')`);
+}
+
+export async function startOnSlides(): Promise<RunningHost> {
+  const host = await startHost();
+  await until(host.mainPage, `document.querySelector('[data-screen]')`);
+  await openSlides(host.mainPage);
+  return host;
+}
 
 export async function playDeckLive(host: RunningHost, deckId: string): Promise<Page> {
   const page = host.mainPage;
