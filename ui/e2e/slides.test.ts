@@ -258,7 +258,11 @@ describe('editor keys', () => {
       [{ select: 0 }, 'Control+c', 'Control+v', 'Control+v', 'Control+v'],
       { items: 6, front: [12.5, 14.5, 16.5] },
     ],
-    ['a nudge of the pasted copy stops at 200 %', Array<string>(45).fill('Shift+ArrowRight'), { x: 200 }],
+    [
+      'a nudge of the pasted copy stops at 200 %',
+      Array<string>(45).fill('Shift+ArrowRight'),
+      { x: 200 },
+    ],
     [
       'keys in a field are left to the field',
       [TITLE, 'Delete', 'Control+z'],
