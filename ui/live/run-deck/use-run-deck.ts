@@ -24,6 +24,7 @@ import { useOverlayEditor, type OverlayEditor } from '../overlay-editor';
 import type { SetlistPlace } from './setlist-position';
 import { useSetlistEdits, type SetlistEdits } from './use-setlist-edits';
 import { prefetchQuery } from '../../core/cache';
+import { prepareBibleTextIndexWhenIdle } from '../../library/bible/search';
 import { PLACEHOLDER_WORKSPACE_ID } from '../../programs/repository/program-records';
 
 /** The query-cache key of the run library (the workspace id is its prefix). */
@@ -408,6 +409,12 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
   }, [deck.deckReady, services]);
 
   // ---- Bible mode -----------------------------------------------------------
+
+  // The Bible search index is built ahead in the same way, so Bible mode and the
+  // scripture picker seldom wait for it.
+  useEffect(() => {
+    if (deck.deckReady) return prepareBibleTextIndexWhenIdle();
+  }, [deck.deckReady]);
 
   const stepLive = useCallback(
     (direction: 'next' | 'prev') => {
