@@ -76,15 +76,14 @@ const CHUNK_VERSES = 6000;
 const DELETE_CHUNK = `DELETE FROM bible_fts WHERE rowid IN
   (SELECT rowid FROM bible_fts ORDER BY rowid LIMIT ${CHUNK_VERSES})`;
 
-// FTS5 settings while the build writes: no automatic merging (it was a third of the build
-// time, for segments a search barely notices), and a pending-terms buffer that holds a
-// whole chunk, so each chunk is written as one segment. The defaults come back with the
-// stamp. They live in the table's own config, not in the schema. Written out, not bound:
-// FTS5 takes only an integer here, and a bound number may arrive as a real.
-const ftsSetting = (name: string, value: number) =>
-  `INSERT INTO bible_fts (bible_fts, rank) VALUES ('${name}', ${value})`;
-const BUILD_SETTINGS = [ftsSetting('automerge', 0), ftsSetting('hashsize', 16 << 20)];
-const DEFAULT_SETTINGS = [ftsSetting('automerge', 4), ftsSetting('hashsize', 1 << 20)];
+// While the build writes, FTS5's pending-terms buffer holds a whole chunk, so each chunk
+// is written as one segment; automatic merging stays on, so a search meets a few merged
+// segments rather than one per chunk (with merging off the build was a quarter quicker,
+// and "the" ten times slower). The default comes back with the stamp. It lives in the
+// table's own config, not in the schema. Written out, not bound: FTS5 takes only an
+// integer here, and a bound number may arrive as a real.
+const HASHSIZE_BUILD = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('hashsize', 16777216)";
+const HASHSIZE_DEFAULT = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('hashsize', 1048576)";
 // Rows deleted from a full index leave their words in old segments until merged.
 const OPTIMIZE = "INSERT INTO bible_fts (bible_fts) VALUES ('optimize')";
 
@@ -199,7 +198,7 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
       deleted += rowsAffected;
       if (rowsAffected < CHUNK_VERSES) break;
     }
-    for (const setting of BUILD_SETTINGS) await db.execute(setting);
+    await db.execute(HASHSIZE_BUILD);
 
     let nextRowid = 1;
     let handled = 0;
@@ -254,7 +253,7 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
       if (nextRowid > first) built.set(translation, { first, last: nextRowid - 1 });
     }
     if (deleted > 0) await db.execute(OPTIMIZE);
-    for (const setting of DEFAULT_SETTINGS) await db.execute(setting);
+    await db.execute(HASHSIZE_DEFAULT);
     // Last, and only after every row is in: a build that stops early leaves the old stamp
     // or none, and the next search starts over.
     await setMeta('bible_fts_bundle', stamp, db);
