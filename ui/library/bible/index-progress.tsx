@@ -7,8 +7,8 @@ import { bibleTextIndexProgress, subscribeBibleTextIndex, type BibleIndexProgres
 export const INDEX_PROGRESS_LABEL = 'Preparing Bible search';
 
 export interface BibleIndexProgressSource {
-  progress(): BibleIndexProgress | null;
-  subscribe(listener: () => void): () => void;
+  progress: () => BibleIndexProgress | null;
+  subscribe: (listener: () => void) => () => void;
 }
 
 const windowIndex: BibleIndexProgressSource = {

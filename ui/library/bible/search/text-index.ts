@@ -39,9 +39,9 @@ export interface BibleTextIndex {
   rebuild(): Promise<void>;
   search(query: string, translation: string): Promise<BibleSearchResult>;
   /** The build in flight, or null when none runs. */
-  progress(): BibleIndexProgress | null;
+  progress: () => BibleIndexProgress | null;
   /** Calls the listener whenever the progress changes; answers the unsubscribe. */
-  subscribe(listener: () => void): () => void;
+  subscribe: (listener: () => void) => () => void;
 }
 
 export interface BibleTextIndexOptions {
