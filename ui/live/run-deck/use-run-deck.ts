@@ -30,6 +30,7 @@ import { useRowTools, type RowTools } from './use-row-tools';
 import { NO_TAG_FILTER, type TagFilter } from '../../programs/builder/builder-model';
 import { notifyQuery, prefetchQuery, updateCachedQuery, writeQueryCache } from '../../core/cache';
 import { useSongEdits, type SongEdits } from './use-song-edits';
+import { prepareBibleTextIndexWhenIdle } from '../../library/bible/search';
 import { PLACEHOLDER_WORKSPACE_ID } from '../../programs/repository/program-records';
 
 /** The query-cache key of the run library (the workspace id is its prefix). */
@@ -492,6 +493,12 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
   }, [deck.deckReady, services]);
 
   // ---- Bible mode -----------------------------------------------------------
+
+  // The Bible search index is built ahead in the same way, so Bible mode and the
+  // scripture picker seldom wait for it.
+  useEffect(() => {
+    if (deck.deckReady) return prepareBibleTextIndexWhenIdle();
+  }, [deck.deckReady]);
 
   const stepLive = useCallback(
     (direction: 'next' | 'prev') => {
