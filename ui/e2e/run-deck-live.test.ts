@@ -7,7 +7,13 @@
 // server is reachable and nothing leaves the machine.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { pageEndingWith } from './harness';
+import {
+  AUDIENCE_TEXT,
+  DECK_SLOT,
+  audienceShows as showsOnAudience,
+  deckAt as deckStandsAt,
+  openAudienceWindow,
+} from './run-deck-pages';
 import { startHostInNetns, type InsideReply, type NamespacedHost } from './netns-host';
 import { inPage, until } from './shell';
 
@@ -30,15 +36,10 @@ let host: NamespacedHost;
 let page: Page;
 let output: Page;
 
-const deckSlot = `document.querySelector('[data-slot="run-deck"]')`;
-const audience = `(document.querySelector('main[aria-label="Projection output"]')?.textContent ?? '')`;
-const audienceShows = (text: string) =>
-  until(output, `${audience}.includes(${JSON.stringify(text)})`);
-const deckAt = (song: number, slide: number) =>
-  until(
-    page,
-    `${deckSlot}?.dataset.song === '${song}' && ${deckSlot}?.dataset.slide === '${slide}'`,
-  );
+const deckSlot = DECK_SLOT;
+const audience = AUDIENCE_TEXT;
+const audienceShows = (text: string) => showsOnAudience(output, text);
+const deckAt = (song: number, slide: number) => deckStandsAt(page, song, slide);
 
 async function sql(query: string, values: unknown[] = []): Promise<void> {
   await inPage(
@@ -78,17 +79,7 @@ beforeAll(async () => {
   }
   await page.evaluate(`location.hash = '#/app/programs/${PROGRAM_ID}/run'`);
   await until(page, `${deckSlot}?.dataset.ready === 'true'`, 30_000);
-  await page
-    .getByRole('toolbar', { name: 'Share and output' })
-    .getByRole('button', { name: 'Audience output' })
-    .click();
-  const deadline = Date.now() + 30_000;
-  while (pageEndingWith(host.browser, '/output-desktop.html') === null) {
-    if (Date.now() > deadline) throw new Error('the audience output window never opened');
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
-  output = pageEndingWith(host.browser, '/output-desktop.html')!;
-  await page.bringToFront();
+  output = await openAudienceWindow(host.browser, page);
 }, 180_000);
 
 afterAll(async () => {
