@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Kills the real host with SIGKILL at random instants and checks what is left.
 
-    xvfb-run -a bench/kill_campaign.py [--kills N] [--scenario backup|restore]... [--host build/quarn]
+    xvfb-run -a bench/kill_campaign.py [--kills N] [--scenario backup|restore|media|sqlwrite]... [--host build/quarn]
 
 Scenarios:
   backup   the automatic backup made at start, over a library with a media
@@ -12,15 +12,29 @@ Scenarios:
   restore  a staged restore applied at start. Afterwards the library is wholly
            the old one or wholly the new one, never neither, and the next
            start finishes the job.
+  media    uploads through the real page (the Add media button's host copy,
+           then the library row), killed at random instants. Afterwards: no
+           media row without its whole file, every upload the page was told
+           of has its row, and the next start leaves no temporary file of the
+           importer behind.
+  sqlwrite song saves and program reorders (moves, removals and their undo)
+           through the real page's repositories. Afterwards: every write the
+           page was told succeeded is in quarn.db, PRAGMA integrity_check is
+           "ok", and the program's entries hold distinct positions, in the
+           order of the last acknowledged write or of the one in flight.
+The page scenarios need the UI's packages (ui/node_modules) and a built ui/dist.
 Everything happens in temporary folders; the host listens on loopback only.
 Prints the kills and outcomes of each scenario and what was lost (must be 0);
 exits non-zero when anything was lost.
 """
-import argparse, collections, hashlib, os, pathlib, random, shutil, signal, socket, sqlite3
-import subprocess, sys, tempfile, time, zipfile
+import argparse, atexit, collections, hashlib, json, os, pathlib, queue, random, re, shutil, signal, socket, sqlite3
+import subprocess, sys, tempfile, threading, time, zipfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCRATCH = ("partial-", ".db-")
+# The media importer's temporary name inside the folder it made for one file.
+PARTIAL = ".incoming.partial"
+UUID = re.compile(r"[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")
 
 
 def free_port():
@@ -32,10 +46,13 @@ def free_port():
 class Host:
     """One run of the host binary in its own session, so one kill takes its browser too."""
 
-    def __init__(self, binary, appdata, profile):
+    def __init__(self, binary, appdata, profile, ui_dir=None):
+        self.bridge_port, self.devtools_port = free_port(), free_port()
         env = dict(os.environ, APPDATA=str(appdata), QUARN_TEST_MODE="1", QUARN_PROFILE_DIR=str(profile),
-                   QUARN_BRIDGE_PORT=str(free_port()), QUARN_DEVTOOLS_PORT=str(free_port()),
+                   QUARN_BRIDGE_PORT=str(self.bridge_port), QUARN_DEVTOOLS_PORT=str(self.devtools_port),
                    GSETTINGS_BACKEND="memory")
+        if ui_dir:
+            env["QUARN_UI_DIR"] = str(ui_dir)
         self.process = subprocess.Popen([str(binary)], env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, start_new_session=True)
 
@@ -214,14 +231,20 @@ def restore_scenario(binary, kills, work, media_mb):
     return kills, outcomes, lost
 
 
-def library_ready(database):
+def first_row(database, query):
+    """The first row a query answers on the database opened read-only, or None."""
     try:
         db = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
-        row = db.execute("SELECT value FROM meta WHERE key = 'schema_version'").fetchone()
+        row = db.execute(query).fetchone()
         db.close()
-        return row is not None and row[0] == "14"
+        return row
     except sqlite3.Error:
-        return False
+        return None
+
+
+def library_ready(database):
+    row = first_row(database, "SELECT value FROM meta WHERE key = 'schema_version'")
+    return row is not None and row[0] == "14"
 
 
 def library_state(data):
@@ -236,19 +259,291 @@ def library_state(data):
     return "new" if marker == "new" and files == ["new.bin"] else None
 
 
+UI = ROOT / "ui"
+# Node runs no TypeScript of its own; Vite's module runner loads the page driver.
+DRIVER_MAIN = ("import { runnerImport } from 'vite';"
+               "const { module } = await runnerImport(process.cwd() + '/e2e/kill-writes-driver.ts');"
+               "await module.main(process.argv.slice(1));")
+
+
+class PageDriver:
+    """ui/e2e/kill-writes-driver.ts, one for a whole scenario: for each host it
+    writes through the real page, one JSON line before each write ("pending")
+    and one when the page was told it succeeded ("ack")."""
+
+    def __init__(self, command, log):
+        self.lines = queue.Queue()
+        self.process = subprocess.Popen(["node", "--input-type=module", "-e", DRIVER_MAIN, command],
+                                        cwd=UI, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=log, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for text in self.process.stdout:
+            try:
+                self.lines.put(json.loads(text))
+            except ValueError:
+                pass
+        self.lines.put({"event": "ended", "error": "the driver ended"})
+
+    def send(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def until(self, events, timeout):
+        """The lines up to and with the first of `events`, or None after `timeout` s."""
+        seen = []
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                line = self.lines.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                return None
+            seen.append(line)
+            if line.get("event") in events:
+                return seen
+
+    def attach(self, host, scenario, **extra):
+        """The lines until the page is ready, or None when it never was (the
+        driver is then waiting for its next command)."""
+        self.send(json.dumps({"drive": scenario, "devtools": host.devtools_port,
+                              "bridge": host.bridge_port, **extra}))
+        lines = self.until({"ready", "ended"}, 120)
+        if lines and lines[-1]["event"] == "ready":
+            return lines
+        host.kill()
+        if lines is None:  # still attaching: it ends once the host is gone
+            self.until({"ended"}, 120)
+        return None
+
+    def detach(self, host):
+        """Kills a ready host before any write and waits for the driver to notice."""
+        host.kill()
+        self.send("go")
+        self.until({"ended"}, 60)
+
+    def writes(self):
+        """After "go" and the kill: every line of the writes."""
+        return (self.until({"ended"}, 60) or [])[:-1]
+
+    def close(self):
+        try:
+            self.send("quit")
+            self.process.wait(timeout=20)
+        except (OSError, subprocess.TimeoutExpired):
+            self.process.kill()
+            self.process.wait()
+
+
+def build_fixture_ui(log):
+    driver = PageDriver("build", log)
+    lines = driver.until({"built", "ended"}, 600) or []
+    driver.process.wait()
+    built = [line["dir"] for line in lines if line.get("event") == "built"]
+    if not built:
+        raise SystemExit("the kill-writes page did not build")
+    return pathlib.Path(built[0])
+
+
+def start_with_page(binary, appdata, profile, ui_dir, driver, scenario, **extra):
+    """A host serving the kill-writes page with the driver attached and ready
+    (nothing written yet): the host and the lines so far, or None for them
+    when the start failed."""
+    host = Host(binary, appdata, profile, ui_dir)
+    return host, driver.attach(host, scenario, **extra)
+
+
+def integrity_ok(database):
+    if not database.exists():  # killed before the page first opened it
+        return True
+    row = first_row(database, "PRAGMA integrity_check")
+    return row is not None and row[0] == "ok"
+
+
+def in_flight(lines):
+    """The write the kill cut short: the last pending line with no ack after it."""
+    return lines[-1] if lines and lines[-1].get("event") == "pending" else None
+
+
+def with_page(run):
+    """A page scenario: the kill-writes page is built once for every scenario of
+    the run, and one driver serves every host of the scenario. QUARN_KILL_LOG
+    names a file for the driver's errors."""
+    def scenario(binary, kills, work, media_mb):
+        log = open(os.environ.get("QUARN_KILL_LOG", os.devnull), "a")
+        if not BUILT_UI:
+            BUILT_UI.append(build_fixture_ui(log))
+            atexit.register(shutil.rmtree, BUILT_UI[0], ignore_errors=True)
+        driver = PageDriver("serve", log)
+        try:
+            return run(binary, kills, work, media_mb, BUILT_UI[0], driver)
+        finally:
+            driver.close()
+            log.close()
+    return scenario
+
+
+BUILT_UI = []
+
+
+@with_page
+def sqlwrite_scenario(binary, kills, work, _media_mb, ui_dir, driver):
+    outcomes = collections.Counter()
+    lost = 0
+    killed = 0
+    appdata, profile = work / "appdata", work / "profile"
+    database = appdata / "Quarn" / "quarn.db"
+    revisions = {}  # song id -> the newest revision the page was told is saved
+    order = None    # the program's song order as it stood after the last kill
+    for kill in range(kills):
+        host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, "sqlwrite")
+        if lines is None:
+            # Nothing was written; the checks after the next kill still see
+            # whatever this start left.
+            outcomes["the host or its page did not start (no kill)"] += 1
+            continue
+        driver.send("go")
+        time.sleep(random.uniform(0.0, 3.0))
+        host.kill()
+        killed += 1
+        lines += driver.writes()
+        program = next(line["program"] for line in lines if line.get("event") == "setup")
+        acks = [line for line in lines if line.get("event") == "ack"]
+        for ack in acks:
+            if ack["op"] == "save":
+                revisions[ack["song"]] = max(revisions.get(ack["song"], -1), ack["revision"])
+        order_acks = [ack["order"] for ack in acks if "order" in ack]
+        if order_acks:
+            order = order_acks[-1]
+        pending = in_flight(lines)
+
+        if not integrity_ok(database):
+            lost += 1
+            outcomes["integrity_check not ok"] += 1
+            continue
+        db = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
+        entries = db.execute("SELECT position, song_id FROM program_entries WHERE program_id = ? "
+                             "AND deleted_at IS NULL ORDER BY position", (program,)).fetchall()
+        positions = [position for position, _ in entries]
+        now = [song for _, song in entries]
+        # A removal leaves a gap in the numbers; two entries at one place are a
+        # renumbering cut short.
+        if len(set(positions)) != len(positions):
+            lost += 1
+            outcomes["reorder half-applied (two entries at one position)"] += 1
+        elif order is not None and now != order and not (pending and pending.get("expect") == now):
+            lost += 1
+            outcomes["program order neither the acknowledged one nor the one in flight"] += 1
+        for song, revision in revisions.items():
+            row = db.execute("SELECT lyrics FROM songs WHERE id = ? AND deleted_at IS NULL", (song,)).fetchone()
+            if row is None or int(row[0].split()[1]) < revision:
+                lost += 1
+                outcomes["acknowledged song save missing"] += 1
+        landed = pending is not None and (
+            now == pending.get("expect") if "expect" in pending else
+            db.execute("SELECT 1 FROM songs WHERE lyrics LIKE ?",
+                       (f"revision {pending['revision']}%",)).fetchone() is not None)
+        db.close()
+        order = now
+        outcomes[f"killed during a {pending['op']} ({'landed' if landed else 'not applied'})" if pending else
+                 "killed between writes"] += 1
+        outcomes["writes acknowledged"] += len(acks)
+    return killed, outcomes, lost
+
+
+def import_folders(media):
+    """The folders an import makes: one per file, named by a UUID."""
+    if not media.is_dir():
+        return []
+    return [p for p in media.iterdir() if p.is_dir() and not p.is_symlink() and UUID.fullmatch(p.name)]
+
+
+@with_page
+def media_scenario(binary, kills, work, media_mb, ui_dir, driver):
+    outcomes = collections.Counter()
+    lost = 0
+    killed = 0
+    appdata, profile = work / "appdata", work / "profile"
+    data = appdata / "Quarn"
+    database, media = data / "quarn.db", data / "media"
+    size = max(1, media_mb) << 20
+    acknowledged = set()
+    for kill in range(kills + 1):
+        host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, "media", bytes=size)
+        if lines is None:
+            # Nothing was written; the checks after the next kill still see
+            # whatever this start left.
+            outcomes["the host or its page did not start (no kill)"] += 1
+            continue
+        # The start before this one's first import: nothing of the last kill's
+        # temporaries may be left.
+        left = [f for f in import_folders(media) if (f / PARTIAL).exists()]
+        if left:
+            lost += 1
+            outcomes["temporary files left after a start"] += len(left)
+        if kill == kills:  # the last start only looks
+            driver.detach(host)
+            break
+        driver.send("go")
+        time.sleep(random.uniform(0.0, 4.0))
+        host.kill()
+        killed += 1
+        lines = driver.writes()
+        acks = [line for line in lines if line.get("event") == "ack"]
+        acknowledged.update(ack["id"] for ack in acks)
+        if not integrity_ok(database):
+            lost += 1
+            outcomes["integrity_check not ok"] += 1
+            continue
+        if not database.exists():
+            outcomes["killed before the first import"] += 1
+            continue
+        db = sqlite3.connect(database)
+        rows = db.execute("SELECT id, relative_path FROM media_items WHERE deleted_at IS NULL "
+                          "AND kind IN ('image', 'video', 'audio')").fetchall()
+        ids, paths = {row_id for row_id, _ in rows}, {path for _, path in rows}
+        for _, path in rows:
+            file = media / path
+            if file.name == PARTIAL or not file.is_file() or file.stat().st_size != size:
+                lost += 1
+                outcomes["media row without its whole file"] += 1
+        missing = acknowledged - ids
+        if missing:
+            lost += len(missing)
+            outcomes["acknowledged import without its row"] += len(missing)
+        folders = import_folders(media)
+        partial = [f for f in folders if (f / PARTIAL).exists()]
+        orphans = [f for f in folders if not (f / PARTIAL).exists() and
+                   not any(f"{f.name}/{p.name}" in paths for p in f.iterdir())]
+        outcomes["killed mid-copy (temporary left for the next start)" if partial else
+                 "killed between the copy and its row (file kept without a row)" if orphans else
+                 "killed between imports"] += 1
+        outcomes["imports acknowledged"] += len(acks)
+        # The checked imports go, so every start's backup stays small; the
+        # temporaries stay for the next start to remove.
+        db.execute("DELETE FROM media_items")
+        db.commit()
+        db.close()
+        for folder in folders:
+            if folder not in partial:
+                shutil.rmtree(folder)
+        acknowledged.clear()
+    return killed, outcomes, lost
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--kills", type=int, default=100)
-    parser.add_argument("--scenario", action="append", choices=["backup", "restore"])
+    parser.add_argument("--scenario", action="append", choices=list(SCENARIOS))
     parser.add_argument("--host", default=str(ROOT / "build" / "quarn"))
     parser.add_argument("--media-mb", type=int, default=64)
     args = parser.parse_args()
-    scenarios = args.scenario or ["backup", "restore"]
+    scenarios = args.scenario or list(SCENARIOS)
     total_lost = 0
     for name in scenarios:
         with tempfile.TemporaryDirectory(prefix=f"quarn-kill-{name}-") as work:
-            run = backup_scenario if name == "backup" else restore_scenario
-            media = args.media_mb if name == "backup" else 1
+            run, media = SCENARIOS[name]
+            media = args.media_mb if media is None else media
             # A copy, so a rebuild of the host during a long campaign cannot stop it.
             binary = pathlib.Path(work) / "quarn"
             shutil.copy2(args.host, binary)
@@ -259,6 +554,10 @@ def main():
             print(f"  {count:4d}  {outcome}")
     sys.exit(1 if total_lost else 0)
 
+
+# Each scenario and the size of its media in MB (None: --media-mb).
+SCENARIOS = {"backup": (backup_scenario, None), "restore": (restore_scenario, 1),
+             "media": (media_scenario, 4), "sqlwrite": (sqlwrite_scenario, 0)}
 
 if __name__ == "__main__":
     main()

@@ -63,13 +63,16 @@ e2e_suite() {
 }
 
 # The short form of bench/kill_campaign.py: a few SIGKILLs of the real host
-# during the backup at start and during a restore at start.
+# during the backup at start, during a restore at start, and during media
+# uploads and song and program writes from the page (these two in one run,
+# which builds their page once).
 kill_suite() {
   echo "== kill -9 (short)"
-  local passed=0 failed=0 scenario
-  for scenario in backup restore; do
+  local passed=0 failed=0 scenarios
+  for scenarios in backup restore "media sqlwrite"; do
+    # shellcheck disable=SC2046  # one --scenario per word
     if xvfb-run -a -s "-screen 0 1920x1080x24" python3 "$root/bench/kill_campaign.py" \
-        --kills 3 --media-mb 16 --scenario "$scenario" --host "$root/build/quarn"; then
+        --kills 3 --media-mb 16 $(printf -- '--scenario %s ' $scenarios) --host "$root/build/quarn"; then
       passed=$((passed + 1))
     else
       failed=$((failed + 1))

@@ -26,6 +26,7 @@
 #include "lyrics_search/lyrics_commands.h"
 #include "sync/sync_session_commands.h"
 #include "media_import/media_import_commands.h"
+#include "media_import/stale_imports.h"
 #include "shell/app_plugin.h"
 #include "shell/asset_pack.h"
 #include "shell/opener/opener_plugin.h"
@@ -153,6 +154,10 @@ int run(int argc, char** argv) {
   if (auto error = apply_pending_restore()) {
     std::cerr << "pending backup restore failed: " << *error << "\n";
   }
+
+  // The temporary files of imports a kill cut short, before any window can
+  // start a new one (a restore above may also have brought some back).
+  media_import::remove_stale_import_files(media_import::default_media_folder());
 
   // 4. The database URL, the key of the migration list.
   const std::string database_url = sqlite_db_uri(app_root_dir() / "quarn.db");

@@ -19,7 +19,21 @@ bool has_drive_prefix(std::string_view path) {
   return path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':';
 }
 
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
 }  // namespace
+
+bool is_uuid(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !is_hex(text[i])) return false;
+  }
+  const char version = text[14];
+  const char variant = static_cast<char>(text[19] | 0x20);
+  return version >= '1' && version <= '8' &&
+         (variant == '8' || variant == '9' || variant == 'a' || variant == 'b');
+}
 
 bool lies_inside(const fs::path& inner, const fs::path& outer) {
   auto i = inner.begin();

@@ -15,6 +15,10 @@ namespace quarn::media_import {
 // drive or network prefix, no "..".
 bool is_acceptable_relative_media_path(std::string_view normalised);
 
+// 8-4-4-4-12 hexadecimal digits, version digit 1-8, variant digit 8, 9, a or b:
+// the names of the folders imports and slide images are kept in.
+bool is_uuid(std::string_view text);
+
 // True when `inner` is `outer` or lies below it, both canonical, compared by
 // component (so "/media-old" is not inside "/media").
 bool lies_inside(const std::filesystem::path& inner, const std::filesystem::path& outer);

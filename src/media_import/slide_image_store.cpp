@@ -16,21 +16,6 @@ namespace quarn::media_import {
 namespace fs = std::filesystem;
 namespace {
 
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// 8-4-4-4-12 hexadecimal digits, version digit 1-8, variant digit 8, 9, a or b.
-bool is_uuid(std::string_view text) {
-  if (text.size() != 36) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !is_hex(text[i])) return false;
-  }
-  const char version = text[14];
-  const char variant = static_cast<char>(text[19] | 0x20);
-  return version >= '1' && version <= '8' &&
-         (variant == '8' || variant == '9' || variant == 'a' || variant == 'b');
-}
-
 std::string_view extension_of_mime(std::string_view mime_type) {
   if (mime_type == "image/jpeg") return "jpg";
   if (mime_type == "image/png") return "png";

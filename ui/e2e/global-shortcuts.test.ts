@@ -6,7 +6,7 @@ import { resolve } from 'node:path';
 import { build, type Rolldown } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startHost, type RunningHost } from './harness';
-import { inPage, until } from './shell';
+import { eventually, inPage, until } from './shell';
 
 const uiRoot = resolve(import.meta.dirname, '..');
 const shellDir = resolve(uiRoot, 'core/shell');
@@ -49,9 +49,19 @@ describe('global shortcuts in the operator window', () => {
     host = await startHost();
     await until(host.mainPage, 'window.__QUARN_SHELL__ !== undefined');
     // The page registers its own shortcuts once its database is ready; let that
-    // run finish so it cannot interleave with this file's registrations.
+    // run finish so it cannot interleave with this file's registrations. Its
+    // last step registers the one default with a modifier, Ctrl+K.
     await until(host.mainPage, "document.querySelector('[data-screen]') !== null", 30_000);
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    await eventually(
+      () =>
+        inPage<boolean>(
+          host.mainPage,
+          `return shell.invoke('plugin:global-shortcut|is_registered', { shortcut: 'Control+K' });`,
+        ),
+      Boolean,
+      "the page's own Ctrl+K registration",
+      30_000,
+    );
     await host.mainPage.evaluate(
       `(async () => { window.quarnShellForTest = await import('/assets/quarn-shell.js'); })()`,
     );

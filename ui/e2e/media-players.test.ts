@@ -122,8 +122,13 @@ describe('media player between the deck and the output', () => {
   it('carries the deck’s output mute, not its preview mute, to the output', async () => {
     await deck.getByRole('button', { name: 'Mute deck' }).click();
     await until(deck, 'document.querySelector("video")?.muted === true');
-    await new Promise((resolve) => setTimeout(resolve, 600));
+    // A pause sent after the mute has reached the output, so whatever the mute
+    // would have changed there has come through by then.
+    await deck.getByRole('button', { name: 'Pause' }).click();
+    await until(output, 'document.querySelector("video")?.paused === true', 5_000);
     expect((await reading(output))!.muted).toBe(false);
+    await deck.getByRole('button', { name: 'Play' }).click();
+    await until(output, 'document.querySelector("video")?.paused === false', 5_000);
 
     await deck.evaluate(() => window.__players!.setOutputMuted(true));
     await until(output, 'document.querySelector("video")?.muted === true', 5_000);

@@ -6,7 +6,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFixtureHost, type FixtureHost } from './fixture-ui';
 import { type RunningHost } from './harness';
-import { inPage, until } from './shell';
+import { eventually, inPage, until } from './shell';
 
 const DECK_PAGE = 'e2e/fixtures/present-deck.html';
 const PROGRAM_ID = '0b5e6f7a-8c9d-4e1f-a2b3-c4d5e6f7a8b9';
@@ -145,11 +145,15 @@ describe('confidence page in the real confidence window', () => {
         box.left - text.left, text.right - box.right));
     })()`;
     await until(confidence, `${overflowOf('Now')} !== null && ${overflowOf('Next')} !== null`);
+    // The fit settles on the panes' real size and fonts: wait until both fit,
+    // and show the last overflow when they never do.
     await confidence.evaluate(() => document.fonts.ready);
-    await confidence.waitForTimeout(300);
-    expect([
+    const overflow = async () => [
       await confidence.evaluate(overflowOf('Now')),
       await confidence.evaluate(overflowOf('Next')),
-    ]).toEqual([0, 0]);
+    ];
+    const fits = (sides: unknown[]) => sides.every((side) => side === 0);
+    const settled = await eventually(overflow, fits, 'both panes fitting').catch(overflow);
+    expect(settled).toEqual([0, 0]);
   });
 });

@@ -5,7 +5,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFixtureHost, type FixtureHost } from './fixture-ui';
 import { type RunningHost } from './harness';
-import { inPage, until } from './shell';
+import { eventually, inPage, until } from './shell';
 
 const PAGE = 'e2e/fixtures/song-editor.html';
 const LYRICS = 'Verse 1\nAmazing grace how sweet the sound\n\nChorus\nMy chains are gone';
@@ -109,29 +109,26 @@ describe('song forms in the host', () => {
     await page.getByLabel('Lyrics').fill(`${verse(1)}\n\n${verse(2)}`);
     await page.getByRole('button', { name: 'All', exact: true }).click();
     await until(page, `document.querySelectorAll('[aria-label="All slides"] li').length === 2`);
-    // Let the fit settle on the thumbnails' real size and fonts.
+    // The fit settles on the thumbnails' real size and fonts: wait until every
+    // slide fits, and show the last overflow when none ever does.
     await page.evaluate(() => document.fonts.ready);
-    await page.waitForTimeout(300);
-    const overflow = await page.evaluate(() =>
-      [...document.querySelectorAll('[aria-label="All slides"] li')].map((item) => {
-        const stage = item.querySelector('[data-slot="lyric-stage"]')!.getBoundingClientRect();
-        const lines = item.querySelector('.quarn-lyric-inner')!.getBoundingClientRect();
-        return {
-          top: Math.max(0, stage.top - lines.top),
-          bottom: Math.max(0, lines.bottom - stage.bottom),
-          left: Math.max(0, stage.left - lines.left),
-          right: Math.max(0, lines.right - stage.right),
-        };
-      }),
-    );
+    const overflow = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll('[aria-label="All slides"] li')].map((item) => {
+          const stage = item.querySelector('[data-slot="lyric-stage"]')!.getBoundingClientRect();
+          const lines = item.querySelector('.quarn-lyric-inner')!.getBoundingClientRect();
+          return {
+            top: Math.floor(Math.max(0, stage.top - lines.top)),
+            bottom: Math.floor(Math.max(0, lines.bottom - stage.bottom)),
+            left: Math.floor(Math.max(0, stage.left - lines.left)),
+            right: Math.floor(Math.max(0, lines.right - stage.right)),
+          };
+        }),
+      );
     const whole = { top: 0, bottom: 0, left: 0, right: 0 };
-    expect(
-      overflow.map((sides) => ({
-        top: Math.floor(sides.top),
-        bottom: Math.floor(sides.bottom),
-        left: Math.floor(sides.left),
-        right: Math.floor(sides.right),
-      })),
-    ).toEqual([whole, whole]);
+    const fits = (sides: (typeof whole)[]) =>
+      sides.length === 2 && sides.every((side) => Object.values(side).every((v) => v === 0));
+    const settled = await eventually(overflow, fits, 'every slide fitting whole').catch(overflow);
+    expect(settled).toEqual([whole, whole]);
   });
 });

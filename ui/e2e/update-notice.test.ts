@@ -24,15 +24,19 @@ let page: Page;
 
 const notices = () => page.locator('[data-update-notice="top-bar"]');
 
-// Reloads the page, waits until its notice fetched the manifest again, then
-// checks that no notice is drawn.
+// Reloads the page, waits until its notice has read the manifest again and
+// the page has drawn two frames since, then checks that no notice is drawn.
 async function reloadAndExpectNoNotice(): Promise<void> {
-  const before = requests.length;
+  const answered = page.waitForResponse((response) =>
+    response.url().endsWith('/desktop/linux/latest.json'),
+  );
   await page.reload();
+  await (await answered).finished();
   await until(page, `document.querySelector('[data-screen]') !== null`, 30_000);
-  for (let i = 0; i < 50 && requests.length === before; i++) await page.waitForTimeout(100);
-  expect(requests.length).toBeGreaterThan(before);
-  await page.waitForTimeout(300);
+  await page.evaluate(
+    () =>
+      new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(() => drawn(null)))),
+  );
   expect(await notices().count()).toBe(0);
 }
 

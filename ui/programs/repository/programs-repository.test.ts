@@ -8,7 +8,10 @@ import {
   rowOf,
   type TestRepositories,
 } from '../../app/repositories/testing/test-repositories';
+import { createDesktopRepositories } from '../../app/repositories';
+import type { DesktopDatabase, SqlRow, SqlValue } from '../../core/db';
 import type { OwnedProgram } from './program-records';
+import type { ProgramsRepository } from './programs-repository';
 
 let t: TestRepositories;
 // Song titles count up through a test, so every song is told apart by title.
@@ -241,6 +244,69 @@ describe('removing and restoring entries', () => {
     );
     expect(entryRows(programId)).toHaveLength(38);
   });
+});
+
+/**
+ * The programs repository over the same database, through a handle whose host
+ * ends after `writes` more statements: from then on every call fails, as the
+ * page sees it when the host is killed.
+ */
+function endingAfter(writes: number): ProgramsRepository {
+  let left = writes;
+  const gone = () => Promise.reject('Connection to Quarn was lost.');
+  const database: DesktopDatabase = {
+    select: <Row extends SqlRow = SqlRow>(query: string, values?: readonly SqlValue[]) =>
+      left < 0 ? gone() : t.db.database.select<Row>(query, values),
+    execute: (query, values) => {
+      left -= 1;
+      return left < 0 ? gone() : t.db.database.execute(query, values);
+    },
+  };
+  return createDesktopRepositories({ database }).programs;
+}
+
+describe('a renumbering write the host ends part-way', () => {
+  type Write = (repo: ProgramsRepository, program: OwnedProgram, songIds: string[]) => unknown;
+  // The program starts as songs 0-3 (less the removed one); `after` is the
+  // order of the songs once the write is whole.
+  it.each<{ name: string; removed: number | null; write: Write; after: number[] }>([
+    {
+      name: 'a move',
+      removed: null,
+      write: (repo, program) => repo.reorderSong(program.id, program.items[0]?.entryId ?? '', 4),
+      after: [1, 2, 3, 0],
+    },
+    {
+      name: 'an undo',
+      removed: 1,
+      write: (repo, program, songIds) =>
+        repo.restoreEntries(program.id, [
+          { kind: 'song', refId: songIds[1] ?? '', index: 0, tag: null },
+        ]),
+      after: [1, 0, 2, 3],
+    },
+  ])(
+    '$name leaves the old order or the new one, never a mix',
+    async ({ removed, write, after }) => {
+      for (let writes = 0; writes <= 4; writes += 1) {
+        const { programId, songIds, program } = await programWithSongs(4);
+        if (removed !== null)
+          await programs().removeEntry(programId, program?.items[removed]?.entryId ?? '');
+        const before = (await programs().getOwned(programId)) ?? program;
+        if (before === null) throw new Error('the program was not made');
+        await Promise.resolve(write(endingAfter(writes), before, songIds)).catch(() => null);
+
+        // A removal leaves a gap, so the visible positions need only be distinct.
+        const rows = entryRows(programId).filter((row) => row.deleted_at === null);
+        const positions = rows.map((row) => row.position);
+        expect(new Set(positions).size, `after ${writes} statements`).toBe(rows.length);
+        const old = before.items.map((item) => item.song?.id);
+        expect([old, after.map((index) => songIds[index])]).toContainEqual(
+          rows.map((row) => row.song_id),
+        );
+      }
+    },
+  );
 });
 
 describe('delete and duplicate', () => {

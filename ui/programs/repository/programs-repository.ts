@@ -1,7 +1,9 @@
 // The programs repository over `programs` and `program_entries`. Every write
 // takes one time stamp when it starts and puts it on every row it touches, and
-// marks each touched row for the next sync. Operations of several statements
-// are not wrapped in a transaction: the plug-in runs one statement per call.
+// marks each touched row for the next sync. The plug-in runs one statement per
+// call and no transaction spans calls, so a write that renumbers entries is a
+// single statement: the host may end between any two calls, and a move or an
+// undo half-applied would leave two entries at one position.
 import { nowIso, type DesktopDatabase, type SqlValue } from '../../core/db';
 import { newRowId, refuse, textOf, type RepositoryContext } from '../../core/db/repository-context';
 import { loadOwnedProgram, readLiveProgramRow, type ProgramSources } from './load-owned-program';
@@ -61,6 +63,7 @@ const REFERENCE_COLUMN: Readonly<Record<RestorableKind, string>> = {
   media: 'media_id',
   slides: 'slide_deck_id',
 };
+const REFERENCE_COLUMNS = Object.values(REFERENCE_COLUMN);
 
 /** "$first, $first+1, …" for a list bound after `first - 1` other values. */
 function placeholders(count: number, first: number): string {
@@ -90,13 +93,15 @@ export function createProgramsRepository(
     return (await load(db, programId)) ?? refuse('Program not found.');
   }
 
+  /** Numbers the entries 0, 1, 2 … in the order given, in one statement. */
   async function setPositions(db: DesktopDatabase, entryIds: readonly string[], now: string) {
-    for (const [position, entryId] of entryIds.entries()) {
-      await db.execute(
-        'UPDATE program_entries SET position = $1, updated_at = $2, sync_dirty = 1 WHERE id = $3',
-        [position, now, entryId],
-      );
-    }
+    if (entryIds.length === 0) return;
+    const cases = entryIds.map((_, position) => `WHEN $${position + 2} THEN ${position}`).join(' ');
+    await db.execute(
+      `UPDATE program_entries SET position = CASE id ${cases} END, updated_at = $1, sync_dirty = 1
+       WHERE id IN (${placeholders(entryIds.length, 2)})`,
+      [now, ...entryIds],
+    );
   }
 
   async function insertEntry(
@@ -135,16 +140,28 @@ export function createProgramsRepository(
     const order: (string | NewEntry)[] = program.items.map((item) => item.entryId);
     for (const { entry, index } of additions)
       order.splice(clampIndex(index, order.length), 0, entry);
+    if (order.length === 0) return;
+    // One statement: the new rows go in and the visible ones take their new
+    // positions together. A listed id that is already a row only moves.
+    const rows: string[] = [];
+    const values: SqlValue[] = [program.id, now];
     for (const [position, slot] of order.entries()) {
-      if (typeof slot === 'string') {
-        await db.execute(
-          'UPDATE program_entries SET position = $1, updated_at = $2, sync_dirty = 1 WHERE id = $3',
-          [position, now, slot],
-        );
-      } else {
-        await insertEntry(db, program.id, slot, position, now);
-      }
+      const first = values.length + 1;
+      const refs = REFERENCE_COLUMNS.map((column) =>
+        typeof slot !== 'string' && slot.column === column ? slot.refId : null,
+      );
+      const tag = typeof slot === 'string' ? null : slot.tag;
+      values.push(typeof slot === 'string' ? slot : slot.id, position, ...refs);
+      values.push(tag?.label ?? null, tag?.color ?? null);
+      // id, program, position, the three references and the tag's two columns.
+      rows.push(`($${first}, $1, $${first + 1}, ${placeholders(5, first + 2)}, $2, $2)`);
     }
+    await db.execute(
+      `INSERT INTO program_entries (id, program_id, position, ${REFERENCE_COLUMNS.join(', ')}, tag_label, tag_color, created_at, updated_at)
+       VALUES ${rows.join(', ')}
+       ON CONFLICT (id) DO UPDATE SET position = excluded.position, updated_at = excluded.updated_at, sync_dirty = 1`,
+      values,
+    );
   }
 
   async function addEntry(
