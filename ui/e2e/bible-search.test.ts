@@ -10,15 +10,13 @@ import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
-import { build, type Rollup } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { SHIPPED_BIBLE_DIR } from '../library/bible/testing/shipped-bible';
 import { OFFLINE_BIBLE_TRANSLATIONS } from '../library/bible/translations';
+import { bundleSearchModule } from './bible-search-module';
 import { startHost, type RunningHost } from './harness';
 import { inPage, until } from './shell';
 
-const UI_ROOT = resolve(import.meta.dirname, '..');
-const SHELL_ENTRY = resolve(UI_ROOT, 'core/shell/index.ts');
 const BUILD_TIMEOUT_MS = 300_000;
 const STAMP = `desktop-v1:${OFFLINE_BIBLE_TRANSLATIONS.join(',')}`;
 
@@ -32,39 +30,6 @@ const SHIPPED_VERSES = OFFLINE_BIBLE_TRANSLATIONS.reduce(
     }, 0),
   0,
 );
-
-// The search module as one script whose shell client is the page's own module.
-async function bundleSearchModule(): Promise<string> {
-  const outputs = (await build({
-    configFile: false,
-    root: UI_ROOT,
-    logLevel: 'warn',
-    plugins: [
-      {
-        name: 'page-shell-client',
-        enforce: 'pre',
-        async resolveId(source, importer) {
-          if (!importer) return null;
-          const resolved = await this.resolve(source, importer, { skipSelf: true });
-          return resolved?.id === SHELL_ENTRY ? { id: 'quarn-shell', external: true } : null;
-        },
-      },
-    ],
-    build: {
-      write: false,
-      minify: false,
-      lib: {
-        entry: resolve(UI_ROOT, 'library/bible/search/index.ts'),
-        formats: ['iife'],
-        name: 'quarnBibleSearch',
-      },
-      rollupOptions: { output: { globals: { 'quarn-shell': 'quarnPageShell' } } },
-    },
-  })) as Rollup.RollupOutput[];
-  const chunk = outputs[0]?.output[0];
-  if (!chunk || chunk.type !== 'chunk') throw new Error('the search module did not bundle');
-  return chunk.code;
-}
 
 let searchModule = '';
 const appDataDir = mkdtempSync(join(tmpdir(), 'quarn-e2e-bible-'));

@@ -5,6 +5,7 @@ import type { ThemeRecord } from '../../library/themes/theme-look';
 import type { LookOverride } from '../../library/look-override/look-override';
 import type { EntryTag, OwnedProgram } from '../../programs/repository/program-records';
 import type { DeckLiveCalls, DeckSong } from '../deck/deck-types';
+import type { PhoneClickerLive } from './clicker/use-phone-clicker';
 import type { SetlistEditCalls } from './use-setlist-edits';
 import type { MediaItem } from '../../library/media/media-repository';
 import type { Song } from '../../library/songs/song-repository';
@@ -30,7 +31,8 @@ export interface DesktopLanShare {
 
 /** The calls the deck makes beyond the live row; the page passes the real ones. */
 export interface RunDeckServices {
-  live: DeckLiveCalls;
+  /** The deck's live operations; the phones' steps go through the same ones. */
+  live: DeckLiveCalls & PhoneClickerLive;
   /** The program operations behind in-run setlist edits. */
   setlist: SetlistEditCalls;
   /** The library the "Add to program" sheet offers. */
