@@ -113,7 +113,10 @@ async function frameTimes(page: Page): Promise<{ domAt: number; frameAt: number 
     }>('window.__latency');
     if (probe.frameAt !== null && probe.domAt !== null)
       return { domAt: probe.domAt, frameAt: probe.frameAt };
-    if (Date.now() > deadline) throw new Error(`"${probe.want}" never reached the page`);
+    if (Date.now() > deadline) {
+      const shown = await page.evaluate<string>(`document.body.textContent.slice(0, 300)`);
+      throw new Error(`"${probe.want}" never reached the page, which shows: ${shown}`);
+    }
     await sleep(5);
   }
 }
@@ -188,6 +191,7 @@ async function walk(
   root: string | null,
   steps: number,
   measureBack: boolean,
+  last = SHOW.length - 1,
 ): Promise<{ frames: number[]; dom: number[] }> {
   const offset = await clockOffset(receiver);
   const frames: number[] = [];
@@ -195,7 +199,7 @@ async function walk(
   let at = 0;
   let direction = 1;
   while (frames.length < steps) {
-    if (at + direction < 0 || at + direction >= SHOW.length) direction = -direction;
+    if (at + direction < 0 || at + direction > last) direction = -direction;
     const to = at + direction;
     await expectText(receiver, SHOW[to]!, root);
     await road.step(at, to);
@@ -387,7 +391,10 @@ async function liveRoads(rows: Rows): Promise<void> {
       },
       startedAt: (to) => Promise.resolve(sentAt.get(to)!),
     };
-    const stored = await walk(phone, audience, AUDIENCE_ROOT, STEPS, true);
+    // The phone turns back one slide before the end: the deck records the run's end when it
+    // takes in a step onto the last slide, and that publish carries the position the deck
+    // took in, which can undo a phone step made meanwhile.
+    const stored = await walk(phone, audience, AUDIENCE_ROOT, STEPS, true, SHOW.length - 2);
     rows['phone step (stored row) → audience frame'] = {
       quarn: figures(stored.frames),
       floor: figures(clean.frames),
