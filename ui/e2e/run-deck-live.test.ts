@@ -7,11 +7,10 @@
 // server is reachable and nothing leaves the machine.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { pageEndingWith } from './harness';
-import { startHostInNetns, type InsideReply, type NamespacedHost } from './netns-host';
-import { inPage, until } from './shell';
+import { startHostInNetns, type NamespacedHost } from './netns-host';
+import { CLICKER_PORT, openAudienceWindow, pairPhone, type PairedPhone } from './run-deck-windows';
+import { eventually, inPage, until } from './shell';
 
-const CLICKER_PORT = 17890;
 const PROGRAM_ID = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d41';
 const SONGS = [
   {
@@ -56,45 +55,10 @@ async function audienceStays(text: string): Promise<void> {
   expect(await output.evaluate(audience)).toContain(text);
 }
 
-interface Phone {
-  post: (route: string, body: unknown, token?: string) => Promise<InsideReply>;
-  token: string;
-}
-let phone: Phone | null = null;
+let phone: PairedPhone | null = null;
 
-// Turns network sharing on from the deck's toolbar and pairs one phone, once; the phone
-// then speaks HTTP with the very requests the phone page makes.
-async function pairedPhone(): Promise<Phone> {
-  if (phone !== null) return phone;
-  await page
-    .getByRole('toolbar', { name: 'Share and output' })
-    .getByRole('button', { name: 'Share network' })
-    .click();
-  await until(page, `document.querySelector('[aria-label="Sharing on"]') !== null`);
-  const status = await inPage<{ lan_url: string; pairing_code: string }>(
-    page,
-    `return shell.invoke('clicker_server_status');`,
-  );
-  const url = new URL(status.lan_url);
-  const post = (route: string, body: unknown, token?: string): Promise<InsideReply> => {
-    const text = JSON.stringify(body);
-    return host.requestInside(
-      CLICKER_PORT,
-      'POST',
-      url.pathname + route,
-      {
-        Host: url.host,
-        Origin: url.origin,
-        'Content-Type': 'application/json',
-        'Content-Length': String(Buffer.byteLength(text)),
-        ...(token === undefined ? {} : { 'X-Quarn-Device-Token': token }),
-      },
-      text,
-    );
-  };
-  const paired = await post('/pair', { pairing_code: status.pairing_code });
-  expect(paired.status).toBe(200);
-  phone = { post, token: (JSON.parse(paired.body) as { device_token: string }).device_token };
+async function pairedPhone(): Promise<PairedPhone> {
+  phone ??= await pairPhone(page, host);
   return phone;
 }
 
@@ -120,16 +84,7 @@ beforeAll(async () => {
   }
   await page.evaluate(`location.hash = '#/app/programs/${PROGRAM_ID}/run'`);
   await until(page, `${deckSlot}?.dataset.ready === 'true'`, 30_000);
-  await page
-    .getByRole('toolbar', { name: 'Share and output' })
-    .getByRole('button', { name: 'Audience output' })
-    .click();
-  const deadline = Date.now() + 30_000;
-  while (pageEndingWith(host.browser, '/output-desktop.html') === null) {
-    if (Date.now() > deadline) throw new Error('the audience output window never opened');
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
-  output = pageEndingWith(host.browser, '/output-desktop.html')!;
+  output = await openAudienceWindow(page, host.browser);
   await page.bringToFront();
 }, 180_000);
 
@@ -235,6 +190,17 @@ describe('the run deck drives the audience window', () => {
     expect(await page.evaluate(`${deckSlot}.dataset.slide`)).toBe('1');
 
     await page.getByRole('button', { name: /Clickers paused/ }).click();
+    // The phone's step reads the stored pause, so it waits until the deck has stored it.
+    await eventually(
+      () =>
+        inPage<{ locked: number }[]>(
+          page,
+          `const db = await shell.invoke('db_uri'); await shell.sqlLoad(db);
+           return await shell.sqlSelect(db, 'SELECT clicker_locked AS locked FROM present_live', []);`,
+        ),
+      (rows) => rows[0]?.locked === 0,
+      'the pause stored as off',
+    );
     expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
     await audienceShows('Grace three');
   });

@@ -29,6 +29,7 @@ import { chromium, type Page } from 'playwright-core';
 import { bundleSearchModule } from '../../e2e/bible-search-module';
 import { devtoolsAnswered, freePort, pageEndingWith, startHost } from '../../e2e/harness';
 import { startHostInNetns, type NamespacedHost } from '../../e2e/netns-host';
+import { CLICKER_PORT, openAudienceWindow, pairPhone } from '../../e2e/run-deck-windows';
 import { inPage, until } from '../../e2e/shell';
 import { OFFLINE_BIBLE_TRANSLATIONS } from '../../library/bible/translations';
 import { PROGRAMS_DRAWN_MARK } from '../../programs/list/drawn-mark';
@@ -37,7 +38,6 @@ const STEPS = Number(process.argv[2] ?? 250);
 const COLD_STARTS = Number(process.argv[3] ?? 5);
 const SONGS = 20;
 const SLIDES_PER_SONG = 4;
-const CLICKER_PORT = 17890;
 const PROGRAM_ID = '3f1d6b2a-7c4e-4a19-9b8d-2e5f0c7a1b90';
 const BIBLE_REPEATS = 5;
 // An operator's pace: the next key comes after the show has settled.
@@ -103,19 +103,29 @@ async function expectText(page: Page, text: string, root: string | null): Promis
   );
 }
 
-async function frameTimes(page: Page): Promise<{ domAt: number; frameAt: number }> {
-  const deadline = Date.now() + 10_000;
+/**
+ * When the page drew the wanted text; null when it already showed it when the step was
+ * made (it had gone back to an older stored row, so the step changed nothing there).
+ */
+async function frameTimes(page: Page): Promise<{ domAt: number; frameAt: number } | null> {
+  const deadline = Date.now() + 5_000;
   for (;;) {
     const probe = await page.evaluate<{
       domAt: number | null;
       frameAt: number | null;
       want: string;
+      root: string | null;
     }>('window.__latency');
     if (probe.frameAt !== null && probe.domAt !== null)
       return { domAt: probe.domAt, frameAt: probe.frameAt };
     if (Date.now() > deadline) {
-      const shown = await page.evaluate<string>(`document.body.textContent.slice(0, 300)`);
-      throw new Error(`"${probe.want}" never reached the page, which shows: ${shown}`);
+      const shown = await page.evaluate<string>(
+        `(document.querySelector(${JSON.stringify(probe.root ?? 'body')})?.textContent ?? '')`,
+      );
+      if (shown.includes(probe.want)) return null;
+      throw new Error(
+        `"${probe.want}" never reached the page, which shows: ${shown.slice(0, 300)}`,
+      );
     }
     await sleep(5);
   }
@@ -194,6 +204,7 @@ async function walk(
   last = SHOW.length - 1,
 ): Promise<{ frames: number[]; dom: number[] }> {
   const offset = await clockOffset(receiver);
+  const stale = { count: 0 };
   const frames: number[] = [];
   const dom: number[] = [];
   let at = 0;
@@ -205,13 +216,18 @@ async function walk(
     await road.step(at, to);
     const seen = await frameTimes(receiver);
     const started = await road.startedAt(to);
-    if (direction === 1 || measureBack) {
+    if (seen === null) stale.count += 1;
+    else if (direction === 1 || measureBack) {
       frames.push(seen.frameAt - offset - started);
       dom.push(seen.domAt - offset - started);
     }
     at = to;
     await sleep(SETTLE_MS);
   }
+  if (stale.count > 0)
+    console.error(
+      `${stale.count} steps found the page already showing their slide (an older stored row)`,
+    );
   // Back to the first slide, unmeasured, for the next walk.
   while (at > 0) {
     await expectText(receiver, SHOW[at - 1]!, root);
@@ -297,16 +313,7 @@ async function liveRoads(rows: Rows): Promise<void> {
       `document.querySelector('[data-slot="run-deck"]')?.dataset.ready === 'true'`,
       30_000,
     );
-    await deck
-      .getByRole('toolbar', { name: 'Share and output' })
-      .getByRole('button', { name: 'Audience output' })
-      .click();
-    const deadline = Date.now() + 30_000;
-    while (pageEndingWith(host.browser, '/output-desktop.html') === null) {
-      if (Date.now() > deadline) throw new Error('the audience output window never opened');
-      await sleep(100);
-    }
-    const audience = pageEndingWith(host.browser, '/output-desktop.html')!;
+    const audience = await openAudienceWindow(deck, host.browser);
     await until(audience, `document.querySelector('${AUDIENCE_ROOT}') !== null`, 30_000);
     await audience.evaluate(FRAME_PROBE);
     await deck.bringToFront();
@@ -345,39 +352,11 @@ async function liveRoads(rows: Rows): Promise<void> {
     console.error('reduced motion measured');
 
     // A paired phone on the LAN clicker, with the very requests the phone page makes.
-    await deck
-      .getByRole('toolbar', { name: 'Share and output' })
-      .getByRole('button', { name: 'Share network' })
-      .click();
-    await until(deck, `document.querySelector('[aria-label="Sharing on"]') !== null`);
-    const status = await inPage<{ lan_url: string; pairing_code: string }>(
-      deck,
-      `return shell.invoke('clicker_server_status');`,
-    );
-    const url = new URL(status.lan_url);
-    const post = async (route: string, body: unknown, token?: string) => {
-      const text = JSON.stringify(body);
-      const reply = await host.requestInside(
-        CLICKER_PORT,
-        'POST',
-        url.pathname + route,
-        {
-          Host: url.host,
-          Origin: url.origin,
-          'Content-Type': 'application/json',
-          'Content-Length': String(Buffer.byteLength(text)),
-          ...(token === undefined ? {} : { 'X-Quarn-Device-Token': token }),
-        },
-        text,
-      );
+    const { post: phonePost, token } = await pairPhone(deck, host);
+    const post = async (route: string, body: unknown) => {
+      const reply = await phonePost(route, body, token);
       if (reply.status !== 200) throw new Error(`${route} answered ${reply.status} ${reply.body}`);
-      return reply.body;
     };
-    const token = (
-      JSON.parse(await post('/pair', { pairing_code: status.pairing_code })) as {
-        device_token: string;
-      }
-    ).device_token;
     // Back to the first slide, where the walk starts.
     const back = await deck.evaluate<string>(
       `document.querySelector('[data-slot="run-deck"]').dataset.slide`,
@@ -387,7 +366,7 @@ async function liveRoads(rows: Rows): Promise<void> {
     const phone: Road = {
       step: async (from, to) => {
         sentAt.set(to, now());
-        await post('/step', { direction: to > from ? 1 : -1 }, token);
+        await post('/step', { direction: to > from ? 1 : -1 });
       },
       startedAt: (to) => Promise.resolve(sentAt.get(to)!),
     };
