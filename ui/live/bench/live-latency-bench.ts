@@ -27,7 +27,13 @@ import { join, resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { chromium, type Page } from 'playwright-core';
 import { bundleSearchModule } from '../../e2e/bible-search-module';
-import { devtoolsAnswered, freePort, pageEndingWith, startHost } from '../../e2e/harness';
+import {
+  devtoolsAnswered,
+  freePort,
+  pageEndingWith,
+  removeProfile,
+  startHost,
+} from '../../e2e/harness';
 import { startHostInNetns, type NamespacedHost } from '../../e2e/netns-host';
 import { CLICKER_PORT, openAudienceWindow, pairPhone } from '../../e2e/run-deck-windows';
 import { inPage, until } from '../../e2e/shell';
@@ -456,7 +462,7 @@ async function chromiumColdStart(pageUrl: string): Promise<number> {
   } finally {
     child.kill('SIGTERM');
     await new Promise((done) => child.once('exit', done));
-    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await removeProfile(profile);
   }
 }
 
