@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -61,22 +62,29 @@ class Client {
     read();  // welcome
   }
   Json call(const std::string& cmd, const Json& args) {
-    ws_.write(boost::asio::buffer(Json{{"type", "invoke"}, {"id", ++id_}, {"cmd", cmd}, {"args", args}}.dump()));
+    send(cmd, args);
     for (;;) {
-      Json frame = read();
-      if (frame.value("type", "") == "result" && frame.value("id", 0) == id_) {
-        if (!frame.value("ok", false)) throw std::runtime_error(frame.value("error", "failed"));
-        return frame["value"];
-      }
+      if (auto value = answer(read())) return *value;
     }
+  }
+  void send(const std::string& cmd, const Json& args) {
+    ws_.write(boost::asio::buffer(Json{{"type", "invoke"}, {"id", ++id_}, {"cmd", cmd}, {"args", args}}.dump()));
+  }
+  // The next message as it arrived, not parsed.
+  std::string read_raw() {
+    buffer_.clear();  // one buffer for the connection, as a browser keeps
+    ws_.read(buffer_);
+    return beast::buffers_to_string(buffer_.data());
+  }
+  // The value of the answer to the last call, or nothing when the frame is another.
+  std::optional<Json> answer(const Json& frame) const {
+    if (frame.value("type", "") != "result" || frame.value("id", 0) != id_) return std::nullopt;
+    if (!frame.value("ok", false)) throw std::runtime_error(frame.value("error", "failed"));
+    return frame["value"];
   }
 
  private:
-  Json read() {
-    buffer_.clear();  // one buffer for the connection, as a browser keeps
-    ws_.read(buffer_);
-    return Json::parse(beast::buffers_to_string(buffer_.data()));
-  }
+  Json read() { return Json::parse(read_raw()); }
   boost::asio::io_context io_;
   websocket::stream<tcp::socket> ws_;
   beast::flat_buffer buffer_;
@@ -131,10 +139,11 @@ int main(int argc, char** argv) {
   client.call("plugin:sql|load", {{"db", url}});
   const std::string query = "SELECT value FROM meta WHERE key = $1";
 
-  auto time_calls = [&](auto&& one) {
+  auto time_calls = [&](auto&& one, int count = 0) {
+    if (count == 0) count = calls;
     std::vector<double> samples;
-    samples.reserve(calls);
-    for (int i = 0; i < calls; ++i) {
+    samples.reserve(count);
+    for (int i = 0; i < count; ++i) {
       auto t0 = Clock::now();
       one();
       samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
@@ -148,14 +157,34 @@ int main(int argc, char** argv) {
   });
 
   // Answers of about 1 KB and 64 KB of text: the same statement, so the
-  // difference is the size on its way through the bridge.
+  // difference is the size on its way through the bridge. The clock stops when
+  // the answer's last byte is in; this client's own (slow) JSON parser reads it
+  // afterwards, as a browser's JSON.parse is no part of the bridge.
   const std::string sized = "SELECT hex(randomblob($1)) AS v";
-  auto small_answer = time_calls([&] {
-    client.call("plugin:sql|select", {{"db", url}, {"query", sized}, {"values", {512}}});
-  });
-  auto large_answer = time_calls([&] {
-    client.call("plugin:sql|select", {{"db", url}, {"query", sized}, {"values", {32 * 1024}}});
-  });
+  auto answer_of = [&](int blob_bytes) {
+    std::vector<double> samples;
+    samples.reserve(calls);
+    for (int i = 0; i < calls; ++i) {
+      auto t0 = Clock::now();
+      client.send("plugin:sql|select", {{"db", url}, {"query", sized}, {"values", {blob_bytes}}});
+      std::string raw = client.read_raw();
+      samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+      auto value = client.answer(Json::parse(raw));
+      if (!value || value->at(0).at("v").get_ref<const std::string&>().size() != 2u * blob_bytes) {
+        throw std::runtime_error("the sized answer did not come back whole");
+      }
+    }
+    return percentiles(std::move(samples));
+  };
+  auto small_answer = answer_of(512);
+  auto large_answer = answer_of(32 * 1024);
+
+  // A statement that carries about 1 MB of text in, as the Bible index build sends its
+  // book files: the cost is the way in, not the answer.
+  const std::string megabyte(1u << 20, 'x');
+  auto large_argument = time_calls([&] {
+    client.call("plugin:sql|select", {{"db", url}, {"query", "SELECT length($1) AS n"}, {"values", {megabyte}}});
+  }, calls / 20 + 1);
 
   sqlite3* raw = nullptr;
   sqlite3_open((dir / "quarn.db").c_str(), &raw);
@@ -181,6 +210,9 @@ int main(int argc, char** argv) {
               large_answer.p99_us);
   std::printf("ratio 64 KB / 1 KB answer: p50 %.1fx  p99 %.1fx\n", large_answer.p50_us / small_answer.p50_us,
               large_answer.p99_us / small_answer.p99_us);
+
+  std::printf("%-34s p50 %9.1f us   p99 %9.1f us\n", "plugin:sql|select, 1 MB argument", large_argument.p50_us,
+              large_argument.p99_us);
 
   bridge.stop();
   guard.reset();

@@ -1,6 +1,6 @@
-// The Bible search module as one script whose shell client is the page's own module, for
-// running the real search inside a window of the real host: evaluate it in a page after
-// `window.quarnPageShell = shell` and call `quarnBibleSearch.searchBibleText(...)`.
+// The Bible search module as one script for a page of the real host, its shell client
+// being the page's own module (which the page exposes as window.quarnPageShell). Loaded
+// with page.evaluate, it defines window.quarnBibleSearch.
 import { resolve } from 'node:path';
 import { build, type Rollup } from 'vite';
 

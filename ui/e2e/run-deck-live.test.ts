@@ -8,7 +8,14 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { startHostInNetns, type NamespacedHost } from './netns-host';
-import { CLICKER_PORT, openAudienceWindow, pairPhone, type PairedPhone } from './run-deck-windows';
+import {
+  AUDIENCE_TEXT,
+  DECK_SLOT,
+  audienceShows as showsOnAudience,
+  deckAt as deckStandsAt,
+  openAudienceWindow,
+} from './run-deck-pages';
+import { CLICKER_PORT, pairPhone, type PairedPhone } from './run-deck-windows';
 import { eventually, inPage, until } from './shell';
 
 const PROGRAM_ID = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d41';
@@ -29,15 +36,10 @@ let host: NamespacedHost;
 let page: Page;
 let output: Page;
 
-const deckSlot = `document.querySelector('[data-slot="run-deck"]')`;
-const audience = `(document.querySelector('main[aria-label="Projection output"]')?.textContent ?? '')`;
-const audienceShows = (text: string) =>
-  until(output, `${audience}.includes(${JSON.stringify(text)})`);
-const deckAt = (song: number, slide: number) =>
-  until(
-    page,
-    `${deckSlot}?.dataset.song === '${song}' && ${deckSlot}?.dataset.slide === '${slide}'`,
-  );
+const deckSlot = DECK_SLOT;
+const audience = AUDIENCE_TEXT;
+const audienceShows = (text: string) => showsOnAudience(output, text);
+const deckAt = (song: number, slide: number) => deckStandsAt(page, song, slide);
 
 async function sql(query: string, values: unknown[] = []): Promise<void> {
   await inPage(
@@ -84,8 +86,7 @@ beforeAll(async () => {
   }
   await page.evaluate(`location.hash = '#/app/programs/${PROGRAM_ID}/run'`);
   await until(page, `${deckSlot}?.dataset.ready === 'true'`, 30_000);
-  output = await openAudienceWindow(page, host.browser);
-  await page.bringToFront();
+  output = await openAudienceWindow(host.browser, page);
 }, 180_000);
 
 afterAll(async () => {

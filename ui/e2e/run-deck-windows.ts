@@ -1,28 +1,10 @@
-// The run deck's windows as a person opens them, for browser tests and benchmarks against
-// a host inside a private network namespace: the audience output from the deck's toolbar,
-// and a phone paired on the LAN clicker that speaks HTTP with the very requests the phone
-// page makes.
-import type { Browser, Page } from 'playwright-core';
-import { pageEndingWith } from './harness';
+// A phone paired on the LAN clicker of a host inside a private network namespace, for
+// browser tests and benchmarks: it speaks HTTP with the very requests the phone page makes.
+import type { Page } from 'playwright-core';
 import type { InsideReply, NamespacedHost } from './netns-host';
 import { inPage, until } from './shell';
 
 export const CLICKER_PORT = 17890;
-
-/** Opens the audience output from the deck's "Share and output" toolbar and answers it. */
-export async function openAudienceWindow(deck: Page, browser: Browser): Promise<Page> {
-  await deck
-    .getByRole('toolbar', { name: 'Share and output' })
-    .getByRole('button', { name: 'Audience output' })
-    .click();
-  const deadline = Date.now() + 30_000;
-  for (;;) {
-    const output = pageEndingWith(browser, '/output-desktop.html');
-    if (output !== null) return output;
-    if (Date.now() > deadline) throw new Error('the audience output window never opened');
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
 
 export interface PairedPhone {
   /** One POST to the phone page's path plus `route`, with the device token when given. */

@@ -6,8 +6,9 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHost, type RunningHost } from './harness';
-import { inPage, until } from './shell';
+import type { RunningHost } from './harness';
+import { openSlides, playDeckLive, startOnSlides } from './slides-host';
+import { eventually, inPage, until } from './shell';
 
 let host: RunningHost;
 let page: Page;
@@ -44,13 +45,8 @@ const PICTURE = `const canvas = document.createElement('canvas');
   data.items.add(new File([blob], 'red.png', { type: 'image/png' }));`;
 
 beforeAll(async () => {
-  host = await startHost();
+  host = await startOnSlides();
   page = host.mainPage;
-  await until(page, `document.querySelector('[data-screen]')`);
-  await page.evaluate(() => {
-    window.location.hash = '#/app/slides';
-  });
-  await until(page, `document.querySelector('[data-screen="SlidesPage"]')`);
 });
 
 afterAll(async () => {
@@ -159,31 +155,143 @@ describe('slide decks', () => {
   });
 
   it('shows the picture in the audience window when the deck is live', async () => {
-    const programId = crypto.randomUUID();
-    await inPage(
-      page,
-      `const uri = await shell.invoke('db_uri');
-       await shell.sqlLoad(uri);
-       const now = new Date().toISOString();
-       await shell.sqlExecute(uri, "INSERT INTO programs (id, title, sync_dirty, created_at, updated_at) VALUES ($1, 'Sunday', 0, $2, $2)", [arg.programId, now]);
-       await shell.sqlExecute(uri, 'INSERT INTO program_entries (id, program_id, position, slide_deck_id, sync_dirty, created_at, updated_at) VALUES ($1, $2, 0, $3, 0, $4, $4)', [crypto.randomUUID(), arg.programId, arg.deckId, now]);
-       await shell.sqlExecute(uri, 'UPDATE present_live SET program_id = $1, song_index = 0, slide_index = 0, blackout = 0, updated_at = $2 WHERE id = 1', [arg.programId, now]);`,
-      { programId, deckId },
-    );
-    // The run deck hands the audience window the deck with its picture URLs.
-    await page.evaluate((id) => {
-      window.location.hash = `#/app/programs/${id}/run`;
-    }, programId);
-    await until(page, `document.querySelector('[data-slot="run-deck"]')`, 20_000);
-    await inPage(
-      page,
-      `await shell.createWindow('output', { url: 'output-desktop.html', title: 'Quarn output', width: 640, height: 360 });`,
-    );
-    const output = await host.waitForPage('/output-desktop.html', 30_000);
+    const output = await playDeckLive(host, deckId);
     await until(
       output,
       `[...document.querySelectorAll('img')].filter((img) => img.src.includes('/asset/') && img.complete && img.naturalWidth === 64).length === 2`,
       20_000,
     );
+  });
+});
+
+describe('editor keys', () => {
+  interface KeyState {
+    items: number;
+    x: number | null;
+    y: number | null;
+    /** Left edges of the three front items. */
+    front: number[];
+    slides: number;
+    current: number;
+    editing: boolean;
+    status: string;
+    /** Whether the editor took the last key (it prevents the default of every key it handles). */
+    prevented: boolean | null;
+  }
+
+  const readState = () =>
+    page.evaluate<KeyState>(`(() => {
+      const items = [...document.querySelectorAll('[data-slot="stage-item"]')];
+      const selected = items.find((item) => item.hasAttribute('data-selected'));
+      const thumbs = [...document.querySelectorAll('[data-slot="slide-thumb"]')];
+      return {
+        items: items.length,
+        x: selected ? parseFloat(selected.style.left) : null,
+        y: selected ? parseFloat(selected.style.top) : null,
+        front: items.slice(-3).map((item) => parseFloat(item.style.left)),
+        slides: thumbs.length,
+        current: thumbs.findIndex((thumb) => thumb.hasAttribute('data-current')),
+        editing: document.activeElement?.getAttribute('aria-label') === 'Slide text',
+        status: document.querySelector('[role="status"]')?.textContent ?? '',
+        prevented: window.lastKeyPrevented ?? null,
+      };
+    })()`);
+
+  /** A key to press, an item to click, the title field to focus, or the add-slide menu to open. */
+  type Step = string | { select: number } | { focus: 'title' } | { open: 'slide menu' };
+  const TITLE: Step = { focus: 'title' };
+  const MENU: Step = { open: 'slide menu' };
+
+  async function perform(step: Step) {
+    if (typeof step === 'string') await page.keyboard.press(step);
+    // Near the top-left corner: a copy 2 % further right and down may cover the middle.
+    else if ('select' in step)
+      await page
+        .locator('[data-slot="stage-item"]')
+        .nth(step.select)
+        .click({ position: { x: 4, y: 4 } });
+    else if ('focus' in step) await page.getByLabel('Deck title').focus();
+    else {
+      await page.getByRole('button', { name: 'Add slide' }).click();
+      await until(page, `document.querySelector('[role="menu"]')`);
+    }
+  }
+
+  beforeAll(async () => {
+    await openSlides(page);
+    await page.getByRole('button', { name: 'From a template' }).click();
+    const dialog = page.getByRole('dialog', { name: 'New slides' });
+    await dialog.getByRole('button', { name: /Welcome/ }).click();
+    await dialog.getByRole('button', { name: 'Create and edit' }).click();
+    await until(page, `document.querySelectorAll('[data-slot="stage-item"]').length === 2`);
+    // Registered after the editor's own window listener, so it sees the outcome.
+    await page.evaluate(`window.addEventListener('keydown', (event) => {
+      window.lastKeyPrevented = event.defaultPrevented;
+    })`);
+  });
+
+  // Each row acts on what the rows above left: the Welcome slide's two texts,
+  // the first at x 10, y 28.
+  const rows: [string, Step[], Partial<KeyState>][] = [
+    ['an arrow nudges by 0.5 %', [{ select: 0 }, 'ArrowRight'], { x: 10.5, y: 28 }],
+    ['Shift and an arrow nudge by 5 %', ['Shift+ArrowDown'], { x: 10.5, y: 33 }],
+    ['Ctrl+D duplicates the selected item', ['Control+d'], { items: 3, slides: 1 }],
+    ['Ctrl+Z undoes', ['Control+z'], { items: 2 }],
+    ['Ctrl+Shift+Z redoes', ['Control+Shift+z'], { items: 3 }],
+    ['Ctrl+Y redoes', ['Control+z', 'Control+y'], { items: 3 }],
+    ['Delete removes the selected item', ['Delete'], { items: 2, x: null }],
+    ['Backspace removes the selected item', [{ select: 1 }, 'Backspace'], { items: 1 }],
+    ['Ctrl+Z brings both back', ['Control+z', 'Control+z'], { items: 3 }],
+    ['Enter edits the selected text', [{ select: 0 }, 'Enter'], { editing: true }],
+    [
+      'Escape ends editing, then clears the selection',
+      ['Escape', 'Escape'],
+      { editing: false, x: null },
+    ],
+    ['Ctrl+D with nothing selected duplicates the slide', ['Control+d'], { slides: 2, current: 1 }],
+    ['Page Up goes to the slide before', ['PageUp'], { current: 0 }],
+    ['Down goes to the next slide', ['ArrowDown'], { current: 1 }],
+    ['Up goes back', ['ArrowUp'], { current: 0 }],
+    ['Page Down goes forward', ['PageDown'], { current: 1, items: 3 }],
+    [
+      'a copied item pastes at 2 % further each time',
+      [{ select: 0 }, 'Control+c', 'Control+v', 'Control+v', 'Control+v'],
+      { items: 6, front: [12.5, 14.5, 16.5] },
+    ],
+    [
+      'a nudge of the pasted copy stops at 200 %',
+      Array<string>(45).fill('Shift+ArrowRight'),
+      { x: 200 },
+    ],
+    [
+      'keys in a field are left to the field',
+      [TITLE, 'Delete', 'Control+z'],
+      { items: 6, prevented: false },
+    ],
+    [
+      'Ctrl+S saves while typing in a field',
+      [TITLE, 'Control+s'],
+      { status: 'Saved', prevented: true },
+    ],
+    [
+      'Ctrl+S does nothing while a menu is open',
+      ['Escape', MENU, 'Control+s'],
+      { prevented: false },
+    ],
+  ];
+
+  it.each(rows)('%s', async (_case, steps, expected) => {
+    for (const step of steps) await perform(step);
+    const state: KeyState = await eventually(
+      readState,
+      (value) =>
+        Object.entries(expected).every(
+          ([key, want]) => JSON.stringify(value[key as keyof KeyState]) === JSON.stringify(want),
+        ),
+      `${_case}: ${JSON.stringify(expected)}`,
+    ).catch(async (thrown: unknown) => {
+      throw new Error(`${String(thrown)}; state ${JSON.stringify(await readState())}`);
+    });
+    expect(state).toMatchObject(expected);
   });
 });

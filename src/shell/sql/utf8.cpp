@@ -1,6 +1,7 @@
 #include "shell/sql/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quarn::shell::sql {
 namespace {
@@ -43,20 +44,37 @@ std::size_t sequence_length(std::string_view s, std::size_t i, std::size_t& cons
 }  // namespace
 
 std::string valid_utf8(std::string_view bytes) {
+  // Well-formed bytes are copied in runs, not one sequence at a time: a large text
+  // answer is almost all ASCII, and this runs over every byte of it.
   std::string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
+  std::size_t run = 0;  // start of the well-formed bytes not copied yet
   while (i < bytes.size()) {
+    std::uint64_t word = 0;
+    if (bytes.size() - i >= sizeof word) {
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     std::size_t consumed = 0;
     const std::size_t n = sequence_length(bytes, i, consumed);
     if (n > 0) {
-      out.append(bytes.substr(i, n));
       i += n;
-    } else {
-      out.append(kReplacement);
-      i += consumed;
+      continue;
     }
+    out.append(bytes.substr(run, i - run));
+    out.append(kReplacement);
+    i += consumed;
+    run = i;
   }
+  out.append(bytes.substr(run));
   return out;
 }
 

@@ -1,7 +1,7 @@
 // Times the Bible full-text index against the plain ways of doing the same work, in the
 // same run over the same shipped rows:
-// - build: one statement per book file (what the index does) against one insert per
-//   verse, each committed on its own, for one translation; and the full build;
+// - build: the index's own build (a few thousand verses a statement) against one insert
+//   per verse, each committed on its own, for one translation; and the full build;
 // - search: the index's match (through searchBibleText's own path) against a
 //   LIKE '%word%' scan of a plain table holding the very same rows.
 // The database is a file in write-ahead-log mode, as the host opens it.
@@ -99,7 +99,7 @@ try {
     .n;
 
   console.log(`build, kjv (${texts.size / OFFLINE_BIBLE_TRANSLATIONS.length} files):`);
-  console.log(`  one statement per book:  ${perBook.toFixed(0)} ms`);
+  console.log(`  the index's build:       ${perBook.toFixed(0)} ms`);
   console.log(
     `  one insert per verse:    ${perVerse.toFixed(0)} ms (${(perVerse / perBook).toFixed(1)}x)`,
   );

@@ -35,7 +35,8 @@ import {
   startHost,
 } from '../../e2e/harness';
 import { startHostInNetns, type NamespacedHost } from '../../e2e/netns-host';
-import { CLICKER_PORT, openAudienceWindow, pairPhone } from '../../e2e/run-deck-windows';
+import { openAudienceWindow } from '../../e2e/run-deck-pages';
+import { CLICKER_PORT, pairPhone } from '../../e2e/run-deck-windows';
 import { inPage, until } from '../../e2e/shell';
 import { OFFLINE_BIBLE_TRANSLATIONS } from '../../library/bible/translations';
 import { PROGRAMS_DRAWN_MARK } from '../../programs/list/drawn-mark';
@@ -319,7 +320,7 @@ async function liveRoads(rows: Rows): Promise<void> {
       `document.querySelector('[data-slot="run-deck"]')?.dataset.ready === 'true'`,
       30_000,
     );
-    const audience = await openAudienceWindow(deck, host.browser);
+    const audience = await openAudienceWindow(host.browser, deck);
     await until(audience, `document.querySelector('${AUDIENCE_ROOT}') !== null`, 30_000);
     await audience.evaluate(FRAME_PROBE);
     await deck.bringToFront();

@@ -77,6 +77,77 @@ describe('run deck keys', () => {
     expect(keys.map((key) => press(key, given, target ?? null))).toEqual(expected);
   });
 
+  it.each([
+    {
+      what: 'a bare key bound to next acts, the fixed keys still do',
+      bindings: { next_slide: 'PageDown' },
+      presses: [{ key: 'PageDown' }, { key: 'ArrowRight' }],
+      expected: ['next!', 'next!'],
+    },
+    {
+      what: 'a letter binding matches in either case',
+      bindings: { prev_slide: 'p' },
+      presses: [{ key: 'P' }, { key: 'p' }],
+      expected: ['previous!', 'previous!'],
+    },
+    {
+      what: 'a rebound key wins over the fixed key it shares',
+      bindings: { prev_slide: 'B' },
+      presses: [{ key: 'b' }, { key: '.' }],
+      expected: ['previous!', 'toggleBlackout'],
+    },
+    {
+      what: 'two actions on one key: the later one acts',
+      bindings: { blackout: 'N', next_slide: 'N' },
+      presses: [{ key: 'n' }],
+      expected: ['next!'],
+    },
+    {
+      what: 'a binding with a modifier is left to the system-wide shortcut',
+      bindings: { next_slide: 'Ctrl+PageDown' },
+      presses: [{ key: 'PageDown', ctrlKey: true }, { key: 'PageDown' }],
+      expected: [null, null],
+    },
+    {
+      what: 'the bare key is not the binding when a modifier is held',
+      bindings: { blackout: 'N' },
+      presses: [{ key: 'N', shiftKey: true }],
+      expected: [null],
+    },
+    {
+      what: 'the command palette is not a deck action',
+      bindings: { command_palette: 'F2' },
+      presses: [{ key: 'F2' }],
+      expected: [null],
+    },
+  ])('$what', ({ bindings, presses, expected }) => {
+    const found = presses.map((held) => {
+      const key = runDeckKeyAction(
+        { ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, target: null, ...held },
+        FREE,
+        bindings,
+      );
+      return key === null ? null : `${key.action}${key.preventDefault ? '!' : ''}`;
+    });
+    expect(found).toEqual(expected);
+  });
+
+  it('keeps a rebound key to the same rule: not while typing, in a dialog or on a video Space', () => {
+    const input = document.createElement('input');
+    const bound = { next_slide: 'PageDown', blackout: 'Space' };
+    const key = (name: string, context: Partial<RunDeckKeyContext>, target: EventTarget | null) =>
+      runDeckKeyAction(
+        { key: name, ctrlKey: false, metaKey: false, altKey: false, target },
+        { ...FREE, ...context },
+        bound,
+      );
+    expect(key('PageDown', {}, input)).toBeNull();
+    expect(key('PageDown', { modalOpen: true }, null)).toBeNull();
+    expect(key('PageDown', { shortcutsOpen: true }, null)).toBeNull();
+    expect(key(' ', { videoPlaying: true }, null)).toBeNull();
+    expect(key(' ', {}, null)?.action).toBe('toggleBlackout');
+  });
+
   it('leaves "?" with a modifier alone', () => {
     expect(
       runDeckKeyAction(

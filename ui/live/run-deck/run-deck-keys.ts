@@ -2,6 +2,15 @@
 // leaves keys alone. Whatever has the keys (a field being typed in, any open
 // dialog, sheet or menu, Bible mode) keeps them; the few keys meant to reach
 // the deck anyway are named in KEYS_PASSING_THROUGH.
+//
+// The operator's own bindings of next, previous and blackout that use no
+// modifier are not registered with the system (they would take the key from
+// every other program), so the deck reads them here: such a key acts in the
+// deck under the same rule, beside the deck's fixed keys, and wins over a
+// fixed key it shares.
+import { captureHotkey } from '../../core/hotkeys/capture';
+import { hasModifierKey } from '../../core/hotkeys/combination';
+import type { HotkeyAction, HotkeyMap } from '../../core/hotkeys/hotkeys';
 
 export type RunDeckKeyAction =
   | 'toggleShortcuts'
@@ -38,7 +47,44 @@ export const KEYS_PASSING_THROUGH: Record<RunDeckKeyHolder, readonly string[]> =
   bible: [],
 };
 
-type KeyLike = Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'altKey' | 'target'>;
+type KeyLike = Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'altKey' | 'target'> & {
+  shiftKey?: boolean;
+};
+
+const BOUND_ACTIONS: Partial<Record<HotkeyAction, RunDeckKeyAction>> = {
+  blackout: 'toggleBlackout',
+  next_slide: 'next',
+  prev_slide: 'previous',
+};
+
+/** The deck action of the operator's modifier-free binding this press makes, if any. */
+export function boundKeyAction(
+  event: KeyLike,
+  bindings: Partial<HotkeyMap>,
+  videoPlaying: boolean,
+): RunDeckKey | null {
+  const pressed = captureHotkey({
+    key: event.key,
+    ctrlKey: event.ctrlKey,
+    metaKey: event.metaKey,
+    altKey: event.altKey,
+    shiftKey: event.shiftKey ?? false,
+  });
+  if (pressed === null) return null;
+  // On a video, Space stays the player's whatever it is bound to.
+  if (pressed === 'Space' && videoPlaying) return null;
+  let found: RunDeckKey | null = null;
+  // In the map's order, so that of two actions on one key the later wins, as
+  // it does for the system-wide shortcuts.
+  for (const [name, combination] of Object.entries(bindings)) {
+    const action = BOUND_ACTIONS[name as HotkeyAction];
+    if (action === undefined || typeof combination !== 'string') continue;
+    const bound = combination.trim();
+    if (bound === '' || hasModifierKey(bound)) continue;
+    if (bound.toLowerCase() === pressed.toLowerCase()) found = { action, preventDefault: true };
+  }
+  return found;
+}
 
 export function isEditableTarget(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
@@ -99,8 +145,14 @@ function keyAction(event: KeyLike, videoPlaying: boolean): RunDeckKey | null {
   }
 }
 
-export function runDeckKeyAction(event: KeyLike, context: RunDeckKeyContext): RunDeckKey | null {
+export function runDeckKeyAction(
+  event: KeyLike,
+  context: RunDeckKeyContext,
+  bindings: Partial<HotkeyMap> = {},
+): RunDeckKey | null {
   const holder = runDeckKeyHolder(event, context);
   if (holder !== null && !KEYS_PASSING_THROUGH[holder].includes(event.key)) return null;
-  return keyAction(event, context.videoPlaying);
+  return (
+    boundKeyAction(event, bindings, context.videoPlaying) ?? keyAction(event, context.videoPlaying)
+  );
 }

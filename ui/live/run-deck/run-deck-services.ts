@@ -3,6 +3,7 @@
 // link and the audience window.
 import type { DesktopDatabase } from '../../core/db';
 import type { LiveRepositories } from '../repositories';
+import { createSongAudioFunctions } from '../../library/audio/song-audio-function';
 import { cueFromSong } from '../../library/cues';
 import { createSongFunctions } from '../../library/songs/editor/song-functions';
 import type { LookOverride } from '../../library/look-override/look-override';
@@ -36,9 +37,17 @@ export function createRunDeckServices(deps: RunDeckServiceDeps): RunDeckServices
     clickerTokens: liveRowClickerTokens(database),
   });
   const songFunctions = createSongFunctions({ repositories, database });
+  const songAudio = createSongAudioFunctions({ database, media: repositories.media });
   return {
     live: createLiveFunctions({ repositories, database }),
     setlist: programFunctions,
+    songs: {
+      getSong: (songId) => repositories.songs.get(songId),
+      createSongFn: songFunctions.createSongFn,
+      saveSongFn: songFunctions.saveSongFn,
+      getSongBackgroundAudioFn: songAudio.getSongBackgroundAudioFn,
+      addProgramSongFn: programFunctions.addProgramSongFn,
+    },
     runLibrary: async () => {
       const library = await programFunctions.getRunLibraryFn();
       return { songs: library.songs, media: library.media };

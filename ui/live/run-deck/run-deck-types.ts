@@ -7,6 +7,7 @@ import type { EntryTag, OwnedProgram } from '../../programs/repository/program-r
 import type { DeckLiveCalls, DeckSong } from '../deck/deck-types';
 import type { PhoneClickerLive } from './clicker/use-phone-clicker';
 import type { SetlistEditCalls } from './use-setlist-edits';
+import type { SongEditCalls } from './use-song-edits';
 import type { MediaItem } from '../../library/media/media-repository';
 import type { Song } from '../../library/songs/song-repository';
 
@@ -35,6 +36,8 @@ export interface RunDeckServices {
   live: DeckLiveCalls & PhoneClickerLive;
   /** The program operations behind in-run setlist edits. */
   setlist: SetlistEditCalls;
+  /** The song operations behind the new-song, edit-song and edit-slide dialogs. */
+  songs: SongEditCalls;
   /** The library the "Add to program" sheet offers. */
   runLibrary(): Promise<RunLibrary>;
   updateProgramOverride(

@@ -6,6 +6,7 @@ import { act, cleanup, renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { RepositoriesProvider } from '../../core/db/repositories-context';
+import { DEFAULT_HOTKEYS, resetHotkeys, saveHotkeys } from '../../core/hotkeys/hotkeys';
 import { dispatchGlobalHotkey } from '../../core/hotkeys/registration';
 import {
   openTestRepositories,
@@ -268,6 +269,22 @@ describe('useRunDeck keys', () => {
     await drain();
     expect(place(hook)).toEqual([0, 0]);
   });
+
+  it('acts on a key the operator bound without a modifier, read at the press', async () => {
+    const hook = await ready();
+    await press('PageDown');
+    expect(place(hook)).toEqual([0, 0]);
+    saveHotkeys({ ...DEFAULT_HOTKEYS, next_slide: 'PageDown', blackout: 'X' });
+    try {
+      const event = await press('PageDown');
+      expect(event.defaultPrevented).toBe(true);
+      expect(place(hook)).toEqual([0, 1]);
+      await press('x');
+      expect(hook.result.current.deck.blackout).toBe(true);
+    } finally {
+      resetHotkeys();
+    }
+  });
 });
 
 describe('useRunDeck look changes', () => {
@@ -528,5 +545,171 @@ describe('useRunDeck in-run edits and looks', () => {
     expect(added).toBe(false);
     expect(hook.result.current.editError).toBe('Scripture entries are not available offline yet.');
     expect(hook.result.current.setlist.pendingKey).toBeNull();
+  });
+});
+
+describe('useRunDeck song edits during the run', () => {
+  const typed = (title: string, lyrics = 'Late one\n\nLate two') => ({
+    title,
+    artist: '',
+    lyrics,
+    themeId: null,
+    tempo: '',
+    bpm: '',
+    audio: null,
+  });
+  const songCount = () =>
+    (t.db.sqlite.prepare('SELECT COUNT(*) AS n FROM songs').get() as { n: number }).n;
+  const setProgramDeleted = (deleted: boolean) =>
+    t.db.sqlite
+      .prepare('UPDATE programs SET deleted_at = ? WHERE id = ?')
+      .run(deleted ? '2026-01-01T00:00:00.000Z' : null, programId);
+
+  it('refuses a new song for a full program before creating anything', async () => {
+    let owned = await t.repos.programs.addSong({ programId, songId: items[0]!.song.id });
+    while (owned.items.length < 40)
+      owned = await t.repos.programs.addSong({ programId, songId: items[0]!.song.id });
+    const full = owned.items.map((item) => ({ entryId: item.entryId, song: item.cue, tag: null }));
+    const hook = await ready(full);
+    const before = songCount();
+    act(() => hook.result.current.songEdits.newSong.openDialog());
+    await act(() => hook.result.current.songEdits.newSong.save(typed('Late song')));
+    expect(hook.result.current.songEdits.newSong.error).toBe('This program is full');
+    expect(songCount()).toBe(before);
+    expect(hook.result.current.entries).toHaveLength(40);
+  });
+
+  it('adds a saved song that failed to join on the retry, without a second copy', async () => {
+    const hook = await ready();
+    const before = songCount();
+    act(() => hook.result.current.songEdits.newSong.openDialog());
+    setProgramDeleted(true);
+    await act(() => hook.result.current.songEdits.newSong.save(typed('Late song')));
+    expect(hook.result.current.songEdits.newSong.error).toBe(
+      'Saved to your library, but it could not be added: Program not found. Press Save and add to try again, or close this and add it from the Add panel.',
+    );
+    expect(songCount()).toBe(before + 1);
+    expect(hook.result.current.songEdits.newSong.open).toBe(true);
+
+    setProgramDeleted(false);
+    await act(() => hook.result.current.songEdits.newSong.save(typed('Late song')));
+    await drain();
+    expect(songCount()).toBe(before + 1);
+    expect(hook.result.current.entries.map((entry) => entry.song.title)).toEqual([
+      'First',
+      'Second',
+      'Late song',
+    ]);
+    expect(hook.result.current.songEdits.newSong.open).toBe(false);
+    expect(hook.result.current.songEdits.newSong.remembered).toBeNull();
+    // The show stayed where it was.
+    expect(place(hook)).toEqual([0, 0]);
+  });
+
+  it('stores the track of a new song and plays it with the new entry', async () => {
+    const hymn = '11111111-1111-4111-8111-111111111111';
+    t.files.add('a/hymn.m4a');
+    t.db.sqlite
+      .prepare(
+        `INSERT INTO media_items (id, title, kind, relative_path, mime_type, created_at, updated_at)
+         VALUES (?, 'Hymn', 'audio', 'a/hymn.m4a', 'audio/mp4', 'x', 'x')`,
+      )
+      .run(hymn);
+    const audio = {
+      enabled: true,
+      mediaId: hymn,
+      volume: 0.5,
+      loop: true,
+      startOffsetSec: 0,
+      fadeInSec: 1,
+      fadeOutSec: 2,
+      continueAcrossSlides: true,
+    };
+    const hook = await ready();
+    act(() => hook.result.current.songEdits.newSong.openDialog());
+    await act(() => hook.result.current.songEdits.newSong.save({ ...typed('With music'), audio }));
+    await drain();
+    const added = hook.result.current.entries.at(-1)!;
+    expect(added.song.title).toBe('With music');
+    expect(added.song.backgroundAudio).toMatchObject({ ...audio, title: 'Hymn' });
+    const stored = t.db.sqlite
+      .prepare('SELECT audio FROM songs WHERE id = ?')
+      .get(added.song.id) as { audio: string };
+    expect(JSON.parse(stored.audio)).toMatchObject(audio);
+  });
+
+  it('forgets the saved song when the dialog opens again, and shows a refused title', async () => {
+    const hook = await ready();
+    const before = songCount();
+    setProgramDeleted(true);
+    act(() => hook.result.current.songEdits.newSong.openDialog());
+    await act(() => hook.result.current.songEdits.newSong.save(typed('Late song')));
+    expect(hook.result.current.songEdits.newSong.remembered?.title).toBe('Late song');
+    act(() => hook.result.current.songEdits.newSong.close());
+    act(() => hook.result.current.songEdits.newSong.openDialog());
+    expect(hook.result.current.songEdits.newSong.remembered).toBeNull();
+
+    await act(() => hook.result.current.songEdits.newSong.save(typed('  ')));
+    expect(hook.result.current.songEdits.newSong.error).toBe('Title must be 1 to 200 characters');
+    expect(songCount()).toBe(before + 1);
+  });
+
+  it('saves one slide of the live song to every entry, and refuses once another song is live', async () => {
+    const hook = await ready();
+    act(() => hook.result.current.jump(0, 1));
+    await drain();
+    const songId = items[0]!.song.id;
+    act(() => hook.result.current.songEdits.editSlide.openAt(1));
+    expect(hook.result.current.songEdits.editSlide.target).toMatchObject({
+      slideIndex: 1,
+      songName: 'First',
+      text: 'First 2',
+    });
+    await act(() => hook.result.current.songEdits.editSlide.save('Fixed line\n\n  Second line '));
+    await drain();
+    expect(hook.result.current.songEdits.editSlide.target).toBeNull();
+    expect((await t.repos.songs.get(songId))!.lyrics).toBe(
+      'First 1\n\nFixed line\nSecond line\n\nFirst 3',
+    );
+    expect(hook.result.current.derived.currentSlide?.lines).toEqual(['Fixed line', 'Second line']);
+
+    const cases = [
+      { what: 'no lines', text: ' \n ', error: 'Slide needs at least one line' },
+      { what: 'another song live', text: 'Late fix', error: 'That song is no longer current' },
+    ];
+    for (const { what, text, error } of cases) {
+      act(() => hook.result.current.songEdits.editSlide.openAt(2));
+      if (what === 'another song live') {
+        act(() => hook.result.current.jump(1, 0));
+        await drain();
+      }
+      await act(() => hook.result.current.songEdits.editSlide.save(text));
+      expect(hook.result.current.songEdits.editSlide.error, what).toBe(error);
+      expect((await t.repos.songs.get(songId))!.lyrics, what).toContain('First 3');
+      act(() => hook.result.current.songEdits.editSlide.close());
+    }
+  });
+
+  it('saves an edited song into the run and keeps the live slide within it', async () => {
+    const hook = await ready();
+    act(() => hook.result.current.jump(0, 2));
+    await drain();
+    await act(() => hook.result.current.songEdits.editSong.openFor(items[0]!.entryId));
+    expect(hook.result.current.songEdits.editSong.target?.song.title).toBe('First');
+    await act(() =>
+      hook.result.current.songEdits.editSong.save(typed('First, shorter', 'Only one\n\nOnly two')),
+    );
+    await drain();
+    expect(hook.result.current.songEdits.editSong.target).toBeNull();
+    expect(hook.result.current.derived.current?.title).toBe('First, shorter');
+    expect(place(hook)).toEqual([0, 1]);
+    expect(hook.result.current.derived.currentSlide?.lines).toEqual(['Only two']);
+    expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 1 });
+
+    await act(() => hook.result.current.songEdits.editSong.openFor(items[0]!.entryId));
+    await act(() => hook.result.current.songEdits.editSong.save(typed('First', '')));
+    expect(hook.result.current.songEdits.editSong.error).not.toBe('');
+    expect(hook.result.current.editError).toBe(hook.result.current.songEdits.editSong.error);
+    expect(hook.result.current.songEdits.editSong.target).not.toBeNull();
   });
 });

@@ -3,10 +3,13 @@
 // look step), moves the show on keys and buttons, and hands the layouts one
 // view model. The layouts hold no live state of their own.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { loadHotkeys } from '../../core/hotkeys/hotkeys';
 import { GLOBAL_HOTKEY_EVENT, type GlobalHotkeyDetail } from '../../core/hotkeys/registration';
 import type { BibleLive } from '../../library/bible/bible-live';
 import { stepBibleLive } from '../../library/bible/bible-live-step';
-import type { CueSlide } from '../../library/cues';
+import { cueSlides, type Cue, type CueSlide } from '../../library/cues';
+import type { ResolvedBackgroundAudio } from '../../library/audio/background-audio';
+import type { Song } from '../../library/songs/song-repository';
 import { usePresentPublisher, type SongAudioClock, type VideoClock } from '../../present/channel';
 import type { PresentDeckState } from '../deck/deck-types';
 import type { DeckSong } from '../deck/deck-types';
@@ -23,7 +26,11 @@ import {
 import { useOverlayEditor, type OverlayEditor } from '../overlay-editor';
 import type { SetlistPlace } from './setlist-position';
 import { useSetlistEdits, type SetlistEdits } from './use-setlist-edits';
-import { prefetchQuery } from '../../core/cache';
+import { useRowTools, type RowTools } from './use-row-tools';
+import { NO_TAG_FILTER, type TagFilter } from '../../programs/builder/builder-model';
+import { notifyQuery, prefetchQuery, updateCachedQuery, writeQueryCache } from '../../core/cache';
+import { useSongEdits, type SongEdits } from './use-song-edits';
+import { prepareBibleTextIndexWhenIdle } from '../../library/bible/search';
 import { PLACEHOLDER_WORKSPACE_ID } from '../../programs/repository/program-records';
 
 /** The query-cache key of the run library (the workspace id is its prefix). */
@@ -37,6 +44,7 @@ import type {
   RunDeckItem,
   RunDeckPanel,
   RunDeckServices,
+  RunLibrary,
 } from './run-deck-types';
 import { useAudienceOutput } from './use-audience-output';
 import { useLookSteps, type LookSteps } from './use-look-steps';
@@ -120,8 +128,17 @@ export interface RunDeckController {
   /** The players report their clocks here; the latest goes to late windows. */
   reportVideoClock(clock: VideoClock): void;
   reportSongAudioClock(clock: SongAudioClock): void;
-  /** Remove, reorder and add scripture during the run. */
+  /** Remove, reorder, tag and add scripture during the run. */
   setlist: SetlistEdits & { busy: boolean };
+  /** Every theme, for the rows' theme pickers. */
+  themes: RunDeckInputs['themes'];
+  /** A row's theme and its "Play background music". */
+  rowTools: RowTools;
+  /** The setlist panel's tag legend filter, kept while the sheet form closes and opens. */
+  tagFilter: TagFilter;
+  setTagFilter: (filter: TagFilter) => void;
+  /** The new-song, edit-song and edit-slide dialogs. */
+  songEdits: SongEdits;
   overlayEditor: OverlayEditor;
   openConfidenceMonitor(): void;
   runLibrary: RunDeckServices['runLibrary'];
@@ -138,6 +155,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
   const [projectorMuted, setProjectorMuted] = useState(false);
   const [deckMuted, setDeckMuted] = useState(false);
   const [editError, setEditError] = useState('');
+  const [tagFilter, setTagFilter] = useState<TagFilter>(NO_TAG_FILTER);
   const [panels, setPanels] = useState<Record<RunDeckPanel, boolean>>({
     look: false,
     shortcuts: false,
@@ -158,6 +176,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
   if (trackedProgram !== programId) {
     setTrackedProgram(programId);
     setLocalEntries(null);
+    setTagFilter(NO_TAG_FILTER);
     setEditError('');
     setCopied(false);
   }
@@ -248,20 +267,41 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     setPanels((current) => (current[panel] === open ? current : { ...current, [panel]: open }));
   }, []);
 
+  const entriesRef = useRef(entries);
+  useEffect(() => {
+    entriesRef.current = entries;
+  });
+
+  // A song changed in the library reaches every entry that shows it; when it
+  // is the live entry, the slide is kept within its new slides.
+  const replaceSong = (song: Cue, track: ResolvedBackgroundAudio | null | undefined) => {
+    const updated = entriesRef.current.map((item) =>
+      item.song.id === song.id
+        ? {
+            ...item,
+            song: {
+              ...song,
+              backgroundAudio: track === undefined ? (item.song.backgroundAudio ?? null) : track,
+            },
+          }
+        : item,
+    );
+    entriesRef.current = updated;
+    setLocalEntries(updated);
+    const live = updated[deck.songIndex];
+    if (live !== undefined && live.song.id === song.id) {
+      const last = Math.max(0, cueSlides(live.song).length - 1);
+      if (deck.slideIndex > last) deck.setSlideIndex(last);
+    }
+  };
+
   const look = useLookSteps({
     programId,
     currentEntry: () => derivedRef.current.current,
     services,
     setOverride: deck.setOverride,
     // Only the look changes: every entry keeps its own background track.
-    replaceSong: (song) =>
-      setLocalEntries((current) =>
-        (current ?? inputs.items).map((item) =>
-          item.song.id === song.id
-            ? { ...item, song: { ...song, backgroundAudio: item.song.backgroundAudio ?? null } }
-            : item,
-        ),
-      ),
+    replaceSong: (song) => replaceSong(song, undefined),
     showEditError: setEditError,
     closeDialog: () => setPanel('look', false),
     isMounted: () => mounted.current,
@@ -323,6 +363,8 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     [next, previous, toggleBlackout],
   );
   const resumeOpen = deck.resumeOffer !== null;
+  // Set once the song dialogs below are made.
+  const songDialogsOpen = useRef(false);
   const keyState = useRef({ perform, editing, panels, resumeOpen });
   useEffect(() => {
     keyState.current = { perform, editing, panels, resumeOpen };
@@ -335,6 +377,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
         bibleOpen: open.bible,
         modalOpen:
           editorOpen ||
+          songDialogsOpen.current ||
           offered ||
           open.look ||
           open.shareClicker ||
@@ -346,7 +389,8 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
       };
     };
     const onKey = (event: KeyboardEvent) => {
-      const key = runDeckKeyAction(event, context());
+      // Read at each press, so a binding changed in the settings acts at once.
+      const key = runDeckKeyAction(event, context(), loadHotkeys());
       if (key === null) return;
       if (key.preventDefault) event.preventDefault();
       keyState.current.perform(key.action);
@@ -375,24 +419,65 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
 
   // ---- in-run setlist edits -------------------------------------------------
 
-  const entriesRef = useRef(entries);
-  useEffect(() => {
-    entriesRef.current = entries;
-  });
+  const applySetlist = (items: readonly RunDeckItem[], place: SetlistPlace) => {
+    entriesRef.current = items;
+    setLocalEntries(items);
+    deck.setSongIndex(place.songIndex);
+    deck.setSlideIndex(place.slideIndex);
+  };
   const setlist = useSetlistEdits({
     programId,
     calls: services.setlist,
     entries: () => entriesRef.current,
     place: () => ({ songIndex: deck.songIndex, slideIndex: deck.slideIndex }),
-    applySetlist: (items: readonly RunDeckItem[], place: SetlistPlace) => {
-      setLocalEntries(items);
-      deck.setSongIndex(place.songIndex);
-      deck.setSlideIndex(place.slideIndex);
-    },
+    applySetlist,
     showEditError: setEditError,
     isMounted: () => mounted.current,
   });
-  const busy = setlist.pendingKey !== null || look.applying;
+  const busyRef = useRef(false);
+  const rowTools = useRowTools({
+    updateSongTheme: (songId, themeId) => services.updateSongTheme(songId, themeId),
+    replaceSong: (song) => replaceSong(song, undefined),
+    jump: deck.goTo,
+    showEditError: setEditError,
+    isMounted: () => mounted.current,
+    busy: () => busyRef.current,
+  });
+  const songEdits = useSongEdits({
+    programId,
+    calls: services.songs,
+    entries: () => entriesRef.current,
+    place: () => ({ songIndex: deck.songIndex, slideIndex: deck.slideIndex }),
+    applySetlist,
+    replaceSong,
+    showEditError: setEditError,
+    libraryAdd: (song: Song) =>
+      updateCachedQuery<RunLibrary>(runLibraryKey(), (library) =>
+        library.songs.some((known) => known.id === song.id)
+          ? library
+          : { ...library, songs: [song, ...library.songs] },
+      ),
+    libraryReload: () =>
+      void services.runLibrary().then(
+        (library) => {
+          writeQueryCache(runLibraryKey(), library);
+          notifyQuery(runLibraryKey());
+        },
+        (error: unknown) => console.error('Run deck: reloading the library failed:', error),
+      ),
+    isMounted: () => mounted.current,
+  });
+  useEffect(() => {
+    songDialogsOpen.current = songEdits.open;
+  });
+  const busy =
+    setlist.pendingKey !== null ||
+    look.applying ||
+    songEdits.saving ||
+    rowTools.themePendingSongId !== null;
+  useEffect(() => {
+    busyRef.current = busy;
+  });
 
   // The add sheet's library is loaded ahead, once the deck is ready and the
   // window is idle, so the sheet opens on it.
@@ -408,6 +493,12 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
   }, [deck.deckReady, services]);
 
   // ---- Bible mode -----------------------------------------------------------
+
+  // The Bible search index is built ahead in the same way, so Bible mode and the
+  // scripture picker seldom wait for it.
+  useEffect(() => {
+    if (deck.deckReady) return prepareBibleTextIndexWhenIdle();
+  }, [deck.deckReady]);
 
   const stepLive = useCallback(
     (direction: 'next' | 'prev') => {
@@ -553,6 +644,11 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
       publisher.postSongAudio(clock);
     },
     setlist: { ...setlist, busy },
+    themes: inputs.themes,
+    rowTools,
+    tagFilter,
+    setTagFilter,
+    songEdits,
     overlayEditor,
     runLibrary: () => services.runLibrary(),
     openConfidenceMonitor: () =>

@@ -1,13 +1,16 @@
-// Setlist changes made during a run: add from the library, remove, reorder
-// and add scripture. Each
+// Setlist changes made during a run: add from the library, remove, reorder,
+// tag and add scripture. Each
 // is stored at once through the program operations; the answer becomes the
 // deck's setlist and the live entry stays live (setlist-position.ts). A
 // failure is shown as the setlist's edit error and the show goes on as it was.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ScripturePassage } from '../../library/bible/scripture-lyrics';
-import type { OwnedProgram } from '../../programs/repository/program-records';
+import type { EntryTag, OwnedProgram } from '../../programs/repository/program-records';
 import { placeAfterSetlistChange, type SetlistPlace } from './setlist-position';
 import type { RunDeckItem } from './run-deck-types';
+
+/** A program operation's answer: the program as stored, or the reason it was refused. */
+export type ProgramAnswer = { program: OwnedProgram } | { error: string };
 
 export interface SetlistEditCalls {
   addProgramSongFn(input: {
@@ -22,6 +25,9 @@ export interface SetlistEditCalls {
   reorderProgramSongFn(input: {
     data: { programId: string; entryId: string; index: number };
   }): Promise<{ program: OwnedProgram }>;
+  updateProgramSongTagFn(input: {
+    data: { programId: string; entryId: string; tag: EntryTag | null };
+  }): Promise<ProgramAnswer>;
   addProgramScriptureFn(input: {
     data: { programId: string; scripture: ScripturePassage };
   }): Promise<{ program: OwnedProgram }>;
@@ -39,12 +45,14 @@ export interface SetlistEditDeps {
 }
 
 export interface SetlistEdits {
-  /** "add:" + song id, "add-media:" + media id, "rm:" / "mv:" + entry id, or "add-scripture". */
+  /** "add:" + song id, "add-media:" + media id, "rm:" / "mv:" / "tag:" + entry id, or "add-scripture". */
   pendingKey: string | null;
   addSong(songId: string): Promise<boolean>;
   addMedia(mediaId: string): Promise<boolean>;
   remove(entryId: string): Promise<void>;
   reorder(entryId: string, index: number): Promise<void>;
+  /** Answers the failure text for the tag dialog, or null when the tag was saved. */
+  saveTag(entryId: string, tag: EntryTag | null): Promise<string | null>;
   /** Answers whether the passage was added (the picker closes then). */
   addScripture(passage: ScripturePassage): Promise<boolean>;
 }
@@ -76,33 +84,46 @@ export function useSetlistEdits(deps: SetlistEditDeps): SetlistEdits {
   const [pendingKey, setPendingKey] = useState<string | null>(null);
   const running = useRef(false);
 
-  const operate = useCallback(
+  // Answers the failure text, or null once the answer is the deck's setlist.
+  // `quiet` leaves the edit error alone: the caller shows the failure itself.
+  const run = useCallback(
     async (
       key: string,
       fallback: string,
-      call: () => Promise<{ program: OwnedProgram }>,
-    ): Promise<boolean> => {
-      if (running.current) return false;
+      call: () => Promise<ProgramAnswer>,
+      quiet = false,
+    ): Promise<string | null> => {
+      if (running.current) return fallback;
       running.current = true;
       const d = depsRef.current;
       setPendingKey(key);
       d.showEditError('');
       try {
         const answer = await call();
-        if (!d.isMounted()) return false;
+        if (!d.isMounted()) return fallback;
+        if ('error' in answer) {
+          if (!quiet) d.showEditError(answer.error);
+          return answer.error;
+        }
         const before = d.entries();
         const after = deckItemsFromProgram(answer.program, before);
         d.applySetlist(after, placeAfterSetlistChange(before, after, d.place()));
-        return true;
+        return null;
       } catch (error) {
-        if (d.isMounted()) d.showEditError(failureText(error, fallback));
-        return false;
+        const text = failureText(error, fallback);
+        if (d.isMounted() && !quiet) d.showEditError(text);
+        return text;
       } finally {
         running.current = false;
         if (d.isMounted()) setPendingKey(null);
       }
     },
     [],
+  );
+  const operate = useCallback(
+    async (key: string, fallback: string, call: () => Promise<{ program: OwnedProgram }>) =>
+      (await run(key, fallback, call)) === null,
+    [run],
   );
 
   const addSong = useCallback(
@@ -145,6 +166,20 @@ export function useSetlistEdits(deps: SetlistEditDeps): SetlistEdits {
     [operate],
   );
 
+  const saveTag = useCallback(
+    async (entryId: string, tag: EntryTag | null) => {
+      const { programId, calls } = depsRef.current;
+      const failure = await run(
+        `tag:${entryId}`,
+        'Unable to save tag',
+        () => calls.updateProgramSongTagFn({ data: { programId, entryId, tag } }),
+        true,
+      );
+      return depsRef.current.isMounted() ? failure : 'Unable to save tag';
+    },
+    [run],
+  );
+
   const addScripture = useCallback(
     (scripture: ScripturePassage) => {
       const { programId, calls } = depsRef.current;
@@ -155,5 +190,5 @@ export function useSetlistEdits(deps: SetlistEditDeps): SetlistEdits {
     [operate],
   );
 
-  return { pendingKey, addSong, addMedia, remove, reorder, addScripture };
+  return { pendingKey, addSong, addMedia, remove, reorder, saveTag, addScripture };
 }

@@ -37,7 +37,7 @@ export interface UsedTag {
 }
 
 /** One per distinct tag, in the order the setlist first shows it. */
-export function tagsInUse(items: readonly ProgramItem[]): UsedTag[] {
+export function tagsInUse(items: readonly Pick<ProgramItem, 'entryId' | 'tag'>[]): UsedTag[] {
   const byKey = new Map<string, UsedTag>();
   for (const item of items) {
     if (item.tag === null) continue;

@@ -15,3 +15,4 @@ export {
   type SetlistEntryRowProps,
 } from './setlist-entry-row';
 export { UNDO_WINDOW_MS, UndoToast } from './undo-toast';
+export { TagLegend } from './tag-legend';

@@ -4,20 +4,17 @@
 import { ListMusicIcon, MusicIcon, UploadIcon } from 'lucide-react';
 import { useRef, useState, type DragEvent, type ReactNode } from 'react';
 import { Button } from '../../core/kit';
-import { tagColorHex } from '../list/tag-colors';
-import { EmptyState, FilterChip } from '../list/widgets';
+import { EmptyState } from '../list/widgets';
 import type { ProgramItem } from '../repository/program-records';
 import {
   dragPayloadText,
   isHidden,
   parseDragPayload,
-  pressAllTags,
-  pressTag,
   setlistDropIndex,
-  tagsInUse,
   type DragPayload,
   type TagFilter,
 } from './builder-model';
+import { TagLegend } from './tag-legend';
 
 export interface SetlistDragging {
   /** Remembered at drag start; the dropped text is read only when none is. */
@@ -77,8 +74,6 @@ export function SetlistPanel({
 }) {
   const [dropIndex, setDropIndex] = useState<number | null>(null);
   const list = useRef<HTMLDivElement>(null);
-  const tags = tagsInUse(items);
-  const nothingHidden = !filter.hideAll && filter.focused.length === 0;
   const dropEnabled = drop.enabled;
 
   const indexAt = (pointerY: number): number => {
@@ -154,36 +149,7 @@ export function SetlistPanel({
     <div className="flex flex-col gap-3 p-4">
       <div className="sticky top-0 z-10 flex flex-col gap-2 bg-background pb-2">
         <div className="flex flex-wrap items-center gap-2">
-          {tags.length > 0 && (
-            <ul aria-label="Tags used in this setlist" className="flex flex-wrap gap-2">
-              <li>
-                <FilterChip
-                  pressed={nothingHidden}
-                  count={items.length}
-                  title={filter.hideAll ? 'Show all entries' : 'Hide all entries'}
-                  onPressedChange={() => onFilterChange(pressAllTags(filter))}
-                >
-                  All
-                </FilterChip>
-              </li>
-              {tags.map((tag) => {
-                const focused = filter.focused.includes(tag.key);
-                return (
-                  <li key={tag.key}>
-                    <FilterChip
-                      pressed={focused}
-                      count={tag.count}
-                      dotColor={tagColorHex(tag.color)}
-                      title={`${tag.label}: ${focused ? 'hide this tag' : 'show only this tag'}`}
-                      onPressedChange={() => onFilterChange(pressTag(filter, tag.key))}
-                    >
-                      {tag.label}
-                    </FilterChip>
-                  </li>
-                );
-              })}
-            </ul>
-          )}
+          <TagLegend items={items} filter={filter} onFilterChange={onFilterChange} />
           {!selectMode && (
             <Button
               variant="outline"

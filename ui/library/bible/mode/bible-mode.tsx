@@ -20,7 +20,7 @@ import { scriptureLookFor, scripturePrefsOf, type ScripturePrefs } from '../scri
 import type { ScripturePassage } from '../scripture-lyrics';
 import { scriptureMeasureSpecOfLook } from '../scripture-measure';
 import { readScriptureSize, storeScriptureSize, type ScriptureSize } from '../scripture-sizes';
-import type { BibleSearchResult } from '../search';
+import { prepareBibleTextIndex, type BibleSearchResult } from '../search';
 import {
   OFFLINE_BIBLE_TRANSLATIONS,
   defaultBibleTranslation,
@@ -162,6 +162,7 @@ function Stage({
 export function BibleMode(props: BibleModeProps) {
   const { active, live, preview, themes } = props;
   const search = props.search ?? searchBibleTextFn;
+  const ownIndex = props.search === undefined;
   const wide = useWide();
 
   const [translation, setTranslationState] = useState(
@@ -215,6 +216,12 @@ export function BibleMode(props: BibleModeProps) {
   } else if (!active && shown === 'showing') {
     setShown('closed');
   }
+
+  // The window's index is built as the mode opens, so a search typed a moment later
+  // seldom waits for it.
+  useEffect(() => {
+    if (active && ownIndex) prepareBibleTextIndex();
+  }, [active, ownIndex]);
 
   const chooseTranslation = (id: string) => {
     const offered = isOfflineTranslation(id) ? id : defaultBibleTranslation();

@@ -2,6 +2,7 @@
 
 import { useEffect, useState } from 'react';
 import { Input } from '../../../core/kit/input';
+import { BibleIndexProgressNote } from '../index-progress';
 import type { BibleSearchHit, BibleSearchResult } from '../search';
 
 export const SEARCH_DELAY_MS = 300;
@@ -54,6 +55,7 @@ export function PhraseSearch({
         value={query}
         onChange={(event) => onQuery(event.target.value)}
       />
+      <BibleIndexProgressNote />
       {hits.length > 0 ? (
         <ul aria-label="Search hits" className="flex flex-col gap-0.5">
           {hits.map((hit) => (

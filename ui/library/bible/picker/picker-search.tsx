@@ -2,6 +2,7 @@
 
 import { useEffect, useState } from 'react';
 import { Input } from '../../../core/kit';
+import { BibleIndexProgressNote } from '../index-progress';
 import type { BibleSearchHit, BibleSearchResult } from '../search';
 
 export const SEARCH_DELAY_MS = 350;
@@ -58,6 +59,7 @@ export function PickerSearch({
         value={text}
         onChange={(event) => setText(event.target.value)}
       />
+      <BibleIndexProgressNote />
       {hits.length === 0 ? (
         <p className="text-sm text-muted-foreground">
           {trimmed.length < 2 ? SEARCH_TOO_SHORT : SEARCH_NO_MATCHES}

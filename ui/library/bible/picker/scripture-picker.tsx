@@ -14,6 +14,7 @@ import {
   SheetTitle,
 } from '../../../core/kit';
 import { searchBibleTextFn } from '../bible-search-fn';
+import { prepareBibleTextIndex } from '../search';
 import { isScriptureError, loadScripturePassage, type ScripturePassage } from '../scripture-lyrics';
 import {
   availableBibleTranslations,
@@ -49,13 +50,8 @@ export interface ScripturePickerProps {
   search?: PickerSearchFn;
 }
 
-export function ScripturePicker({
-  open,
-  onOpenChange,
-  onAdd,
-  busy,
-  search = searchBibleTextFn,
-}: ScripturePickerProps) {
+export function ScripturePicker({ open, onOpenChange, onAdd, busy, search }: ScripturePickerProps) {
+  const ownIndex = search === undefined;
   const [translation, setTranslation] = useState(defaultBibleTranslation);
   const [mode, setMode] = useState<PickerMode>('reference');
   const [reference, setReference] = useState('John 3:16');
@@ -72,6 +68,12 @@ export function ScripturePicker({
     setWasOpen(open);
     if (open) setTranslation(readPickerTranslation());
   }
+
+  // The window's index is built as the sheet opens, so a search typed a moment later
+  // seldom waits for it.
+  useEffect(() => {
+    if (open && ownIndex) prepareBibleTextIndex();
+  }, [open, ownIndex]);
 
   const showPreview = (text: string, id: string, perSlide: number) => {
     const mine = ++request.current;
@@ -204,7 +206,7 @@ export function ScripturePicker({
           {mode === 'search' && (
             <PickerSearch
               translation={translation}
-              search={search}
+              search={search ?? searchBibleTextFn}
               onChoose={(hit) => {
                 setReference(hit.reference);
                 setMode('reference');

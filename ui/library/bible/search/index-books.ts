@@ -30,8 +30,11 @@ function isVerseTriple(value: unknown): boolean {
   );
 }
 
-/** Throws unless the text is a JSON array of [chapter, verse, text] triples. */
-export function checkIndexBook(translation: string, slug: string, raw: string): void {
+/**
+ * Throws unless the text is a JSON array of [chapter, verse, text] triples; answers how
+ * many there are.
+ */
+export function checkIndexBook(translation: string, slug: string, raw: string): number {
   let parsed: unknown;
   try {
     parsed = JSON.parse(raw);
@@ -41,4 +44,5 @@ export function checkIndexBook(translation: string, slug: string, raw: string): 
   if (!Array.isArray(parsed) || !parsed.every(isVerseTriple)) {
     throw new Error(`The Bible text ${translation}/${slug} is damaged: it is not a book file.`);
   }
+  return parsed.length;
 }

@@ -10,9 +10,18 @@ export {
 } from './search-query';
 export {
   createBibleTextIndex,
+  type BibleIndexProgress,
   type BibleSearchHit,
   type BibleSearchResult,
   type BibleTextIndex,
   type BibleTextIndexOptions,
 } from './text-index';
-export { ensureBibleTextIndex, rebuildBibleTextIndex, searchBibleText } from './window-index';
+export {
+  bibleTextIndexProgress,
+  ensureBibleTextIndex,
+  prepareBibleTextIndex,
+  prepareBibleTextIndexWhenIdle,
+  rebuildBibleTextIndex,
+  searchBibleText,
+  subscribeBibleTextIndex,
+} from './window-index';

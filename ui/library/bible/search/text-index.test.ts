@@ -12,7 +12,12 @@ import {
 import { BIBLE_BOOKS } from '../books';
 import { SHIPPED_BIBLE_DIR } from '../testing/shipped-bible';
 import { BIBLE_INDEX_STAMP, bibleIndexStamp } from './index-stamp';
-import { createBibleTextIndex, type BibleSearchHit, type BibleTextIndex } from './text-index';
+import {
+  createBibleTextIndex,
+  type BibleIndexProgress,
+  type BibleSearchHit,
+  type BibleTextIndex,
+} from './text-index';
 
 function shippedText(translation: string, slug: string): string {
   return readFileSync(resolve(SHIPPED_BIBLE_DIR, translation, `${slug}.json`), 'utf8');
@@ -227,6 +232,31 @@ describe('searching an index of the shipped KJV and ASV', () => {
   it('never read a book again after the first build', () => {
     expect(books.reads.length).toBe(2 * BIBLE_BOOKS.length);
   });
+
+  it('numbers the rows without gaps, so each translation is one run of row ids', () => {
+    expect(
+      db.sqlite
+        .prepare(
+          `SELECT translation, MIN(rowid) AS first, MAX(rowid) AS last, COUNT(*) AS n
+           FROM bible_fts GROUP BY translation ORDER BY first`,
+        )
+        .all(),
+    ).toEqual([
+      { translation: 'kjv', first: 1, last: KJV_VERSES, n: KJV_VERSES },
+      { translation: 'asv', first: KJV_VERSES + 1, last: KJV_VERSES + ASV_VERSES, n: ASV_VERSES },
+    ]);
+  });
+
+  it('rebuilt over the full index, holds the same rows and finds the same verses', async () => {
+    const before = await Promise.all([search('the', 'asv'), search('grace faith'), search('love')]);
+    await setMeta('bible_fts_bundle', 'desktop-v0:kjv,asv', db.database);
+    await index.ensure();
+    expect(rowCount(db, 'kjv')).toBe(KJV_VERSES);
+    expect(rowCount(db, 'asv')).toBe(ASV_VERSES);
+    expect(
+      await Promise.all([search('the', 'asv'), search('grace faith'), search('love')]),
+    ).toEqual(before);
+  });
 });
 
 describe('building the index when it is needed', { timeout: 60_000 }, () => {
@@ -262,6 +292,24 @@ describe('building the index when it is needed', { timeout: 60_000 }, () => {
     expect(second.hits.length).toBe(40);
   });
 
+  it('tells how far a build has come, book file by book file, and that it ended', async () => {
+    // The whole KJV, so the build takes several steps.
+    index = indexOver(db, shippedBooks(), ['kjv']);
+    const seen: (BibleIndexProgress | null)[] = [];
+    const unsubscribe = index.subscribe(() => seen.push(index.progress()));
+    expect(index.progress()).toBeNull();
+    await index.search('grace', 'kjv');
+    unsubscribe();
+    expect(index.progress()).toBeNull();
+    expect(seen.at(-1)).toBeNull();
+    const during = seen.slice(0, -1).map((step) => step!.done);
+    expect(during[0]).toBe(0);
+    expect(during.at(-1)).toBe(BIBLE_BOOKS.length);
+    expect(during.length).toBeGreaterThan(2);
+    expect([...during].sort((a, b) => a - b)).toEqual(during);
+    expect(seen.slice(0, -1).every((step) => step!.total === BIBLE_BOOKS.length)).toBe(true);
+  });
+
   it('rebuilds, never doubling the rows, whenever the stored stamp is not its own', async () => {
     await index.ensure();
     for (const stored of ['desktop-v0:kjv', 'desktop-v1:kjv,asv', '']) {
@@ -295,10 +343,8 @@ describe('building the index when it is needed', { timeout: 60_000 }, () => {
     const waiting = [index.search('grace', 'kjv'), index.search('faith', 'kjv')];
     for (const search of waiting)
       await expect(search).rejects.toThrow('The Bible text kjv/psa is damaged');
-    expect(books.reads.at(-1)).toBe('kjv/psa');
-    // The rows before the damaged book stay until the next attempt.
-    expect(rowCount(db)).toBeGreaterThan(0);
-    expect(rowCount(db)).toBeLessThan(SOME_VERSES);
+    // The books before the damaged one are in, and stay until the next attempt.
+    expect(rowCount(db)).toBe(shippedVerseCount('kjv', ['gen']));
     expect(await getMeta('bible_fts_bundle', db.database)).toBe('desktop-v0:kjv');
 
     books.damaged.clear();

@@ -38,6 +38,10 @@ export interface BibleTextIndex {
   /** Refills the table and writes the stamp (joins a rebuild already running). */
   rebuild(): Promise<void>;
   search(query: string, translation: string): Promise<BibleSearchResult>;
+  /** The build in flight, or null when none runs. */
+  progress: () => BibleIndexProgress | null;
+  /** Calls the listener whenever the progress changes; answers the unsubscribe. */
+  subscribe: (listener: () => void) => () => void;
 }
 
 export interface BibleTextIndexOptions {
@@ -50,12 +54,38 @@ export interface BibleTextIndexOptions {
 const TABLE_CHECK =
   "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'bible_fts' LIMIT 1";
 
-// One statement per book file: the file's own JSON text is unpacked by SQLite, in file
-// order, so a book is one commit rather than one per verse. The reference is built from
-// the same chapter and verse values that are stored.
-const INSERT_BOOK = `INSERT INTO bible_fts (text, translation, book, chapter, verse, reference)
-SELECT value ->> 2, $2, $3, value ->> 0, value ->> 1, $4 || ' ' || (value ->> 0) || ':' || (value ->> 1)
-FROM json_each($1) ORDER BY key`;
+// One statement per chunk of book files, each book file's own JSON text unpacked by
+// SQLite: $1 is the chunk's files as one JSON array, $2 one [slug, English name, first row
+// id] for each of them. Every row gets its row id from its place in the build, so the
+// table's row order is the build order whatever order SQLite visits the rows in (an
+// ORDER BY here cost more than the inserts). The reference is built from the same chapter
+// and verse values that are stored.
+const INSERT_CHUNK = `INSERT INTO bible_fts (rowid, text, translation, book, chapter, verse, reference)
+SELECT (n.value ->> 2) + v.key, v.value ->> 2, $3, n.value ->> 0, v.value ->> 0, v.value ->> 1,
+  (n.value ->> 1) || ' ' || (v.value ->> 0) || ':' || (v.value ->> 1)
+FROM json_each($1) AS b CROSS JOIN json_each($2) AS n CROSS JOIN json_each(b.value) AS v
+WHERE n.key = b.key`;
+
+// Each statement is one commit and holds the window's one database handle while it runs,
+// so a chunk is small enough that a run deck step queued behind it is not held up for
+// long, and large enough that commits and index segments stay few.
+const CHUNK_VERSES = 6000;
+
+// Emptying the table a chunk at a time, for the same reason: deleting from an FTS5 table
+// reads every row's words back out of the index.
+const DELETE_CHUNK = `DELETE FROM bible_fts WHERE rowid IN
+  (SELECT rowid FROM bible_fts ORDER BY rowid LIMIT ${CHUNK_VERSES})`;
+
+// While the build writes, FTS5's pending-terms buffer holds a whole chunk, so each chunk
+// is written as one segment; automatic merging stays on, so a search meets a few merged
+// segments rather than one per chunk (with merging off the build was a quarter quicker,
+// and "the" ten times slower). The default comes back with the stamp. It lives in the
+// table's own config, not in the schema. Written out, not bound: FTS5 takes only an
+// integer here, and a bound number may arrive as a real.
+const HASHSIZE_BUILD = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('hashsize', 16777216)";
+const HASHSIZE_DEFAULT = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('hashsize', 1048576)";
+// Rows deleted from a full index leave their words in old segments until merged.
+const OPTIMIZE = "INSERT INTO bible_fts (bible_fts) VALUES ('optimize')";
 
 // The translation column is not indexed, so a common word ("the") made the match walk
 // the hits of every translation in row order until the filter had kept enough. A build
@@ -72,6 +102,12 @@ const RUN = `SELECT
   (SELECT rowid FROM bible_fts WHERE translation = $1 ORDER BY rowid LIMIT 1) AS first,
   (SELECT rowid FROM bible_fts WHERE translation = $1 ORDER BY rowid DESC LIMIT 1) AS last,
   (SELECT rowid FROM bible_fts ORDER BY rowid DESC LIMIT 1) AS tableEnd`;
+
+/** How far a build has come, in book files (fetched and written, or skipped). */
+export interface BibleIndexProgress {
+  done: number;
+  total: number;
+}
 
 /** Where one translation's rows are: its run, and the ids after the table's end then. */
 interface TranslationRun {
@@ -140,20 +176,91 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
     return run;
   }
 
+  let progress: BibleIndexProgress | null = null;
+  const listeners = new Set<() => void>();
+  function setProgress(next: BibleIndexProgress | null): void {
+    progress = next;
+    for (const listener of listeners) listener();
+  }
+
+  // Every book file of one translation, asked for all at once; null where not fetched.
+  function loadTranslation(translation: string): Promise<(string | null)[]> {
+    return Promise.all(BIBLE_BOOKS.map((book) => options.loadBook(translation, book.slug)));
+  }
+
   async function refill(db: DesktopDatabase): Promise<void> {
     runs = new Map();
-    await db.execute('DELETE FROM bible_fts');
-    for (const translation of options.translations) {
-      for (const book of BIBLE_BOOKS) {
-        const raw = await options.loadBook(translation, book.slug);
-        if (raw === null) continue;
-        checkIndexBook(translation, book.slug, raw);
-        await db.execute(INSERT_BOOK, [raw, translation, book.slug, book.name]);
-      }
+    const total = options.translations.length * BIBLE_BOOKS.length;
+    setProgress({ done: 0, total });
+    let deleted = 0;
+    for (;;) {
+      const { rowsAffected } = await db.execute(DELETE_CHUNK);
+      deleted += rowsAffected;
+      if (rowsAffected < CHUNK_VERSES) break;
     }
+    await db.execute(HASHSIZE_BUILD);
+
+    let nextRowid = 1;
+    let handled = 0;
+    const built = new Map<string, { first: number; last: number }>();
+    // The next translation's files are fetched while this one is written.
+    let loading =
+      options.translations.length > 0 ? loadTranslation(options.translations[0]!) : null;
+    for (const [t, translation] of options.translations.entries()) {
+      const files = await loading!;
+      const following = options.translations[t + 1];
+      loading = following === undefined ? null : loadTranslation(following);
+      // Seen again below; a failed build must not leave this one unheard of.
+      loading?.catch(() => undefined);
+
+      const first = nextRowid;
+      let raws: string[] = [];
+      let heads: [string, string, number][] = [];
+      let verses = 0;
+      const flush = async () => {
+        if (raws.length > 0) {
+          await db.execute(INSERT_CHUNK, [
+            `[${raws.join(',')}]`,
+            JSON.stringify(heads),
+            translation,
+          ]);
+        }
+        raws = [];
+        heads = [];
+        verses = 0;
+        setProgress({ done: handled, total });
+      };
+      for (const [b, book] of BIBLE_BOOKS.entries()) {
+        const raw = files[b] ?? null;
+        if (raw !== null) {
+          let count: number;
+          try {
+            count = checkIndexBook(translation, book.slug, raw);
+          } catch (damaged) {
+            // The books before it are written, as a book-by-book build would have.
+            await flush();
+            throw damaged;
+          }
+          if (verses > 0 && verses + count > CHUNK_VERSES) await flush();
+          raws.push(raw);
+          heads.push([book.slug, book.name, nextRowid]);
+          verses += count;
+          nextRowid += count;
+        }
+        handled += 1;
+      }
+      await flush();
+      if (nextRowid > first) built.set(translation, { first, last: nextRowid - 1 });
+    }
+    if (deleted > 0) await db.execute(OPTIMIZE);
+    await db.execute(HASHSIZE_DEFAULT);
     // Last, and only after every row is in: a build that stops early leaves the old stamp
     // or none, and the next search starts over.
     await setMeta('bible_fts_bundle', stamp, db);
+    // This build knows where each translation's rows are; no search needs to look.
+    for (const [translation, run] of built) {
+      runs.set(translation, Promise.resolve({ ...run, tableEnd: nextRowid - 1 }));
+    }
   }
 
   function rebuild(): Promise<void> {
@@ -162,7 +269,10 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
       .database()
       .then(refill)
       .finally(() => {
-        if (running === current) running = null;
+        if (running === current) {
+          running = null;
+          setProgress(null);
+        }
       });
     running = current;
     return current;
@@ -219,5 +329,10 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
     },
     rebuild,
     search,
+    progress: () => progress,
+    subscribe: (listener) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
   };
 }

@@ -1,10 +1,16 @@
 // The window's own index, over the window's database handle and the book files the
-// program packs. Everything else in the program searches through these three functions.
+// program packs. Everything else in the program searches, and follows the build, through
+// these functions.
 
 import { getDesktopDatabase } from '../../../core/db';
 import { OFFLINE_BIBLE_TRANSLATIONS } from '../translations';
 import { fetchIndexBook } from './index-books';
-import { createBibleTextIndex, type BibleSearchResult, type BibleTextIndex } from './text-index';
+import {
+  createBibleTextIndex,
+  type BibleIndexProgress,
+  type BibleSearchResult,
+  type BibleTextIndex,
+} from './text-index';
 
 let windowIndex: BibleTextIndex | null = null;
 
@@ -28,4 +34,33 @@ export function ensureBibleTextIndex(): Promise<void> {
 
 export function rebuildBibleTextIndex(): Promise<void> {
   return theWindowIndex().rebuild();
+}
+
+/** The window's build in flight, in book files, or null when none runs. */
+export function bibleTextIndexProgress(): BibleIndexProgress | null {
+  return theWindowIndex().progress();
+}
+
+export function subscribeBibleTextIndex(listener: () => void): () => void {
+  return theWindowIndex().subscribe(listener);
+}
+
+/**
+ * Starts the build now, if the index needs one, for a screen about to search. Nothing
+ * waits on it here: a failure is met again, and shown, by the search that needs it.
+ */
+export function prepareBibleTextIndex(): void {
+  theWindowIndex()
+    .ensure()
+    .catch(() => undefined);
+}
+
+/** The same, once the window has nothing else to do. */
+export function prepareBibleTextIndexWhenIdle(): () => void {
+  if (typeof window.requestIdleCallback === 'function') {
+    const handle = window.requestIdleCallback(prepareBibleTextIndex, { timeout: 5000 });
+    return () => window.cancelIdleCallback(handle);
+  }
+  const timer = setTimeout(prepareBibleTextIndex, 2000);
+  return () => clearTimeout(timer);
 }

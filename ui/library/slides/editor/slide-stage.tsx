@@ -179,7 +179,9 @@ export function SlideStage(props: SlideStageProps) {
         <div
           ref={frame}
           data-slot="stage-items"
-          className="absolute inset-0"
+          // Above the renderer's element layer (z-index 10), or its text and
+          // pictures would take the pointer and no item could be picked.
+          className="absolute inset-0 z-20"
           onPointerDown={(event) => {
             if (event.button === 0) onSelect(null);
           }}

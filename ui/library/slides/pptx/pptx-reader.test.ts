@@ -3,62 +3,28 @@
 import { zipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
 import { importPptxDeck } from './pptx-import';
+import type { SlideScene } from '../scene-types';
+import {
+  enc,
+  hugeSlide,
+  lieAboutSizes,
+  NS,
+  picShape,
+  PNG,
+  pptx,
+  relsXml,
+  slideXml,
+  textShape,
+  xfrm,
+  type Deck,
+} from '../testing/pptx-writer';
 import { importPptxFile, PPTX_NO_SLIDES, PPTX_TOO_LARGE } from './pptx-reader';
 
-const enc = new TextEncoder();
-const NS = 'xmlns:a="a" xmlns:p="p" xmlns:r="r"';
-
-function slideXml(shapes: string, background = ''): string {
-  return `<?xml version="1.0"?><p:sld ${NS}><p:cSld>${background}<p:spTree><p:nvGrpSpPr/><p:grpSpPr/>${shapes}</p:spTree></p:cSld></p:sld>`;
+/** The first slide of a one-slide deck. */
+async function firstSlide(deck: Deck) {
+  const [slide] = (await importPptxFile(pptx(deck))).slides;
+  return slide!;
 }
-
-const xfrm = (x: number, y: number, cx: number, cy: number, rot = 0) =>
-  `<a:xfrm${rot ? ` rot="${rot}"` : ''}><a:off x="${x}" y="${y}"/><a:ext cx="${cx}" cy="${cy}"/></a:xfrm>`;
-
-function textShape(
-  text: string,
-  options: { sz?: number; frame?: string; ph?: string } = {},
-): string {
-  const frame = options.frame ?? xfrm(1_219_200, 685_800, 6_096_000, 1_371_600);
-  const ph = options.ph
-    ? `<p:nvSpPr><p:cNvPr id="2" name="t"/><p:cNvSpPr/><p:nvPr><p:ph type="${options.ph}"/></p:nvPr></p:nvSpPr>`
-    : '';
-  const rPr = options.sz
-    ? `<a:rPr lang="en-US" sz="${options.sz}" b="1"/>`
-    : '<a:rPr lang="en-US"/>';
-  return `<p:sp>${ph}<p:spPr>${frame}</p:spPr><p:txBody><a:bodyPr anchor="ctr"/><a:p><a:r>${rPr}<a:t>${text}</a:t></a:r></a:p></p:txBody></p:sp>`;
-}
-
-const picShape = (id: string, frame: string, extra = '') =>
-  `<p:pic><p:blipFill><a:blip r:embed="${id}">${extra}</a:blip><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr>${frame}</p:spPr></p:pic>`;
-
-interface Deck {
-  slides: Record<number, string>;
-  rels?: Record<number, Record<string, string>>;
-  media?: Record<string, Uint8Array>;
-}
-
-function pptx(deck: Deck, name = 'Sunday.pptx'): File {
-  const files: Record<string, Uint8Array> = {
-    'ppt/presentation.xml': enc.encode(
-      `<p:presentation ${NS}><p:sldSz cx="12192000" cy="6858000"/></p:presentation>`,
-    ),
-  };
-  for (const [n, xml] of Object.entries(deck.slides))
-    files[`ppt/slides/slide${n}.xml`] = enc.encode(xml);
-  for (const [n, rels] of Object.entries(deck.rels ?? {})) {
-    const body = Object.entries(rels)
-      .map(([id, target]) => `<Relationship Id="${id}" Type="t" Target="${target}"/>`)
-      .join('');
-    files[`ppt/slides/_rels/slide${n}.xml.rels`] = enc.encode(
-      `<Relationships>${body}</Relationships>`,
-    );
-  }
-  for (const [path, data] of Object.entries(deck.media ?? {})) files[path] = data;
-  return new File([zipSync(files) as BlobPart], name);
-}
-
-const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0]);
 
 describe('importPptxFile', () => {
   it('orders slides by their number, not by name, and keeps the title', async () => {
@@ -183,6 +149,391 @@ describe('importPptxFile', () => {
   });
 });
 
+// A text box whose run, paragraph and body properties are given as written.
+function styledText(
+  text: string,
+  parts: { rPr?: string; pPr?: string; lstStyle?: string; end?: string; spPr?: string } = {},
+): string {
+  const frame = xfrm(1_219_200, 685_800, 6_096_000, 1_371_600);
+  return `<p:sp><p:spPr>${frame}${parts.spPr ?? ''}</p:spPr><p:txBody><a:bodyPr/>${parts.lstStyle ?? ''}<a:p>${parts.pPr ?? ''}<a:r>${parts.rPr ?? ''}<a:t>${text}</a:t></a:r>${parts.end ?? ''}</a:p></p:txBody></p:sp>`;
+}
+
+const grpSp = (frame: string, children: string) =>
+  `<p:grpSp><p:nvGrpSpPr/><p:grpSpPr>${frame}</p:grpSpPr>${children}</p:grpSp>`;
+
+const groupFrame = (
+  off: [number, number],
+  ext: [number, number],
+  chOff: [number, number],
+  chExt: [number, number],
+) =>
+  `<a:xfrm><a:off x="${off[0]}" y="${off[1]}"/><a:ext cx="${ext[0]}" cy="${ext[1]}"/><a:chOff x="${chOff[0]}" y="${chOff[1]}"/><a:chExt cx="${chExt[0]}" cy="${chExt[1]}"/></a:xfrm>`;
+
+// A child at (20 %, 20 %) of the group's child space, 20 % of the slide in size.
+const child = textShape('child', { frame: xfrm(2_438_400, 1_371_600, 2_438_400, 1_371_600) });
+// Child space the size of the slide, drawn at half size from (10 %, 10 %).
+const HALF = groupFrame(
+  [1_219_200, 685_800],
+  [6_096_000, 3_429_000],
+  [0, 0],
+  [12_192_000, 6_858_000],
+);
+
+describe('grouped shapes', () => {
+  it.each([
+    ['a group scaled to half', grpSp(HALF, child), [{ x: 20, y: 20, w: 10, h: 10 }]],
+    [
+      'a half group inside a group moved right by half a slide',
+      grpSp(
+        groupFrame([6_096_000, 0], [12_192_000, 6_858_000], [0, 0], [12_192_000, 6_858_000]),
+        grpSp(HALF, child),
+      ),
+      [{ x: 70, y: 20, w: 10, h: 10 }],
+    ],
+    [
+      'a group whose child space is offset',
+      grpSp(
+        groupFrame(
+          [0, 0],
+          [12_192_000, 6_858_000],
+          [2_438_400, 1_371_600],
+          [12_192_000, 6_858_000],
+        ),
+        child,
+      ),
+      [{ x: 0, y: 0, w: 20, h: 20 }],
+    ],
+    [
+      'a group with a zero child extent, skipped with its children',
+      grpSp(groupFrame([0, 0], [100, 100], [0, 0], [0, 100]), child),
+      [],
+    ],
+    ['a group without a frame, skipped with its children', grpSp('', child), []],
+  ])('places %s', async (_case, shapes, expected) => {
+    const slide = await firstSlide({ slides: { 1: slideXml(shapes) } });
+    expect(slide.texts.map(({ x, y, w, h }) => ({ x, y, w, h }))).toEqual(expected);
+  });
+
+  it('keeps shapes before, inside and after a group in document order', async () => {
+    const shapes = textShape('before') + grpSp(HALF, child) + textShape('after');
+    const slide = await firstSlide({ slides: { 1: slideXml(shapes) } });
+    expect(slide.texts.map((text) => text.text)).toEqual(['before', 'child', 'after']);
+  });
+});
+
+const THEME = `<a:theme ${NS}><a:themeElements><a:clrScheme name="t">
+  <a:dk1><a:sysClr val="windowText" lastClr="222222"/></a:dk1>
+  <a:lt1><a:sysClr val="window" lastClr="FAFAFA"/></a:lt1>
+  <a:dk2><a:srgbClr val="1F2937"/></a:dk2><a:lt2><a:srgbClr val="E5E7EB"/></a:lt2>
+  <a:accent1><a:srgbClr val="4472C4"/></a:accent1><a:accent2><a:srgbClr val="ED7D31"/></a:accent2>
+  <a:accent3><a:srgbClr val="A5A5A5"/></a:accent3><a:accent4><a:srgbClr val="FFC000"/></a:accent4>
+  <a:accent5><a:srgbClr val="5B9BD5"/></a:accent5><a:accent6><a:srgbClr val="70AD47"/></a:accent6>
+  <a:hlink><a:srgbClr val="0563C1"/></a:hlink><a:folHlink><a:srgbClr val="954F72"/></a:folHlink>
+</a:clrScheme><a:fontScheme name="f"><a:majorFont><a:latin typeface="Shrikhand"/></a:majorFont><a:minorFont><a:latin typeface="Calibri"/></a:minorFont></a:fontScheme></a:themeElements></a:theme>`;
+
+/** A deck with the theme above, its slide on a layout on a master with that colour map and background. */
+function themedDeck(
+  slide: string,
+  options: { clrMap?: string; layoutBg?: string; masterBg?: string } = {},
+): Deck {
+  const clrMap = options.clrMap ?? 'bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2"';
+  return {
+    slides: { 1: slide },
+    rels: { 1: { rId1: '../slideLayouts/slideLayout1.xml', rPic: '../media/pic.png' } },
+    media: { 'ppt/media/pic.png': PNG, 'ppt/media/layout.png': PNG },
+    parts: {
+      'ppt/theme/theme1.xml': THEME,
+      'ppt/slideLayouts/slideLayout1.xml': `<p:sldLayout ${NS}><p:cSld>${options.layoutBg ?? ''}<p:spTree/></p:cSld></p:sldLayout>`,
+      'ppt/slideLayouts/_rels/slideLayout1.xml.rels': relsXml({
+        rId1: '../slideMasters/slideMaster1.xml',
+        rLayoutPic: '/ppt/media/layout.png',
+      }),
+      'ppt/slideMasters/slideMaster1.xml': `<p:sldMaster ${NS}><p:cSld>${options.masterBg ?? ''}<p:spTree/></p:cSld><p:clrMap ${clrMap} accent1="accent1"/></p:sldMaster>`,
+    },
+  };
+}
+
+const solid = (color: string) => `<a:solidFill>${color}</a:solidFill>`;
+const scheme = (name: string, modifiers = '') =>
+  `<a:schemeClr val="${name}">${modifiers}</a:schemeClr>`;
+
+describe('theme colours', () => {
+  it.each([
+    ['a theme accent', { rPr: `<a:rPr>${solid(scheme('accent1'))}</a:rPr>` }, '#4472c4', undefined],
+    [
+      'a theme colour with its modifiers left out',
+      { rPr: `<a:rPr>${solid(scheme('accent2', '<a:lumMod val="75000"/>'))}</a:rPr>` },
+      '#ed7d31',
+      undefined,
+    ],
+    ['no colour: the text colour of the theme', {}, '#222222', undefined],
+    [
+      'no colour under a master that maps text to light 1',
+      {},
+      '#fafafa',
+      'bg1="dk1" tx1="lt1" bg2="dk2" tx2="lt2"',
+    ],
+    [
+      'the placeholder colour, which no theme holds',
+      { rPr: `<a:rPr>${solid(scheme('phClr'))}</a:rPr>` },
+      '#222222',
+      undefined,
+    ],
+    [
+      'an 8-digit sRGB colour',
+      { rPr: `<a:rPr>${solid('<a:srgbClr val="80FF8800"/>')}</a:rPr>` },
+      '#ff8800',
+      undefined,
+    ],
+    [
+      'a highlight, which is not the text colour',
+      { rPr: `<a:rPr><a:highlight><a:srgbClr val="FFFF00"/></a:highlight></a:rPr>` },
+      '#222222',
+      undefined,
+    ],
+  ])('colours text with %s', async (_case, parts, color, clrMap) => {
+    const slide = await firstSlide(themedDeck(slideXml(styledText('Hi', parts)), { clrMap }));
+    expect(slide.texts[0]?.color).toBe(color);
+  });
+
+  it.each([
+    ['a theme fill', solid(scheme('accent6')), '#70ad47'],
+    [
+      'a gradient, by its first stop',
+      `<a:gradFill><a:gsLst><a:gs pos="0">${scheme('dk2')}</a:gs><a:gs pos="100000"><a:srgbClr val="FFFFFF"/></a:gs></a:gsLst></a:gradFill>`,
+      '#1f2937',
+    ],
+    ['an outline only', `<a:ln w="12700">${solid('<a:srgbClr val="FF0000"/>')}</a:ln>`, null],
+    [
+      'a fill beside an outline',
+      `<a:ln>${solid('<a:srgbClr val="FF0000"/>')}</a:ln>${solid(scheme('accent4'))}`,
+      '#ffc000',
+    ],
+    [
+      'a shadow only',
+      `<a:effectLst><a:outerShdw>${scheme('tx1')}</a:outerShdw></a:effectLst>`,
+      null,
+    ],
+  ])('fills a text box with %s', async (_case, spPr, background) => {
+    const slide = await firstSlide(themedDeck(slideXml(styledText('Hi', { spPr }))));
+    expect(slide.texts[0]?.background).toBe(background);
+  });
+
+  it('reads a background reference by its colour', async () => {
+    const bg = `<p:bg><p:bgRef idx="1001">${scheme('bg2')}</p:bgRef></p:bg>`;
+    const slide = await firstSlide(themedDeck(slideXml(textShape('x'), bg)));
+    expect(slide.background).toEqual({ kind: 'color', color: '#e5e7eb' });
+  });
+});
+
+describe('slide backgrounds', () => {
+  const colorBg = (color: string) => `<p:bg><p:bgPr>${solid(color)}</p:bgPr></p:bg>`;
+  const pictureBg = (id: string) =>
+    `<p:bg><p:bgPr><a:blipFill><a:blip r:embed="${id}"/></a:blipFill></p:bgPr></p:bg>`;
+  const full = xfrm(0, 0, 12_192_000, 6_858_000);
+
+  it.each([
+    [
+      "the layout's colour",
+      textShape('x'),
+      { layoutBg: colorBg(scheme('accent3')), masterBg: colorBg(scheme('accent4')) },
+      { kind: 'color', color: '#a5a5a5' },
+    ],
+    [
+      "the master's colour when the layout has none",
+      textShape('x'),
+      { masterBg: colorBg(scheme('accent4')) },
+      { kind: 'color', color: '#ffc000' },
+    ],
+    [
+      "the layout's picture, found through the layout's own relationships",
+      textShape('x'),
+      { layoutBg: pictureBg('rLayoutPic') },
+      { kind: 'image', key: 'ppt/media/layout.png' },
+    ],
+    ['none at all', textShape('x'), {}, { kind: 'none' }],
+    [
+      'a full-slide picture before the layout',
+      picShape('rPic', full),
+      { layoutBg: colorBg(scheme('accent3')) },
+      { kind: 'image', key: 'ppt/media/pic.png' },
+    ],
+    [
+      'the layout under a half-transparent full-slide picture',
+      picShape('rPic', full, '<a:alphaModFix amt="50000"/>'),
+      { layoutBg: colorBg(scheme('accent3')) },
+      { kind: 'color', color: '#a5a5a5' },
+    ],
+  ])('falls back to %s', async (_case, shapes, backgrounds, expected) => {
+    const slide = await firstSlide(themedDeck(slideXml(shapes), backgrounds));
+    expect(slide.background).toMatchObject(expected);
+  });
+
+  it('keeps a half-transparent full-slide picture as an item', async () => {
+    const slide = await firstSlide(
+      themedDeck(slideXml(picShape('rPic', full, '<a:alphaModFix amt="50000"/>'))),
+    );
+    expect(slide.images.map(({ w, h, opacity }) => ({ w, h, opacity }))).toEqual([
+      { w: 100, h: 100, opacity: 50 },
+    ]);
+  });
+});
+
+describe('text styles', () => {
+  it.each([
+    ['Syne', { font: 'syne', bold: false, italic: false }],
+    ['Abril Fatface', { font: 'abril', bold: false, italic: false }],
+    ['Alice Bold', { font: 'alice', bold: true, italic: false }],
+    ['Simonetta Italic', { font: 'simonetta', bold: false, italic: true }],
+    ['Helvetica Oblique', { font: 'outfit', bold: false, italic: true }],
+    ['Arial', { font: 'outfit', bold: false, italic: false }],
+    ['+mj-lt', { font: 'shrikhand', bold: false, italic: false }],
+    ['+mn-lt', { font: 'outfit', bold: false, italic: false }],
+  ])('maps the typeface %s', async (typeface, expected) => {
+    const rPr = `<a:rPr lang="en-US"><a:latin typeface="${typeface}"/></a:rPr>`;
+    const slide = await firstSlide(themedDeck(slideXml(styledText('Hi', { rPr }))));
+    expect(slide.texts[0]).toMatchObject(expected);
+  });
+
+  it.each([
+    [
+      'a list default',
+      { lstStyle: '<a:lstStyle><a:lvl1pPr><a:defRPr sz="4000" b="1"/></a:lvl1pPr></a:lstStyle>' },
+      { size: 80, bold: true, leading: null },
+    ],
+    [
+      'the paragraph end laid over the list default',
+      {
+        lstStyle: '<a:lstStyle><a:lvl1pPr><a:defRPr sz="4000" i="1"/></a:lvl1pPr></a:lstStyle>',
+        end: '<a:endParaRPr sz="2000"/>',
+      },
+      { size: 40, italic: true },
+    ],
+    [
+      'a run over the defaults',
+      {
+        lstStyle: '<a:lstStyle><a:lvl1pPr><a:defRPr sz="4000"/></a:lvl1pPr></a:lstStyle>',
+        rPr: '<a:rPr sz="3000" b="0"/>',
+      },
+      { size: 60, bold: false },
+    ],
+    [
+      'line spacing in percent',
+      { pPr: '<a:pPr><a:lnSpc><a:spcPct val="150000"/></a:lnSpc></a:pPr>' },
+      { leading: 1.8 },
+    ],
+    [
+      'line spacing in points',
+      {
+        pPr: '<a:pPr><a:lnSpc><a:spcPts val="3600"/></a:lnSpc></a:pPr>',
+        rPr: '<a:rPr sz="2400"/>',
+      },
+      { leading: 1.5 },
+    ],
+    [
+      'line spacing too tight',
+      { pPr: '<a:pPr><a:lnSpc><a:spcPts val="600"/></a:lnSpc></a:pPr>', rPr: '<a:rPr sz="2400"/>' },
+      { leading: 0.6 },
+    ],
+  ])('reads %s', async (_case, parts, expected) => {
+    const slide = await firstSlide({ slides: { 1: slideXml(styledText('Hi', parts)) } });
+    expect(slide.texts[0]).toMatchObject(expected);
+  });
+
+  it('joins paragraphs and soft breaks, skips empty paragraphs and reads fields', async () => {
+    const frame = xfrm(0, 0, 6_096_000, 3_429_000);
+    const shape = `<p:sp><p:nvSpPr><p:nvPr><p:ph type="ctrTitle"/></p:nvPr></p:nvSpPr><p:spPr>${frame}</p:spPr><p:txBody><a:bodyPr anchor="b"/>
+      <a:p><a:r><a:t>Line one</a:t></a:r><a:br/><a:r><a:t>Line two</a:t></a:r></a:p>
+      <a:p><a:endParaRPr/></a:p>
+      <a:p><a:fld type="slidenum"><a:t>7</a:t></a:fld></a:p></p:txBody></p:sp>`;
+    const slide = await firstSlide({ slides: { 1: slideXml(shape) } });
+    expect(slide.texts[0]).toMatchObject({
+      text: 'Line one\nLine two\n7',
+      align: 'center',
+      valign: 'bottom',
+    });
+  });
+
+  it('aligns left when paragraphs disagree', async () => {
+    const frame = xfrm(0, 0, 6_096_000, 3_429_000);
+    const shape = `<p:sp><p:spPr>${frame}</p:spPr><p:txBody><a:bodyPr/><a:p><a:pPr algn="ctr"/><a:r><a:t>a</a:t></a:r></a:p><a:p><a:pPr algn="r"/><a:r><a:t>b</a:t></a:r></a:p></p:txBody></p:sp>`;
+    const slide = await firstSlide({ slides: { 1: slideXml(shape) } });
+    expect(slide.texts[0]?.align).toBe('left');
+  });
+
+  it('scales text sizes with a 4:3 slide width', async () => {
+    const slide = await firstSlide({
+      slides: { 1: slideXml(textShape('Big', { sz: 4400 })) },
+      width: 9_144_000,
+    });
+    expect(slide.texts[0]?.size).toBe(117);
+  });
+});
+
+describe('pictures and frames', () => {
+  const frame = xfrm(1_219_200, 685_800, 2_438_400, 1_371_600);
+  const withFill = (fillRect: string) =>
+    `<p:pic><p:blipFill><a:blip r:embed="rPic"/><a:stretch>${fillRect}</a:stretch></p:blipFill><p:spPr>${frame}</p:spPr></p:pic>`;
+
+  it.each([
+    ['no insets', '<a:fillRect/>', 'cover'],
+    ['insets', '<a:fillRect l="10000" r="10000"/>', 'contain'],
+    ['a negative inset beside a positive one', '<a:fillRect l="-5000" r="1000"/>', 'cover'],
+  ])('fits a picture with %s', async (_case, fillRect, fit) => {
+    const slide = await firstSlide({
+      slides: { 1: slideXml(withFill(fillRect)) },
+      rels: { 1: { rPic: '../media/pic.png' } },
+      media: { 'ppt/media/pic.png': PNG },
+    });
+    expect(slide.images[0]?.fit).toBe(fit);
+  });
+
+  it('reads a picture-filled shape and a picture named from the archive root', async () => {
+    const shape = `<p:sp><p:spPr>${frame}<a:blipFill><a:blip r:embed="rRoot"/></a:blipFill></p:spPr></p:sp>`;
+    const slide = await firstSlide({
+      slides: { 1: slideXml(shape) },
+      rels: { 1: { rRoot: '/ppt/media/Pic.PNG' } },
+      media: { 'ppt/media/Pic.PNG': PNG },
+    });
+    expect(slide.images.map((image) => image.key)).toEqual(['ppt/media/pic.png']);
+  });
+
+  it.each([
+    [180 * 60_000, -180],
+    [90 * 60_000, 90],
+    [2000, 0],
+    [-30 * 60_000, -30],
+  ])('normalises rot %d to %d degrees', async (rot, rotate) => {
+    const slide = await firstSlide({
+      slides: { 1: slideXml(textShape('r', { frame: xfrm(0, 0, 100_000, 100_000, rot) })) },
+    });
+    expect(slide.texts[0]?.rotate).toBe(rotate);
+  });
+});
+
+describe('bounded archive', () => {
+  it('refuses an entry that inflates past the size it declares', async () => {
+    // 4 MiB of one repeated shape compresses to a few kilobytes; the archive
+    // then claims the slide is 2,000 bytes.
+    const bytes = lieAboutSizes(
+      zipSync({
+        'ppt/presentation.xml': enc.encode(`<p:presentation ${NS}/>`),
+        'ppt/slides/slide1.xml': enc.encode(hugeSlide(4 << 20)),
+      }),
+      2000,
+    );
+    await expect(importPptxFile(new File([bytes as BlobPart], 'liar.pptx'))).rejects.toThrow(
+      PPTX_TOO_LARGE,
+    );
+  });
+
+  it('passes on the ZIP reader’s error for a file that is not an archive', async () => {
+    await expect(importPptxFile(new File([enc.encode('not a zip')], 'x.pptx'))).rejects.toThrow(
+      /zip/i,
+    );
+  });
+});
+
 describe('importPptxDeck', () => {
   const deckWithPictures = () => {
     const frame = xfrm(1_219_200, 685_800, 2_438_400, 1_371_600);
@@ -225,6 +576,46 @@ describe('importPptxDeck', () => {
     const result = await importPptxDeck(deckWithPictures(), ops);
     expect(result).toEqual({ deckId: 'deck-1', title: 'Sunday', count: 5, truncated: false });
     expect(calls).toEqual(['create Sunday', 'upload ppt/media/logo.png', 'save 5']);
+  });
+
+  it('keeps 20 of 25 grouped pictures beside 10 texts and carries font and leading into the scene', async () => {
+    const frame = xfrm(0, 0, 1_219_200, 685_800);
+    const pictures = Array.from({ length: 25 }, (_, n) => picShape(`rP${n}`, frame)).join('');
+    const styled = styledText('Styled', {
+      rPr: '<a:rPr><a:latin typeface="Alice"/></a:rPr>',
+      pPr: '<a:pPr><a:lnSpc><a:spcPct val="100000"/></a:lnSpc></a:pPr>',
+    });
+    const texts = styled + Array.from({ length: 9 }, (_, n) => textShape(`t${n}`)).join('');
+    const rels = Object.fromEntries(
+      Array.from({ length: 25 }, (_, n) => [`rP${n}`, `../media/p${n}.png`]),
+    );
+    const media = Object.fromEntries(
+      Array.from({ length: 25 }, (_, n) => [`ppt/media/p${n}.png`, PNG]),
+    );
+    const file = pptx({
+      slides: { 1: slideXml(grpSp(HALF, pictures) + texts) },
+      rels: { 1: rels },
+      media,
+    });
+    let saved: SlideScene[] = [];
+    const { ops } = operations();
+    const result = await importPptxDeck(file, {
+      ...ops,
+      saveScenes: (_deck, _title, scenes) => {
+        saved = scenes;
+        return Promise.resolve();
+      },
+    });
+    expect(result.truncated).toBe(true);
+    const elements = saved[0]!.elements;
+    expect(elements.map((element) => element.type)).toEqual([
+      ...Array<string>(20).fill('image'),
+      ...Array<string>(10).fill('text'),
+    ]);
+    expect(elements[20]).toMatchObject({ text: 'Styled', font: 'alice', leading: 1.2 });
+    expect(elements[21]).not.toHaveProperty('leading');
+    // The pictures sit in the half-size group: 5 % by 5 % from (10 %, 10 %).
+    expect(elements[0]).toMatchObject({ x: 10, y: 10, w: 5, h: 5 });
   });
 
   it('deletes the new deck when a later step fails', async () => {

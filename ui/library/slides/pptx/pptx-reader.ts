@@ -1,9 +1,9 @@
 // Reads a PowerPoint (.pptx) file into slides of frames, text and pictures.
 // The archive is bounded before anything is inflated: the file, each entry
-// and all entries together have caps on their declared sizes, and fflate
-// inflates into a buffer of the declared size, so a zip bomb is refused
-// without exhausting the window's memory.
-import { unzipSync, type UnzipFileInfo } from 'fflate';
+// and all entries together have caps on their declared sizes, and an entry
+// that inflates past its declared size is refused, so a zip bomb never
+// exhausts the window's memory.
+import { Unzip, UnzipInflate, unzipSync, type UnzipFileInfo } from 'fflate';
 import {
   allElements,
   attribute,
@@ -13,6 +13,7 @@ import {
   numberAttribute,
   type XmlElement,
 } from './xml-scan';
+import type { SceneFont } from '../scene-types';
 
 export const PPTX_MAX_BYTES = 20_971_520;
 export const PPTX_MAX_SLIDES = 40;
@@ -61,6 +62,9 @@ export interface PptxText extends PptxFrame {
   italic: boolean;
   align: 'left' | 'center' | 'right';
   valign: 'top' | 'middle' | 'bottom';
+  font: SceneFont;
+  /** Line-height factor, or null for the renderer's default. */
+  leading: number | null;
 }
 
 export interface PptxImage extends PptxFrame, PptxPicture {
@@ -90,8 +94,17 @@ function clamp(value: number, low: number, high: number): number {
   return Math.min(high, Math.max(low, value));
 }
 
-/** The archive's wanted entries, bounded by their declared sizes. */
+/** Compressed bytes handed to the inflater at a time: at deflate's best ratio about 16 MiB out. */
+const INFLATE_STEP = 16 * 1024;
+
+/**
+ * The archive's wanted entries. The central directory is read first (nothing
+ * inflated) to refuse declared sizes over the caps; then each wanted entry is
+ * inflated in small steps and refused as soon as it passes its declared size,
+ * so an entry that lies about its size cannot grow past it either.
+ */
 function openArchive(bytes: Uint8Array): Entries {
+  const declared = new Map<string, number>();
   let total = 0;
   let tooLarge = false;
   const wanted = (info: UnzipFileInfo): boolean => {
@@ -103,12 +116,50 @@ function openArchive(bytes: Uint8Array): Entries {
     if (isPart && info.originalSize > PPTX_MAX_PART_BYTES) tooLarge = true;
     total += info.originalSize;
     if (total > PPTX_MAX_TOTAL_BYTES) tooLarge = true;
-    return !tooLarge;
+    if (!declared.has(info.name)) declared.set(info.name, info.originalSize);
+    return false;
   };
-  const files = unzipSync(bytes, { filter: wanted });
+  unzipSync(bytes, { filter: wanted });
   if (tooLarge) throw new Error(PPTX_TOO_LARGE);
+
   const entries: Entries = new Map();
-  for (const [name, data] of Object.entries(files)) entries.set(name.toLowerCase(), data);
+  let overflow = false;
+  const unzip = new Unzip();
+  unzip.register(UnzipInflate);
+  unzip.onfile = (file) => {
+    const limit = declared.get(file.name);
+    const name = file.name.toLowerCase();
+    if (limit === undefined || entries.has(name)) return;
+    const chunks: Uint8Array[] = [];
+    let size = 0;
+    let failed = false;
+    file.ondata = (error, data, final) => {
+      if (failed || overflow) return;
+      if (error !== null) {
+        failed = true; // an unreadable entry is left out
+        return;
+      }
+      size += data.length;
+      if (size > limit) {
+        overflow = true;
+        return;
+      }
+      chunks.push(data);
+      if (final) {
+        const whole = new Uint8Array(size);
+        let at = 0;
+        for (const chunk of chunks) {
+          whole.set(chunk, at);
+          at += chunk.length;
+        }
+        entries.set(name, whole);
+      }
+    };
+    file.start();
+  };
+  for (let at = 0; at < bytes.length && !overflow; at += INFLATE_STEP)
+    unzip.push(bytes.subarray(at, at + INFLATE_STEP), at + INFLATE_STEP >= bytes.length);
+  if (overflow) throw new Error(PPTX_TOO_LARGE);
   return entries;
 }
 
@@ -160,26 +211,152 @@ function picture(
   return { blob: new Blob([data as BlobPart], { type: mime }), mime, key };
 }
 
-function colorOf(fragment: string): string | null {
+/** Theme colour names (lower case) to "#rrggbb", aliases included. */
+type Palette = ReadonlyMap<string, string>;
+
+const HEX6 = /^[0-9a-fA-F]{6}$/;
+
+/** A fragment's colour: the first sRGB value, else a theme colour, else a system colour's last value. */
+function colorOf(fragment: string, palette: Palette): string | null {
   const srgb = firstElement(fragment, 'a:srgbClr');
   const value = srgb === null ? null : attribute(srgb.tag, 'val');
   if (value !== null && /^[0-9a-fA-F]{6}([0-9a-fA-F]{2})?$/.test(value))
     return `#${value.slice(-6).toLowerCase()}`;
+  const scheme = firstElement(fragment, 'a:schemeClr');
+  const name = scheme === null ? null : attribute(scheme.tag, 'val');
+  const themed = name === null ? undefined : palette.get(name.toLowerCase());
+  if (themed !== undefined) return themed;
   const sys = firstElement(fragment, 'a:sysClr');
   const last = sys === null ? null : attribute(sys.tag, 'lastClr');
-  return last !== null && /^[0-9a-fA-F]{6}$/.test(last) ? `#${last.toLowerCase()}` : null;
+  return last !== null && HEX6.test(last) ? `#${last.toLowerCase()}` : null;
 }
 
-/** A fill's colour: the first gradient stop, else a solid fill, never an outline's. */
-function fillColor(properties: string): string | null {
-  const gradient = firstElement(properties, 'a:gradFill');
-  if (gradient !== null) return colorOf(gradient.body);
-  const solid = childElements(properties, ['a:solidFill'])[0];
-  return solid === undefined ? null : colorOf(solid.element.body);
+/** The fragment without the elements whose colours are not a fill's. */
+function withoutOutlines(fragment: string): string {
+  let out = fragment;
+  for (const name of ['a:ln', 'a:effectLst', 'a:highlight']) {
+    for (let found = firstElement(out, name); found !== null; found = firstElement(out, name)) {
+      const at = out.indexOf(found.outer);
+      out = out.slice(0, at) + out.slice(at + found.outer.length);
+    }
+  }
+  return out;
 }
+
+/** A fill's colour: the first gradient stop, else the fragment's colour, never an outline's. */
+function fillColor(properties: string, palette: Palette): string | null {
+  const own = withoutOutlines(properties);
+  const gradient = firstElement(own, 'a:gradFill');
+  if (gradient !== null) {
+    const stop = firstElement(gradient.body, 'a:gs');
+    return stop === null ? null : colorOf(stop.body, palette);
+  }
+  return colorOf(own, palette);
+}
+
+const SCHEME_NAMES = [
+  'dk1',
+  'lt1',
+  'dk2',
+  'lt2',
+  'accent1',
+  'accent2',
+  'accent3',
+  'accent4',
+  'accent5',
+  'accent6',
+  'hlink',
+  'folHlink',
+] as const;
+
+/** The usual mapping of the background and text aliases onto the scheme. */
+const DEFAULT_COLOR_MAP: Readonly<Record<string, string>> = {
+  bg1: 'lt1',
+  tx1: 'dk1',
+  bg2: 'lt2',
+  tx2: 'dk2',
+};
+
+interface Theme {
+  colors: ReadonlyMap<string, string>;
+  /** Latin typefaces of the heading (major) and body (minor) theme fonts. */
+  major: string | null;
+  minor: string | null;
+}
+
+function readTheme(entries: Entries): Theme {
+  const xml = text(entries, 'ppt/theme/theme1.xml') ?? '';
+  const scheme = firstElement(xml, 'a:clrScheme')?.body ?? '';
+  const colors = new Map<string, string>();
+  for (const name of SCHEME_NAMES) {
+    const element = firstElement(scheme, `a:${name}`);
+    const color = element === null ? null : colorOf(element.body, new Map());
+    if (color !== null) colors.set(name.toLowerCase(), color);
+  }
+  const fonts = firstElement(xml, 'a:fontScheme')?.body ?? '';
+  const latin = (group: string) => {
+    const face = firstElement(firstElement(fonts, group)?.body ?? '', 'a:latin');
+    return face === null ? null : attribute(face.tag, 'typeface');
+  };
+  return { colors, major: latin('a:majorFont'), minor: latin('a:minorFont') };
+}
+
+/** The theme's colours with bg1/tx1/bg2/tx2 taken through a master's colour map. */
+function paletteFor(theme: Theme, masterXml: string | null): Palette {
+  const palette = new Map(theme.colors);
+  const map = masterXml === null ? null : firstElement(masterXml, 'p:clrMap');
+  for (const [alias, fallback] of Object.entries(DEFAULT_COLOR_MAP)) {
+    const mapped = (map === null ? null : attribute(map.tag, alias)) ?? fallback;
+    const color = theme.colors.get(mapped.toLowerCase()) ?? theme.colors.get(fallback);
+    if (color !== undefined) palette.set(alias, color);
+  }
+  return palette;
+}
+
+/**
+ * EMU to slide-relative EMU for each axis: v ↦ scale·v + shift. The slide
+ * itself is the identity; each group composes its child-space mapping on top.
+ */
+interface Transform {
+  sx: number;
+  dx: number;
+  sy: number;
+  dy: number;
+}
+
+const IDENTITY: Transform = { sx: 1, dx: 0, sy: 1, dy: 0 };
 
 interface Mapping {
   slide: { cx: number; cy: number };
+  theme: Theme;
+  palette: Palette;
+  transform: Transform;
+}
+
+/** A group's child space mapped through its frame, or null when the group cannot be placed. */
+function groupTransform(group: string, outer: Transform): Transform | null {
+  const xfrm = firstElement(firstElement(group, 'p:grpSpPr')?.body ?? '', 'a:xfrm');
+  if (xfrm === null) return null;
+  const point = (name: string, xName: string, yName: string) => {
+    const element = firstElement(xfrm.body, name);
+    const x = element && numberAttribute(element.tag, xName);
+    const y = element && numberAttribute(element.tag, yName);
+    return x === null || y === null ? null : { x, y };
+  };
+  const off = point('a:off', 'x', 'y');
+  const ext = point('a:ext', 'cx', 'cy');
+  const chOff = point('a:chOff', 'x', 'y');
+  const chExt = point('a:chExt', 'cx', 'cy');
+  if (off === null || ext === null || chOff === null || chExt === null) return null;
+  if (chExt.x === 0 || chExt.y === 0) return null;
+  const sx = ext.x / chExt.x;
+  const sy = ext.y / chExt.y;
+  return {
+    sx: outer.sx * sx,
+    dx: outer.sx * (off.x - chOff.x * sx) + outer.dx,
+    sy: outer.sy * sy,
+    dy: outer.sy * (off.y - chOff.y * sy) + outer.dy,
+  };
 }
 
 function frameOf(shape: string, mapping: Mapping): PptxFrame | null {
@@ -195,18 +372,90 @@ function frameOf(shape: string, mapping: Mapping): PptxFrame | null {
   let rotate =
     (((((numberAttribute(xfrm.tag, 'rot') ?? 0) / 60_000 + 180) % 360) + 360) % 360) - 180;
   if (Math.abs(rotate) < 0.05) rotate = 0;
-  const { slide } = mapping;
+  const { slide, transform: t } = mapping;
   return {
-    x: round2(clamp((x / slide.cx) * 100, -100, 200)),
-    y: round2(clamp((y / slide.cy) * 100, -100, 200)),
-    w: round2(clamp((Math.abs(cx) / slide.cx) * 100, 2, 200)),
-    h: round2(clamp((Math.abs(cy) / slide.cy) * 100, 2, 200)),
+    x: round2(clamp(((t.sx * x + t.dx) / slide.cx) * 100, -100, 200)),
+    y: round2(clamp(((t.sy * y + t.dy) / slide.cy) * 100, -100, 200)),
+    w: round2(clamp((Math.abs(cx * t.sx) / slide.cx) * 100, 2, 200)),
+    h: round2(clamp((Math.abs(cy * t.sy) / slide.cy) * 100, 2, 200)),
     rotate: round2(rotate),
   };
 }
 
 function isOn(value: string | null): boolean {
   return value !== null && value !== '0' && value !== 'false' && value !== 'off';
+}
+
+/** The scene fonts a typeface is matched against, by the start of its name. */
+const FONT_NAMES: readonly [string, SceneFont][] = [
+  ['outfit', 'outfit'],
+  ['syne', 'syne'],
+  ['shrikhand', 'shrikhand'],
+  ['alice', 'alice'],
+  ['abril fatface', 'abril'],
+  ['simonetta', 'simonetta'],
+];
+
+const STYLE_WORDS = new Set(['bold', 'italic', 'italics', 'oblique', 'regular']);
+
+interface RunStyle {
+  /** Hundredths of a point; 0 when not given. */
+  size: number;
+  color: string | null;
+  bold: boolean;
+  italic: boolean;
+  font: SceneFont | null;
+}
+
+const NO_STYLE: RunStyle = { size: 0, color: null, bold: false, italic: false, font: null };
+
+/** A run-properties element (`a:rPr`, `a:defRPr`, `a:endParaRPr`) as a style. */
+function runStyle(element: XmlElement | null, mapping: Mapping): RunStyle {
+  if (element === null) return NO_STYLE;
+  const latin = firstElement(element.body, 'a:latin');
+  let typeface = latin === null ? null : attribute(latin.tag, 'typeface');
+  // Theme fonts name the heading or body face of the theme.
+  if (typeface?.startsWith('+mj-')) typeface = mapping.theme.major;
+  else if (typeface?.startsWith('+mn-')) typeface = mapping.theme.minor;
+  const words = (typeface ?? '')
+    .toLowerCase()
+    .split(/[\s-]+/)
+    .filter(Boolean);
+  const name = words.filter((word) => !STYLE_WORDS.has(word)).join(' ');
+  return {
+    size: numberAttribute(element.tag, 'sz') ?? 0,
+    color: fillColor(element.outer, mapping.palette),
+    bold: isOn(attribute(element.tag, 'b')) || words.includes('bold'),
+    italic:
+      isOn(attribute(element.tag, 'i')) ||
+      words.some((w) => ['italic', 'italics', 'oblique'].includes(w)),
+    font: FONT_NAMES.find(([prefix]) => name.startsWith(prefix))?.[1] ?? null,
+  };
+}
+
+/** `top` laid over `base`: its size when set, its colour and font when present, either's bold or italic. */
+function overlay(base: RunStyle, top: RunStyle): RunStyle {
+  return {
+    size: top.size > 0 ? top.size : base.size,
+    color: top.color ?? base.color,
+    bold: base.bold || top.bold,
+    italic: base.italic || top.italic,
+    font: top.font ?? base.font,
+  };
+}
+
+/** Line spacing of a paragraph: points, or a factor of the font size. */
+type Spacing = { points: number } | { factor: number } | null;
+
+function lineSpacing(pPr: XmlElement | null): Spacing {
+  const lnSpc = pPr === null ? null : firstElement(pPr.body, 'a:lnSpc');
+  if (lnSpc === null) return null;
+  const pts = firstElement(lnSpc.body, 'a:spcPts');
+  const ptsValue = pts === null ? null : numberAttribute(pts.tag, 'val');
+  if (ptsValue !== null) return { points: ptsValue / 100 };
+  const pct = firstElement(lnSpc.body, 'a:spcPct');
+  const pctValue = pct === null ? null : numberAttribute(pct.tag, 'val');
+  return pctValue === null ? null : { factor: (pctValue / 100_000) * 1.2 };
 }
 
 function textOf(shape: XmlElement, frame: PptxFrame, mapping: Mapping): PptxText | null {
@@ -217,17 +466,15 @@ function textOf(shape: XmlElement, frame: PptxFrame, mapping: Mapping): PptxText
   const isTitle = phType === 'title' || phType === 'ctrTitle';
   const bodyPr = firstElement(body.body, 'a:bodyPr');
   const anchor = bodyPr === null ? null : attribute(bodyPr.tag, 'anchor');
-  const lines: {
-    text: string;
-    align: PptxText['align'];
-    size: number;
-    bold: boolean;
-    italic: boolean;
-    color: string | null;
-  }[] = [];
-  for (const paragraph of allElements(body.body, 'a:p')) {
+  const defaults = overlay(
+    runStyle(firstElement(body.body, 'a:defRPr'), mapping),
+    runStyle(firstElement(body.body, 'a:endParaRPr'), mapping),
+  );
+  const lines: { text: string; align: PptxText['align']; style: RunStyle; spacing: Spacing }[] = [];
+  for (const paragraph of childElements(body.body, ['a:p']).map((child) => child.element)) {
     let line = '';
-    let style: string | null = null;
+    let visible: XmlElement | null | undefined;
+    let firstRun: XmlElement | null | undefined;
     for (const { name, element } of childElements(paragraph.body, ['a:r', 'a:fld', 'a:br'])) {
       if (name === 'a:br') {
         line += '\n';
@@ -236,16 +483,15 @@ function textOf(shape: XmlElement, frame: PptxFrame, mapping: Mapping): PptxText
       const runText = allElements(element.body, 'a:t')
         .map((t) => decodeEntities(t.body))
         .join('');
-      if (style === null && runText.trim() !== '')
-        style = firstElement(element.body, 'a:rPr')?.outer ?? '';
+      const rPr = firstElement(element.body, 'a:rPr');
+      if (firstRun === undefined) firstRun = rPr;
+      if (visible === undefined && runText.trim() !== '') visible = rPr;
       line += runText;
     }
     const trimmed = line.trim();
     if (trimmed === '') continue;
     const pPr = firstElement(paragraph.body, 'a:pPr');
     const algn = pPr === null ? null : attribute(pPr.tag, 'algn');
-    const rPr = style ?? '';
-    const rTag = rPr === '' ? '' : rPr.slice(0, rPr.indexOf('>') + 1);
     lines.push({
       text: trimmed,
       align:
@@ -258,15 +504,18 @@ function textOf(shape: XmlElement, frame: PptxFrame, mapping: Mapping): PptxText
               : isTitle
                 ? 'center'
                 : 'left',
-      size: numberAttribute(rTag, 'sz') ?? 0,
-      bold: isOn(attribute(rTag, 'b')),
-      italic: isOn(attribute(rTag, 'i')),
-      color: fillColor(rPr),
+      style: overlay(defaults, runStyle(visible ?? firstRun ?? null, mapping)),
+      spacing: lineSpacing(pPr),
     });
   }
   const first = lines[0];
   if (first === undefined) return null;
-  const points = first.size > 0 ? first.size / 100 : 18;
+  const points = first.style.size > 0 ? first.style.size / 100 : 18;
+  const spacing = first.spacing;
+  const leading =
+    spacing === null
+      ? null
+      : round2(clamp('points' in spacing ? spacing.points / points : spacing.factor, 0.6, 3));
   const spPr = firstElement(shape.body, 'p:spPr');
   return {
     ...frame,
@@ -274,13 +523,15 @@ function textOf(shape: XmlElement, frame: PptxFrame, mapping: Mapping): PptxText
       .map((line) => line.text)
       .join('\n')
       .slice(0, 1000),
-    background: spPr === null ? null : fillColor(spPr.body),
+    background: spPr === null ? null : fillColor(spPr.body, mapping.palette),
     size: clamp(Math.round((points * EMU_PER_POINT * 1920) / mapping.slide.cx), 12, 400),
-    color: first.color ?? '#000000',
-    bold: first.bold,
-    italic: first.italic,
+    color: first.style.color ?? mapping.palette.get('tx1') ?? '#000000',
+    bold: first.style.bold,
+    italic: first.style.italic,
     align: lines.every((line) => line.align === first.align) ? first.align : 'left',
     valign: anchor === 'ctr' ? 'middle' : anchor === 'b' ? 'bottom' : 'top',
+    font: first.style.font ?? 'outfit',
+    leading,
   };
 }
 
@@ -314,6 +565,7 @@ function backgroundOf(
   xml: string,
   entries: Entries,
   rels: Map<string, string>,
+  palette: Palette,
 ): PptxBackground | null {
   const bg = firstElement(xml, 'p:bg');
   if (bg === null) return null;
@@ -322,7 +574,9 @@ function backgroundOf(
   return {
     kind: 'color',
     color:
-      fillColor(firstElement(bg.body, 'p:bgPr')?.body ?? bg.body) ?? colorOf(bg.body) ?? '#ffffff',
+      fillColor(firstElement(bg.body, 'p:bgPr')?.body ?? bg.body, palette) ??
+      colorOf(bg.body, palette) ??
+      '#ffffff',
   };
 }
 
@@ -338,28 +592,63 @@ function coversSlide(image: PptxImage): boolean {
   );
 }
 
-function readSlide(entries: Entries, path: string, mapping: Mapping): PptxSlide | null {
-  const xml = text(entries, path);
-  if (xml === null) return null;
-  const rels = relationships(entries, path);
-  const tree = firstElement(xml, 'p:spTree');
+/** The relationship target of a part in that folder, as an archive path. */
+function related(rels: Map<string, string>, folder: string): string | undefined {
+  return [...rels.values()].find(
+    (target) => target.includes(`/${folder}/`) && target.endsWith('.xml'),
+  );
+}
+
+interface Part {
+  path: string;
+  xml: string;
+  rels: Map<string, string>;
+}
+
+function part(entries: Entries, path: string | undefined): Part | null {
+  const xml = path === undefined ? null : text(entries, path);
+  return path === undefined || xml === null
+    ? null
+    : { path, xml, rels: relationships(entries, path) };
+}
+
+function readSlide(
+  entries: Entries,
+  path: string,
+  slide: Mapping['slide'],
+  theme: Theme,
+): PptxSlide | null {
+  const own = part(entries, path);
+  if (own === null) return null;
+  const { xml, rels } = own;
+  const layout = part(entries, related(rels, 'slidelayouts'));
+  const master = layout === null ? null : part(entries, related(layout.rels, 'slidemasters'));
+  const palette = paletteFor(theme, master?.xml ?? null);
   const texts: PptxText[] = [];
   const images: PptxImage[] = [];
-  for (const { name, element } of childElements(tree?.body ?? '', ['p:sp', 'p:pic'])) {
-    const frame = frameOf(element.body, mapping);
-    if (frame === null) continue; // a placeholder placed by its layout has no frame of its own
-    if (
-      name === 'p:pic' ||
-      firstElement(firstElement(element.body, 'p:spPr')?.body ?? '', 'a:blipFill') !== null
-    ) {
-      const image = imageOf(element, frame, entries, rels);
-      if (image !== null) images.push(image);
-      if (name === 'p:pic') continue;
+  const walk = (tree: string, mapping: Mapping) => {
+    for (const { name, element } of childElements(tree, ['p:sp', 'p:pic', 'p:grpSp'])) {
+      if (name === 'p:grpSp') {
+        const transform = groupTransform(element.body, mapping.transform);
+        if (transform !== null) walk(element.body, { ...mapping, transform });
+        continue;
+      }
+      const frame = frameOf(element.body, mapping);
+      if (frame === null) continue; // a placeholder placed by its layout has no frame of its own
+      if (
+        name === 'p:pic' ||
+        firstElement(firstElement(element.body, 'p:spPr')?.body ?? '', 'a:blipFill') !== null
+      ) {
+        const image = imageOf(element, frame, entries, rels);
+        if (image !== null) images.push(image);
+        if (name === 'p:pic') continue;
+      }
+      const box = textOf(element, frame, mapping);
+      if (box !== null) texts.push(box);
     }
-    const box = textOf(element, frame, mapping);
-    if (box !== null) texts.push(box);
-  }
-  let background = backgroundOf(xml, entries, rels);
+  };
+  walk(firstElement(xml, 'p:spTree')?.body ?? '', { slide, theme, palette, transform: IDENTITY });
+  let background = backgroundOf(xml, entries, rels, palette);
   if (background === null) {
     const full = images.findIndex(coversSlide);
     if (full >= 0) {
@@ -367,23 +656,11 @@ function readSlide(entries: Entries, path: string, mapping: Mapping): PptxSlide 
       background = { kind: 'image', blob: taken!.blob, mime: taken!.mime, key: taken!.key };
     }
   }
-  if (background === null) {
-    // The layout's background, then its master's.
-    const layout = [...rels.values()].find(
-      (target) => target.includes('/slidelayouts/') && target.endsWith('.xml'),
-    );
-    const layoutXml = layout === undefined ? null : text(entries, layout);
-    if (layout !== undefined && layoutXml !== null) {
-      const layoutRels = relationships(entries, layout);
-      background = backgroundOf(layoutXml, entries, layoutRels);
-      const master = [...layoutRels.values()].find(
-        (target) => target.includes('/slidemasters/') && target.endsWith('.xml'),
-      );
-      const masterXml = master === undefined ? null : text(entries, master);
-      if (background === null && master !== undefined && masterXml !== null)
-        background = backgroundOf(masterXml, entries, relationships(entries, master));
-    }
-  }
+  // The layout's background, then its master's.
+  if (background === null && layout !== null)
+    background = backgroundOf(layout.xml, entries, layout.rels, palette);
+  if (background === null && master !== null)
+    background = backgroundOf(master.xml, entries, master.rels, palette);
   return { background: background ?? { kind: 'none' }, texts, images };
 }
 
@@ -413,7 +690,8 @@ export async function importPptxFile(file: Blob & { name: string }): Promise<Ppt
   }
   slidePaths.sort((a, b) => a.number - b.number);
   if (slidePaths.length === 0) throw new Error(PPTX_NO_SLIDES);
-  const mapping: Mapping = { slide: slideSize(entries) };
+  const size = slideSize(entries);
+  const theme = readTheme(entries);
   const slides: PptxSlide[] = [];
   let truncated = false;
   for (const { path } of slidePaths) {
@@ -421,7 +699,7 @@ export async function importPptxFile(file: Blob & { name: string }): Promise<Ppt
       truncated = true;
       break;
     }
-    const slide = readSlide(entries, path, mapping);
+    const slide = readSlide(entries, path, size, theme);
     if (slide !== null) slides.push(slide);
   }
   if (slides.length === 0) throw new Error(PPTX_NO_SLIDES);

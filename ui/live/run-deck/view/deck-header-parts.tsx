@@ -76,10 +76,17 @@ export function BibleToggle({ deck }: { deck: RunDeckController }) {
   );
 }
 
-/** The setup items this deck can act on; the others belong to in-run editing. */
+function editCurrentSong(deck: RunDeckController, focusAudio: boolean): void {
+  const entry = deck.entries[deck.deck.songIndex];
+  if (entry !== undefined) void deck.songEdits.editSong.openFor(entry.entryId, focusAudio);
+}
+
+/** The setup items this deck can act on. */
 export function setupActions(deck: RunDeckController): Partial<Record<SetupItemId, () => void>> {
   return {
     look: () => deck.look.openDialog(),
+    editSong: () => editCurrentSong(deck, false),
+    songAudio: () => editCurrentSong(deck, true),
     add: () => deck.setPanel('add', true),
     addScripture: () => deck.setPanel('addScripture', true),
     confidence: () => deck.openConfidenceMonitor(),

@@ -1,8 +1,11 @@
 // The setlist column: every entry of the program, the playing one marked; a
-// row jumps to the first slide of its entry, a drag moves it, its menu
-// removes it (the live entry stays live either way).
-import { GripVertical, MoreHorizontal, Plus } from 'lucide-react';
-import { useRef, useState, type DragEvent } from 'react';
+// row jumps to the first slide of its entry, a drag moves it, its tools give
+// a song another theme, tag the entry, play its background music or remove
+// it (the live entry stays live either way). A tag legend filters the rows;
+// the sheet form folds the played entries into one row; the list follows the
+// live row.
+import { Check, GripVertical, MoreHorizontal, Plus, Tag as TagIcon } from 'lucide-react';
+import { useEffect, useRef, useState, type DragEvent, type RefObject } from 'react';
 import {
   cn,
   DropdownMenu,
@@ -10,6 +13,17 @@ import {
   DropdownMenuItem,
   DropdownMenuTrigger,
 } from '../../../core/kit';
+import { SongThemePicker } from '../../../library/themes/song-theme-picker';
+import { EntryTagDialog, EntryTagStripe, TagLegend } from '../../../programs/builder';
+import { MediaKindIcon, type EntryKind } from '../../../programs/list/widgets';
+import type { EntryTag } from '../../../programs/repository/program-records';
+import {
+  followScrollTop,
+  setlistRows,
+  setlistRowSubline,
+  type SetlistRow,
+} from '../setlist-panel-model';
+import type { RunDeckItem } from '../run-deck-types';
 import type { RunDeckController } from '../use-run-deck';
 
 export function setlistCountText(deck: RunDeckController): string {
@@ -43,6 +57,32 @@ function draggedEntryId(event: DragEvent<HTMLElement>, dragging: string | null):
   return null;
 }
 
+const KNOWN_KINDS: readonly string[] = ['song', 'scripture', 'image', 'video', 'deck', 'slides'];
+const entryKind = (kind: string): EntryKind =>
+  KNOWN_KINDS.includes(kind) ? (kind as EntryKind) : 'image';
+
+const prefersReducedMotion = () =>
+  typeof window.matchMedia === 'function' &&
+  window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+
+/** Keeps the live row in sight: scrolls the list when the row lies outside it. */
+function useFollowLiveRow(list: RefObject<HTMLOListElement | null>, key: string) {
+  useEffect(() => {
+    const box = list.current;
+    const row = box?.querySelector<HTMLElement>('[data-slot="setlist-row"][data-current="true"]');
+    if (!box || !row) return;
+    const listBox = box.getBoundingClientRect();
+    const rowBox = row.getBoundingClientRect();
+    const top = followScrollTop(
+      { top: listBox.top, height: box.clientHeight, scrollTop: box.scrollTop },
+      { top: rowBox.top, height: rowBox.height },
+    );
+    if (top === null) return;
+    const behavior = prefersReducedMotion() ? 'auto' : 'smooth';
+    box.scrollTo?.({ top, behavior });
+  }, [list, key]);
+}
+
 export function DeckSetlist({
   deck,
   onJumped,
@@ -56,19 +96,43 @@ export function DeckSetlist({
   const list = useRef<HTMLOListElement>(null);
   const [dragging, setDragging] = useState<string | null>(null);
   const [dropAt, setDropAt] = useState<number | null>(null);
+  const [unfolded, setUnfolded] = useState(false);
+  const [tagging, setTagging] = useState<RunDeckItem | null>(null);
+  const [tagError, setTagError] = useState('');
 
-  const rowMiddles = () =>
-    Array.from(list.current?.querySelectorAll<HTMLElement>('[data-slot="setlist-row"]') ?? []).map(
-      (row) => {
+  const { songIndex, slideIndex } = deck.deck;
+  const rows = setlistRows({
+    entries: deck.entries,
+    songIndex,
+    filter: deck.tagFilter,
+    foldPlayed: sheet && !unfolded,
+  });
+  const liveEntryId = deck.entries[songIndex]?.entryId ?? '';
+  useFollowLiveRow(list, `${liveEntryId}:${songIndex}:${rows.length}`);
+
+  // The drop place counted in the whole setlist: the shown row under the
+  // pointer names the entry the moved one goes before.
+  const dropIndex = (pointerY: number): number => {
+    const shown = Array.from(
+      list.current?.querySelectorAll<HTMLElement>('[data-slot="setlist-row"]') ?? [],
+    );
+    const at = dropIndexAt(
+      shown.map((row) => {
         const box = row.getBoundingClientRect();
         return box.top + box.height / 2;
-      },
+      }),
+      pointerY,
     );
+    const row = shown[at];
+    if (row === undefined) return deck.entries.length;
+    const index = deck.entries.findIndex((item) => item.entryId === row.dataset.entryId);
+    return index < 0 ? deck.entries.length : index;
+  };
 
   const onDrop = (event: DragEvent<HTMLOListElement>) => {
     event.preventDefault();
     const entryId = draggedEntryId(event, dragging);
-    const index = dropIndexAt(rowMiddles(), event.clientY);
+    const index = dropIndex(event.clientY);
     setDragging(null);
     setDropAt(null);
     if (entryId === null || busy) return;
@@ -79,6 +143,176 @@ export function DeckSetlist({
     void deck.setlist.reorder(entryId, index);
   };
 
+  const openTag = (item: RunDeckItem) => {
+    setTagError('');
+    setTagging(item);
+  };
+  const saveTag = (tag: EntryTag | null) => {
+    if (tagging === null) return;
+    void deck.setlist.saveTag(tagging.entryId, tag).then((failure) => {
+      if (failure === null) setTagging(null);
+      else setTagError(failure);
+    });
+  };
+
+  const renderRow = (row: Extract<SetlistRow, { kind: 'entry' }>) => {
+    const { item, index } = row;
+    const title = item.song.title;
+    const isSong = item.song.kind === 'song';
+    const slideCount = deck.derived.slidesOf[index]?.length ?? 0;
+    const canPlayMusic = isSong && Boolean(item.song.backgroundAudio?.src);
+    return (
+      <li
+        key={item.entryId}
+        data-slot="setlist-row"
+        data-entry-id={item.entryId}
+        data-current={row.current ? 'true' : undefined}
+        draggable={!sheet && !busy}
+        onDragStart={(event) => {
+          event.dataTransfer.setData(
+            'text/plain',
+            JSON.stringify({ kind: DRAG_KIND, entryId: item.entryId }),
+          );
+          event.dataTransfer.effectAllowed = 'move';
+          setDragging(item.entryId);
+        }}
+        onDragEnd={() => {
+          setDragging(null);
+          setDropAt(null);
+        }}
+        className={cn(
+          'group relative flex items-center gap-1 border-t-2 border-transparent pl-1.5',
+          dropAt === index && 'border-emerald-400',
+        )}
+      >
+        {item.tag !== null && (
+          <EntryTagStripe
+            title={title}
+            tag={item.tag}
+            disabled={busy}
+            onEdit={() => openTag(item)}
+          />
+        )}
+        {!sheet && <GripVertical aria-hidden="true" className="size-3.5 shrink-0 text-white/30" />}
+        <button
+          type="button"
+          aria-current={row.current ? 'true' : undefined}
+          onClick={() => {
+            deck.jump(index, 0);
+            onJumped?.();
+          }}
+          className={cn(
+            'relative flex min-w-0 flex-1 items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm',
+            row.current ? 'bg-emerald-500/15 text-emerald-100' : 'text-white/85 hover:bg-white/5',
+            row.played && 'text-white/45',
+          )}
+        >
+          {row.current && (
+            <span aria-hidden="true" className="absolute inset-y-1 left-0 w-0.5 rounded bg-white" />
+          )}
+          <span className="w-5 text-right text-xs text-white/50">{index + 1}</span>
+          {row.played ? (
+            <Check aria-hidden="true" className="size-4 shrink-0 text-emerald-400/70" />
+          ) : (
+            <MediaKindIcon
+              kind={entryKind(item.song.kind)}
+              className="size-6 rounded-md bg-white/10 text-white/60 [&_svg]:size-3.5"
+            />
+          )}
+          <span className="flex min-w-0 flex-1 flex-col">
+            <span className="truncate">{title}</span>
+            <span
+              data-slot="setlist-row-subline"
+              className="text-[11px] leading-tight text-white/50"
+            >
+              {setlistRowSubline(
+                { current: row.current, slideCount },
+                { ready: deck.derived.status === 'ready', slideIndex },
+              )}
+            </span>
+          </span>
+          {row.next && (
+            <span className="rounded bg-amber-400/15 px-1.5 text-[10px] font-semibold text-amber-300">
+              NEXT
+            </span>
+          )}
+        </button>
+        <div
+          data-slot="setlist-row-tools"
+          // Off the live row the tools give their width back to the title
+          // until the row is hovered or holds the focus, or a menu of theirs is
+          // open (it stays anchored to them); touch screens keep them.
+          className={cn(
+            'shrink-0 items-center gap-0.5',
+            row.current
+              ? 'flex'
+              : 'hidden group-focus-within:flex group-hover:flex has-[[data-state=open]]:flex [@media(hover:none)]:flex',
+          )}
+        >
+          {isSong && (
+            <SongThemePicker
+              songTitle={title}
+              themeId={item.song.themeId ?? null}
+              themes={deck.themes}
+              pending={deck.rowTools.themePendingSongId === item.song.id}
+              disabled={busy}
+              onChange={(themeId) => void deck.rowTools.assignTheme(item.song.id, themeId)}
+            />
+          )}
+          {item.tag === null && (
+            <button
+              type="button"
+              aria-label={`Add tag to ${title}`}
+              title="Add tag"
+              disabled={busy}
+              onClick={() => openTag(item)}
+              className="inline-flex size-7 items-center justify-center rounded-md text-white/60 hover:bg-white/10 disabled:opacity-40"
+            >
+              <TagIcon aria-hidden="true" className="size-3.5" />
+            </button>
+          )}
+          <DropdownMenu>
+            <DropdownMenuTrigger
+              aria-label={`More actions for ${title}`}
+              disabled={busy}
+              className="inline-flex size-7 shrink-0 items-center justify-center rounded-md text-white/60 hover:bg-white/10 disabled:opacity-40"
+            >
+              <MoreHorizontal aria-hidden="true" className="size-4" />
+            </DropdownMenuTrigger>
+            <DropdownMenuContent align="end">
+              {item.song.kind === 'song' && (
+                <DropdownMenuItem
+                  disabled={busy}
+                  onSelect={() => void deck.songEdits.editSong.openFor(item.entryId)}
+                >
+                  Edit
+                </DropdownMenuItem>
+              )}
+              {canPlayMusic && (
+                <DropdownMenuItem
+                  disabled={busy}
+                  onSelect={() => {
+                    deck.rowTools.playBackgroundMusic(index);
+                    onJumped?.();
+                  }}
+                >
+                  Play background music
+                </DropdownMenuItem>
+              )}
+              <DropdownMenuItem
+                disabled={busy}
+                onSelect={() => void deck.setlist.remove(item.entryId)}
+              >
+                {deck.setlist.pendingKey === `rm:${item.entryId}` ? 'Removing…' : 'Remove'}
+              </DropdownMenuItem>
+            </DropdownMenuContent>
+          </DropdownMenu>
+        </div>
+      </li>
+    );
+  };
+
+  const playedShown = sheet && unfolded && songIndex > 0;
   return (
     <section aria-label="Setlist" className="flex min-h-0 flex-col gap-2 p-3">
       <header className="flex items-baseline justify-between gap-2">
@@ -102,6 +336,13 @@ export function DeckSetlist({
           {deck.editError}
         </p>
       )}
+      <TagLegend
+        items={deck.entries}
+        filter={deck.tagFilter}
+        onFilterChange={deck.setTagFilter}
+        dense
+        className="gap-1.5"
+      />
       {deck.empty ? (
         <p className="text-sm text-white/60">
           Add a song or media from the library, or open the setlist builder.
@@ -109,90 +350,62 @@ export function DeckSetlist({
       ) : (
         <ol
           ref={list}
+          aria-label="Setlist entries"
           className="flex flex-col gap-1 overflow-y-auto"
           onDragOver={(event) => {
             if (sheet || busy) return;
             event.preventDefault();
             event.dataTransfer.dropEffect = 'move';
-            setDropAt(dropIndexAt(rowMiddles(), event.clientY));
+            setDropAt(dropIndex(event.clientY));
           }}
           onDragLeave={(event) => {
             if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setDropAt(null);
           }}
           onDrop={onDrop}
         >
-          {deck.entries.map((item, index) => {
-            const playing = index === deck.deck.songIndex;
-            const title = item.song.title;
-            return (
-              <li
-                key={item.entryId}
-                data-slot="setlist-row"
-                data-entry-id={item.entryId}
-                draggable={!sheet && !busy}
-                onDragStart={(event) => {
-                  event.dataTransfer.setData(
-                    'text/plain',
-                    JSON.stringify({ kind: DRAG_KIND, entryId: item.entryId }),
-                  );
-                  event.dataTransfer.effectAllowed = 'move';
-                  setDragging(item.entryId);
-                }}
-                onDragEnd={() => {
-                  setDragging(null);
-                  setDropAt(null);
-                }}
-                className={cn(
-                  'group flex items-center gap-1 border-t-2 border-transparent',
-                  dropAt === index && 'border-emerald-400',
-                )}
+          {playedShown && (
+            <li>
+              <button
+                type="button"
+                onClick={() => setUnfolded(false)}
+                className="px-2 py-1 text-xs text-white/60 underline-offset-2 hover:underline"
               >
-                {!sheet && (
-                  <GripVertical aria-hidden="true" className="size-3.5 shrink-0 text-white/30" />
-                )}
+                Hide played songs
+              </button>
+            </li>
+          )}
+          {rows.map((row) =>
+            row.kind === 'fold' ? (
+              <li key="played-fold">
                 <button
                   type="button"
-                  aria-current={playing ? 'true' : undefined}
-                  onClick={() => {
-                    deck.jump(index, 0);
-                    onJumped?.();
-                  }}
-                  className={cn(
-                    'flex min-w-0 flex-1 items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm',
-                    playing
-                      ? 'bg-emerald-500/15 text-emerald-100'
-                      : 'text-white/85 hover:bg-white/5',
-                  )}
+                  data-slot="setlist-played-fold"
+                  onClick={() => setUnfolded(true)}
+                  className="flex w-full min-w-0 items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm text-white/45 hover:bg-white/5"
                 >
-                  <span className="w-5 text-right text-xs text-white/50">{index + 1}</span>
-                  <span className="min-w-0 flex-1 truncate">{title}</span>
-                  <span className="text-[10px] text-white/40 uppercase">{item.song.kind}</span>
+                  <Check aria-hidden="true" className="size-4 shrink-0 text-emerald-400/70" />
+                  <span className="truncate">{row.text}</span>
                 </button>
-                <DropdownMenu>
-                  <DropdownMenuTrigger
-                    aria-label={`More actions for ${title}`}
-                    disabled={busy}
-                    className="inline-flex size-7 shrink-0 items-center justify-center rounded-md text-white/60 hover:bg-white/10 disabled:opacity-40"
-                  >
-                    <MoreHorizontal aria-hidden="true" className="size-4" />
-                  </DropdownMenuTrigger>
-                  <DropdownMenuContent align="end">
-                    <DropdownMenuItem
-                      disabled={busy}
-                      onSelect={() => void deck.setlist.remove(item.entryId)}
-                    >
-                      {deck.setlist.pendingKey === `rm:${item.entryId}` ? 'Removing…' : 'Remove'}
-                    </DropdownMenuItem>
-                  </DropdownMenuContent>
-                </DropdownMenu>
               </li>
-            );
-          })}
+            ) : (
+              renderRow(row)
+            ),
+          )}
           {dropAt === deck.entries.length && (
             <li aria-hidden="true" className="h-0.5 rounded bg-emerald-400" />
           )}
         </ol>
       )}
+      <EntryTagDialog
+        open={tagging !== null}
+        tag={tagging?.tag ?? null}
+        pending={tagging !== null && deck.setlist.pendingKey === `tag:${tagging.entryId}`}
+        error={tagError}
+        onOpenChange={(open) => {
+          if (!open) setTagging(null);
+        }}
+        onSave={saveTag}
+      />
     </section>
   );
 }

@@ -1,7 +1,7 @@
 // The current entry's slides as a sideways strip of thumbnails, with section
 // buttons above them and a handle that sizes the thumbnails. The sizes and
 // the shown/hidden choice are the operator's and survive a restart.
-import { Image as ImageIcon, Video } from 'lucide-react';
+import { Image as ImageIcon, Pencil, Video } from 'lucide-react';
 import { useEffect, useRef, useState, type PointerEvent, type WheelEvent } from 'react';
 import { cn } from '../../../core/kit';
 import type { CueSlide } from '../../../library/cues';
@@ -186,21 +186,25 @@ export function DeckSlideStrip({ deck, layout, resizable, bodyHeightPx }: DeckSl
             )}
           >
             {slides.map((slide, index) => (
-              <Thumbnail
-                key={`${deck.deck.songIndex}-${slide.id}`}
-                slide={slide}
-                index={index}
-                deck={deck}
-                layout={layout}
-                heightPx={thumbHeight}
-                onClick={() => {
-                  if (suppressClick.current) {
-                    suppressClick.current = false;
-                    return;
-                  }
-                  deck.jump(deck.deck.songIndex, index);
-                }}
-              />
+              <div key={`${deck.deck.songIndex}-${slide.id}`} className="relative shrink-0">
+                <Thumbnail
+                  slide={slide}
+                  index={index}
+                  deck={deck}
+                  layout={layout}
+                  heightPx={thumbHeight}
+                  onClick={() => {
+                    if (suppressClick.current) {
+                      suppressClick.current = false;
+                      return;
+                    }
+                    deck.jump(deck.deck.songIndex, index);
+                  }}
+                />
+                {deck.derived.current?.kind === 'song' && (
+                  <EditSlideButton deck={deck} index={index} />
+                )}
+              </div>
             ))}
           </div>
         </>
@@ -341,6 +345,24 @@ function Thumbnail({
       {layout === 'compact' && slide.lines[0] !== undefined && (
         <span className="truncate text-[10px] text-white/50">{slide.lines[0]}</span>
       )}
+    </button>
+  );
+}
+
+/** Fixes a typo on one slide without leaving the deck. */
+function EditSlideButton({ deck, index }: { deck: RunDeckController; index: number }) {
+  const label = `Edit slide ${index + 1} lyrics`;
+  return (
+    <button
+      type="button"
+      data-slot="edit-slide"
+      aria-label={label}
+      title={label}
+      disabled={deck.setlist.busy}
+      onClick={() => deck.songEdits.editSlide.openAt(index)}
+      className="absolute top-2 right-1.5 inline-flex size-6 items-center justify-center rounded bg-black/60 text-white/70 hover:bg-black/80 hover:text-white disabled:opacity-40"
+    >
+      <Pencil aria-hidden="true" className="size-3.5" />
     </button>
   );
 }

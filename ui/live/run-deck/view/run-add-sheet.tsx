@@ -1,6 +1,8 @@
 // "Add to program": the library's songs and media that the program does not
 // hold yet, added during the run without moving the show. A song added keeps
-// the sheet open for the next; a media item closes it.
+// the sheet open for the next; a media item closes it. "New song" leaves the
+// sheet for the new-song dialog.
+import { Plus } from 'lucide-react';
 import {
   Button,
   Sheet,
@@ -55,6 +57,20 @@ export function RunAddSheet({ deck }: { deck: RunDeckController }) {
           <SheetTitle>Add to program</SheetTitle>
           <SheetDescription>Songs, images, and videos from this workspace.</SheetDescription>
         </SheetHeader>
+        <div className="px-4">
+          <Button
+            variant="outline"
+            size="sm"
+            disabled={deck.setlist.busy || deck.songEdits.saving}
+            onClick={() => {
+              deck.setPanel('add', false);
+              deck.songEdits.newSong.openDialog();
+            }}
+          >
+            <Plus aria-hidden="true" className="size-4" />
+            New song
+          </Button>
+        </div>
         {deck.editError !== '' && (
           <p role="alert" className="px-4 text-sm text-destructive">
             {deck.editError}

@@ -2,16 +2,14 @@
 // The run deck's screen over the real program, song and live repositories on
 // a migrated SQLite database: what each layout shows at a place in the show,
 // and which move each control makes (read back from the live row).
-import { act, cleanup, fireEvent, render, screen, within, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, within, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { RepositoriesProvider } from '../../../core/db/repositories-context';
-import { TooltipProvider } from '../../../core/kit';
 import {
   openTestRepositories,
   type TestRepositories,
 } from '../../../app/repositories/testing/test-repositories';
 import { lyricsOf } from '../../operations/testing/cues';
-import { RunDeckScreen, type RunDeckPageDeps } from './run-deck-page';
+import { drain, renderRunDeckScreen, stillHostDeps } from './testing/deck-screen-fixture';
 import { STRIP_PREFS_KEY } from './strip-layout';
 import { standInWindowLayout } from '../../../app/testing/page-fixture';
 
@@ -49,41 +47,10 @@ afterEach(() => {
   t.close();
 });
 
-function deps(): RunDeckPageDeps {
-  return {
-    database: () => Promise.resolve(t.db.database),
-    invoke: <T,>(cmd: string) => {
-      calls.push(cmd);
-      return cmd === 'clicker_server_status'
-        ? Promise.resolve({ running: false } as T)
-        : Promise.resolve(null as T);
-    },
-    audienceOutput: { isOpen: () => Promise.resolve(false), open: () => Promise.resolve() },
-    writeClipboard: () => Promise.resolve(),
-    listen: () => Promise.resolve(() => Promise.resolve()),
-    inShell: () => true,
-  };
-}
-
-async function drain(): Promise<void> {
-  for (let round = 0; round < 20; round += 1)
-    await act(async () => {
-      await new Promise((resolve) => setImmediate(resolve));
-    });
-}
+const deps = () => stillHostDeps(t, { calls });
 
 async function openDeck(id = programId) {
-  const view = render(
-    <RepositoriesProvider repos={t.repos}>
-      <TooltipProvider>
-        <RunDeckScreen
-          programId={id}
-          exit={{ href: '#/app/programs/x', go: () => (exits += 1) }}
-          deps={deps()}
-        />
-      </TooltipProvider>
-    </RepositoriesProvider>,
-  );
+  const view = renderRunDeckScreen(t, id, deps(), () => (exits += 1));
   await drain();
   expect(view.container.querySelector('[data-slot="run-deck"]')?.getAttribute('data-ready')).toBe(
     'true',

@@ -18,6 +18,7 @@ import type { RunDeckInputs } from '../run-deck-types';
 import { useRunDeck, type RunDeckController } from '../use-run-deck';
 import type { DeckExit } from './deck-header-parts';
 import { DeckLookDialog } from './deck-look-dialog';
+import { DeckEditSlideDialog, DeckEditSongDialog, DeckNewSongDialog } from './deck-song-dialogs';
 import { RunAddSheet } from './run-add-sheet';
 import { RunDeckCompactLayout } from './run-deck-compact-layout';
 import { RunDeckShortcutsDialog } from './run-deck-shortcuts-dialog';
@@ -43,6 +44,8 @@ export function RunDeck({ exit, clickerCalls, ...inputs }: RunDeckProps) {
     true,
     null,
     (clock) => deck.reportSongAudioClock(clock),
+    true,
+    deck.rowTools.playIntent,
   );
   const Layout = wide ? RunDeckWideLayout : RunDeckCompactLayout;
   const current = deck.derived.current;
@@ -97,6 +100,9 @@ export function RunDeck({ exit, clickerCalls, ...inputs }: RunDeckProps) {
       <DeckLookDialog deck={deck} themes={inputs.themes} wide={wide} />
       <ShareClickerDialog deck={deck} calls={clickerCalls} />
       <RunAddSheet deck={deck} />
+      <DeckNewSongDialog deck={deck} themes={inputs.themes} />
+      <DeckEditSongDialog deck={deck} themes={inputs.themes} />
+      <DeckEditSlideDialog deck={deck} />
       <ScripturePicker
         open={deck.panels.addScripture}
         onOpenChange={(open) => deck.setPanel('addScripture', open)}

@@ -1,0 +1,41 @@
+// What the run-deck browser tests read in the real host: where the deck
+// stands and what the audience window shows; and opening that window from the
+// deck's own toolbar, as the operator does.
+import type { Browser, Page } from 'playwright-core';
+import { pageEndingWith } from './harness';
+import { until } from './shell';
+
+const OUTPUT_PAGE = '/output-desktop.html';
+
+/** The deck's element, which carries its place and status as data attributes. */
+export const DECK_SLOT = `document.querySelector('[data-slot="run-deck"]')`;
+
+/** The audience window's text, as an expression for that page. */
+export const AUDIENCE_TEXT = `(document.querySelector('main[aria-label="Projection output"]')?.textContent ?? '')`;
+
+export function audienceShows(output: Page, text: string): Promise<void> {
+  return until(output, `${AUDIENCE_TEXT}.includes(${JSON.stringify(text)})`);
+}
+
+export function deckAt(page: Page, song: number, slide: number): Promise<void> {
+  return until(
+    page,
+    `${DECK_SLOT}?.dataset.song === '${song}' && ${DECK_SLOT}?.dataset.slide === '${slide}'`,
+  );
+}
+
+/** Presses "Audience output" and answers the window it opened; the deck keeps the focus. */
+export async function openAudienceWindow(browser: Browser, page: Page): Promise<Page> {
+  await page
+    .getByRole('toolbar', { name: 'Share and output' })
+    .getByRole('button', { name: 'Audience output' })
+    .click();
+  const deadline = Date.now() + 30_000;
+  while (pageEndingWith(browser, OUTPUT_PAGE) === null) {
+    if (Date.now() > deadline) throw new Error('the audience output window never opened');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  const output = pageEndingWith(browser, OUTPUT_PAGE)!;
+  await page.bringToFront();
+  return output;
+}

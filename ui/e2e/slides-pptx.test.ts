@@ -1,0 +1,170 @@
+// A PowerPoint file imported from the slides library in the real host: its
+// pictures stored once below media/, its theme colours and typefaces kept, the
+// 41st slide left out with the page saying so, and its picture shown in the
+// audience window once the deck is live. A file that lies about its sizes is
+// refused with its message.
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { crc32, deflateSync } from 'node:zlib';
+import Database from 'better-sqlite3';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { RunningHost } from './harness';
+import { until } from './shell';
+import { openSlides, playDeckLive, startOnSlides } from './slides-host';
+import {
+  hugeSlide,
+  lieAboutSizes,
+  NS,
+  picShape,
+  pptx,
+  slideXml,
+  textShape,
+  xfrm,
+} from '../library/slides/testing/pptx-writer';
+
+let host: RunningHost;
+let page: Page;
+
+/** A real PNG of one colour, so the windows can decode it. */
+function png(width: number, height: number): Uint8Array {
+  const chunk = (type: string, data: Buffer) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc32(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8); // 8-bit RGB
+  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 3, Buffer.from([0, 64, 255]))]);
+  const pixels = Buffer.concat(Array.from({ length: height }, () => row));
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10]),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(pixels)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+const THEME = `<a:theme ${NS}><a:themeElements><a:clrScheme name="t"><a:dk1><a:sysClr val="windowText" lastClr="000000"/></a:dk1><a:lt1><a:sysClr val="window" lastClr="FFFFFF"/></a:lt1><a:accent2><a:srgbClr val="C00000"/></a:accent2></a:clrScheme><a:fontScheme name="f"><a:majorFont><a:latin typeface="Syne"/></a:majorFont><a:minorFont><a:latin typeface="Calibri"/></a:minorFont></a:fontScheme></a:themeElements></a:theme>`;
+
+const TITLE = `<p:sp><p:spPr>${xfrm(1_219_200, 685_800, 9_753_600, 1_371_600)}</p:spPr><p:txBody><a:bodyPr/><a:p><a:r><a:rPr sz="4400"><a:solidFill><a:schemeClr val="accent2"/></a:solidFill><a:latin typeface="+mj-lt"/></a:rPr><a:t>He is risen</a:t></a:r></a:p></p:txBody></p:sp>`;
+
+async function easterDeck(): Promise<Buffer> {
+  const slides: Record<number, string> = {
+    1: slideXml(picShape('rPic', xfrm(1_219_200, 2_743_200, 2_438_400, 1_219_200)) + TITLE),
+    // The same picture over the whole slide: the second slide's background.
+    2: slideXml(picShape('rPic', xfrm(0, 0, 12_192_000, 6_858_000))),
+  };
+  for (let n = 3; n <= 41; n++) slides[n] = slideXml(textShape(`Slide ${n}`));
+  const file = pptx(
+    {
+      slides,
+      rels: { 1: { rPic: '../media/image1.png' }, 2: { rPic: '../media/image1.png' } },
+      media: { 'ppt/media/image1.png': png(48, 24) },
+      parts: { 'ppt/theme/theme1.xml': THEME },
+    },
+    'Easter Sunday.pptx',
+  );
+  return Buffer.from(await file.arrayBuffer());
+}
+
+interface StoredElement {
+  type: string;
+  text?: string;
+  color?: string;
+  font?: string;
+  size?: number;
+  image?: { path: string; src: string };
+}
+interface StoredScene {
+  background: { type: string; image?: { path: string } };
+  elements: StoredElement[];
+}
+
+function storedDeck(title: string): { id: string; scenes: StoredScene[] } | undefined {
+  const db = new Database(join(host.dataDir, 'quarn.db'), { fileMustExist: true });
+  try {
+    const row = db.prepare('SELECT id, scenes FROM slide_decks WHERE title = ?').get(title) as
+      { id: string; scenes: string } | undefined;
+    return row && { id: row.id, scenes: JSON.parse(row.scenes) as StoredScene[] };
+  } finally {
+    db.close();
+  }
+}
+
+const importLine = (text: string) =>
+  until(page, `document.body.innerText.includes(${JSON.stringify(text)})`, 30_000);
+
+beforeAll(async () => {
+  host = await startOnSlides();
+  page = host.mainPage;
+});
+
+afterAll(async () => {
+  await host?.stop();
+});
+
+describe('PowerPoint import', () => {
+  let deckId = '';
+
+  it('imports 40 of 41 slides with the picture stored once below media/', async () => {
+    await page.setInputFiles('[data-slot="pptx-input"]', {
+      name: 'Easter Sunday.pptx',
+      mimeType: 'application/vnd.openxmlformats-officedocument.presentationml.presentation',
+      buffer: await easterDeck(),
+    });
+    await importLine('“Easter Sunday” added to Slides (40 slides, capped at 40).');
+
+    const deck = storedDeck('Easter Sunday')!;
+    deckId = deck.id;
+    expect(deck.scenes).toHaveLength(40);
+    const [first, second] = deck.scenes;
+    const picture = first!.elements.find((element) => element.type === 'image')!;
+    expect(picture.image!.src).toBe('');
+    expect(picture.image!.path).toMatch(
+      new RegExp(`^00000000-0000-4000-8000-000000000001/${deckId}/s-[0-9a-f-]{36}\\.png$`),
+    );
+    expect(existsSync(join(host.dataDir, 'media', 'slides', picture.image!.path))).toBe(true);
+    // One upload for the picture the two slides share.
+    expect(second!.background).toMatchObject({
+      type: 'image',
+      image: { path: picture.image!.path },
+    });
+    expect(first!.elements.find((element) => element.type === 'text')).toMatchObject({
+      text: 'He is risen',
+      color: '#c00000',
+      font: 'syne',
+      size: 88,
+    });
+    await until(page, `document.body.innerText.includes('40 slides')`);
+  });
+
+  it('shows the imported picture in the audience window when the deck is live', async () => {
+    const output = await playDeckLive(host, deckId);
+    await until(
+      output,
+      `[...document.querySelectorAll('img')].some((img) => img.src.includes('/asset/') && img.complete && img.naturalWidth === 48)`,
+      20_000,
+    );
+  });
+
+  it('refuses a file whose slide inflates past the size it declares', async () => {
+    await openSlides(page);
+    // 8 MiB of shapes in a slide that claims to be 2,000 bytes.
+    const file = pptx({ slides: { 1: hugeSlide(8 << 20) } });
+    const bytes = Buffer.from(lieAboutSizes(new Uint8Array(await file.arrayBuffer()), 2000));
+    await page.setInputFiles('[data-slot="pptx-input"]', {
+      name: 'Bomb.pptx',
+      mimeType: 'application/vnd.openxmlformats-officedocument.presentationml.presentation',
+      buffer: bytes,
+    });
+    await importLine('That PowerPoint file is too large');
+    // Nothing is left behind in the library.
+    expect(storedDeck('Bomb')).toBeUndefined();
+  });
+});
