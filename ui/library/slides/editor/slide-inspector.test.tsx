@@ -6,26 +6,11 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { SceneTextElement, SlideScene } from '../scene-types';
+import { newTextElement } from '../slide-templates';
 import { SlideInspector } from './slide-inspector';
 
-const TEXT: SceneTextElement = {
-  id: 't1',
-  type: 'text',
-  x: 10,
-  y: 20,
-  w: 60,
-  h: 20,
-  text: 'Welcome',
-  font: 'outfit',
-  weight: 'semibold',
-  italic: false,
-  size: 72,
-  color: '#ffffff',
-  align: 'center',
-  valign: 'middle',
-  shadow: false,
-  background: null,
-};
+// A new text item, 72 px.
+const TEXT = newTextElement({ id: 't1' });
 
 const SCENE: SlideScene = {
   id: 's1',
