@@ -30,7 +30,6 @@ import { useRowTools, type RowTools } from './use-row-tools';
 import { NO_TAG_FILTER, type TagFilter } from '../../programs/builder/builder-model';
 import { notifyQuery, prefetchQuery, updateCachedQuery, writeQueryCache } from '../../core/cache';
 import { useSongEdits, type SongEdits } from './use-song-edits';
-import { prepareBibleTextIndexWhenIdle } from '../../library/bible/search';
 import { PLACEHOLDER_WORKSPACE_ID } from '../../programs/repository/program-records';
 
 /** The query-cache key of the run library (the workspace id is its prefix). */
@@ -494,11 +493,9 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
 
   // ---- Bible mode -----------------------------------------------------------
 
-  // The Bible search index is built ahead in the same way, so Bible mode and the
-  // scripture picker seldom wait for it.
-  useEffect(() => {
-    if (deck.deckReady) return prepareBibleTextIndexWhenIdle();
-  }, [deck.deckReady]);
+  // The Bible search index is not built ahead here: its large writes would hold the
+  // live row's saves (and so every phone step) back for as long as the build runs.
+  // Bible mode and the scripture picker start it when they open, with its progress.
 
   const stepLive = useCallback(
     (direction: 'next' | 'prev') => {

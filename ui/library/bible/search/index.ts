@@ -20,7 +20,6 @@ export {
   bibleTextIndexProgress,
   ensureBibleTextIndex,
   prepareBibleTextIndex,
-  prepareBibleTextIndexWhenIdle,
   rebuildBibleTextIndex,
   searchBibleText,
   subscribeBibleTextIndex,

@@ -54,13 +54,3 @@ export function prepareBibleTextIndex(): void {
     .ensure()
     .catch(() => undefined);
 }
-
-/** The same, once the window has nothing else to do. */
-export function prepareBibleTextIndexWhenIdle(): () => void {
-  if (typeof window.requestIdleCallback === 'function') {
-    const handle = window.requestIdleCallback(prepareBibleTextIndex, { timeout: 5000 });
-    return () => window.cancelIdleCallback(handle);
-  }
-  const timer = setTimeout(prepareBibleTextIndex, 2000);
-  return () => clearTimeout(timer);
-}
