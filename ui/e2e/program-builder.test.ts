@@ -16,7 +16,8 @@ import {
   setlistTitles,
 } from './builder-pages';
 import { startHost, type RunningHost } from './harness';
-import { eventually, until } from './shell';
+import { until } from './shell';
+import { picShape, pptx, slideXml, textShape, xfrm } from '../library/slides/testing/pptx-writer';
 
 let host: RunningHost;
 let page: Page;
@@ -65,9 +66,9 @@ const storedTitles = (id = programId) => storedEntries(id).map((row) => row.titl
 const screenTitles = () => setlistTitles(page);
 
 /** Waits until the screen shows `titles` (all rows shown), then checks quarn.db agrees. */
-async function expectSetlist(titles: string[]): Promise<void> {
+async function expectSetlist(titles: string[], id = programId): Promise<void> {
   await setlistShows(page, titles);
-  expect(storedTitles()).toEqual(titles);
+  expect(storedTitles(id)).toEqual(titles);
 }
 
 const row = (title: string): Locator =>
@@ -119,6 +120,24 @@ function seedLibrary(): void {
   } finally {
     db.close();
   }
+}
+
+/** An empty program written straight to quarn.db; its id. */
+function insertProgram(title: string): string {
+  const id = randomUUID();
+  const now = new Date().toISOString();
+  const db = new Database(join(host.dataDir, 'quarn.db'), { fileMustExist: true });
+  try {
+    db.prepare(`INSERT INTO programs (id, title, created_at, updated_at) VALUES (?, ?, ?, ?)`).run(
+      id,
+      title,
+      now,
+      now,
+    );
+  } finally {
+    db.close();
+  }
+  return id;
 }
 
 const mediaFiles = () =>
@@ -409,28 +428,18 @@ describe('the setlist builder', () => {
           .prepare('SELECT program_id, song_index, slide_index FROM present_live WHERE id = 1')
           .get(),
       );
-    // An earlier step (0, 1) may still be the stored one: wait for the last.
-    const want = { program_id: programId, song_index: 1, slide_index: 1 };
-    const stored = await eventually(
-      () => Promise.resolve(live()),
-      (value) => JSON.stringify(value) === JSON.stringify(want),
-      'the last step reaching present_live',
-      10_000,
-    ).catch(() => live());
-    expect(stored).toEqual(want);
+    const deadline = Date.now() + 10_000;
+    while (
+      Date.now() < deadline &&
+      JSON.stringify(live()) !==
+        JSON.stringify({ program_id: programId, song_index: 1, slide_index: 1 })
+    )
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(live()).toEqual({ program_id: programId, song_index: 1, slide_index: 1 });
   });
 
   it('adds slides: a new deck joins the setlist and opens in its editor', async () => {
-    const deckProgramId = randomUUID();
-    const now = new Date().toISOString();
-    const db = new Database(join(host.dataDir, 'quarn.db'), { fileMustExist: true });
-    try {
-      db.prepare(
-        `INSERT INTO programs (id, title, created_at, updated_at) VALUES (?, 'Deck night', ?, ?)`,
-      ).run(deckProgramId, now, now);
-    } finally {
-      db.close();
-    }
+    const deckProgramId = insertProgram('Deck night');
     await openBuilder(deckProgramId);
     await chooseNew(page, 'Add slides');
     const dialog = page.getByRole('dialog', { name: 'New slides' });
@@ -458,5 +467,47 @@ describe('the setlist builder', () => {
     await row('Welcome deck').waitFor();
     expect(await page.locator('[data-setlist-row]').count()).toBe(1);
     expect(storedTitles(deckProgramId)).toEqual(['Welcome deck']);
+  });
+
+  it('uploads a PowerPoint file: the imported deck joins the setlist', async () => {
+    const pptxProgramId = insertProgram('Harvest night');
+    await openBuilder(pptxProgramId);
+    const file = pptx(
+      {
+        slides: {
+          1: slideXml(textShape('Harvest thanksgiving')),
+          2: slideXml(picShape('rPic', xfrm(0, 0, 12_192_000, 6_858_000))),
+        },
+        rels: { 2: { rPic: '../media/image1.png' } },
+        media: { 'ppt/media/image1.png': new Uint8Array(PNG) },
+      },
+      'Harvest.pptx',
+    );
+    await page.getByTestId('add-media-input').setInputFiles({
+      name: 'Harvest.pptx',
+      mimeType: 'application/vnd.openxmlformats-officedocument.presentationml.presentation',
+      buffer: Buffer.from(await file.arrayBuffer()),
+    });
+    await page.getByText('“Harvest” added to Slides (2 slides).').waitFor({ timeout: 30_000 });
+    await expectSetlist(['Harvest'], pptxProgramId);
+    const decks = readDb(
+      (db) =>
+        db
+          .prepare(
+            `SELECT id, scenes FROM slide_decks WHERE title = 'Harvest' AND deleted_at IS NULL`,
+          )
+          .all() as { id: string; scenes: string }[],
+    );
+    expect(decks).toHaveLength(1);
+    expect(JSON.parse(decks[0]!.scenes)).toHaveLength(2);
+    expect(
+      readDb((db) =>
+        db
+          .prepare(
+            `SELECT slide_deck_id FROM program_entries WHERE program_id = ? AND deleted_at IS NULL`,
+          )
+          .all(pptxProgramId),
+      ),
+    ).toEqual([{ slide_deck_id: decks[0]!.id }]);
   });
 });

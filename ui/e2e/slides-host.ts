@@ -2,7 +2,7 @@
 // library, and a deck put live through a one-entry program with the audience
 // window open on it.
 import type { Page } from 'playwright-core';
-import { startHost, type RunningHost } from './harness';
+import { startHost, type HostOptions, type RunningHost } from './harness';
 import { inPage, until } from './shell';
 
 /** Shows the slides library in the main window and waits for it. */
@@ -13,8 +13,16 @@ export async function openSlides(page: Page): Promise<void> {
   await until(page, `document.querySelector('[data-screen="SlidesPage"]')`);
 }
 
-export async function startOnSlides(): Promise<RunningHost> {
-  const host = await startHost();
+// A real PNG drawn by the page, handed to a paste or a drop as a file.
+export const PICTURE = `const canvas = document.createElement('canvas');
+  canvas.width = 64; canvas.height = 32;
+  const g = canvas.getContext('2d'); g.fillStyle = '#ff0000'; g.fillRect(0, 0, 64, 32);
+  const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+  const data = new DataTransfer();
+  data.items.add(new File([blob], 'red.png', { type: 'image/png' }));`;
+
+export async function startOnSlides(options?: HostOptions): Promise<RunningHost> {
+  const host = await startHost(options);
   await until(host.mainPage, `document.querySelector('[data-screen]')`);
   await openSlides(host.mainPage);
   return host;

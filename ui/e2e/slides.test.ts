@@ -7,7 +7,7 @@ import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { RunningHost } from './harness';
-import { openSlides, playDeckLive, startOnSlides } from './slides-host';
+import { openSlides, PICTURE, playDeckLive, startOnSlides } from './slides-host';
 import { eventually, inPage, until } from './shell';
 
 let host: RunningHost;
@@ -35,14 +35,6 @@ function storedDeck(): { title: string; scenes: StoredScene[]; updated_at: strin
 }
 
 const itemCount = () => page.locator('[data-slot="stage-item"]').count();
-
-// A real PNG drawn by the page, handed to a paste or a drop as a file.
-const PICTURE = `const canvas = document.createElement('canvas');
-  canvas.width = 64; canvas.height = 32;
-  const g = canvas.getContext('2d'); g.fillStyle = '#ff0000'; g.fillRect(0, 0, 64, 32);
-  const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
-  const data = new DataTransfer();
-  data.items.add(new File([blob], 'red.png', { type: 'image/png' }));`;
 
 beforeAll(async () => {
   host = await startOnSlides();
