@@ -8,6 +8,13 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import {
+  chooseNew,
+  openBuilder as openBuilderPage,
+  runService,
+  setlistShows,
+  setlistTitles,
+} from './builder-pages';
 import { startHost, type RunningHost } from './harness';
 import { until } from './shell';
 import { picShape, pptx, slideXml, textShape, xfrm } from '../library/slides/testing/pptx-writer';
@@ -56,25 +63,11 @@ function storedEntries(id = programId): EntryRow[] {
 
 const storedTitles = (id = programId) => storedEntries(id).map((row) => row.title);
 
-/** Titles of the setlist rows on screen, in order. */
-function screenTitles(): Promise<string[]> {
-  return page.evaluate(() =>
-    [...document.querySelectorAll<HTMLElement>('[data-setlist-row]')].map(
-      (row) => row.getAttribute('aria-label')?.replace(/^\d+\. /, '') ?? '',
-    ),
-  );
-}
+const screenTitles = () => setlistTitles(page);
 
 /** Waits until the screen shows `titles` (all rows shown), then checks quarn.db agrees. */
 async function expectSetlist(titles: string[], id = programId): Promise<void> {
-  await until(
-    page,
-    `JSON.stringify([...document.querySelectorAll('[data-setlist-row]')].map((row) => row.getAttribute('aria-label').replace(/^\\d+\\. /, ''))) === ${JSON.stringify(JSON.stringify(titles))}`,
-  ).catch(async () => {
-    throw new Error(
-      `screen shows ${JSON.stringify(await screenTitles())}, wanted ${JSON.stringify(titles)}`,
-    );
-  });
+  await setlistShows(page, titles);
   expect(storedTitles(id)).toEqual(titles);
 }
 
@@ -94,16 +87,7 @@ async function idle(): Promise<void> {
   );
 }
 
-async function openBuilder(id: string): Promise<void> {
-  await page.evaluate((target) => {
-    window.location.hash = `#/app/programs/${target}`;
-  }, id);
-  await page.getByRole('heading', { level: 1 }).waitFor();
-  await until(
-    page,
-    `document.querySelector('[data-screen="ProgramBuilderPage"] [role="status"][aria-busy]') === null`,
-  );
-}
+const openBuilder = (id: string) => openBuilderPage(page, id);
 
 function seedLibrary(): void {
   const now = new Date().toISOString();
@@ -423,13 +407,7 @@ describe('the setlist builder', () => {
   });
 
   it('plays what was added: the run deck opens and steps through it', async () => {
-    await page.getByRole('link', { name: 'Run service' }).click();
-    await until(page, `location.hash === '#/app/programs/${programId}/run'`);
-    await until(
-      page,
-      `document.querySelector('[data-screen="RunDeckPage"] [data-slot="run-deck"]')?.dataset.ready === 'true'`,
-      20_000,
-    );
+    await runService(page, programId);
     const at = (song: number, slide: number) =>
       until(
         page,
@@ -463,11 +441,7 @@ describe('the setlist builder', () => {
   it('adds slides: a new deck joins the setlist and opens in its editor', async () => {
     const deckProgramId = insertProgram('Deck night');
     await openBuilder(deckProgramId);
-    await page
-      .getByRole('region', { name: 'Add to setlist' })
-      .getByRole('button', { name: 'New', exact: true })
-      .click();
-    await page.getByRole('menuitem', { name: 'Add slides' }).click();
+    await chooseNew(page, 'Add slides');
     const dialog = page.getByRole('dialog', { name: 'New slides' });
     await dialog
       .getByText('Pick a starting layout. The slides join this setlist and open in the editor.')
