@@ -156,6 +156,40 @@ describe('slide decks', () => {
   });
 });
 
+describe('a stored deck that cannot be read', () => {
+  it('opens as an error instead of a blank deck, and a save writes nothing', async () => {
+    const id = crypto.randomUUID();
+    // A background kind this version does not know, as a newer one might store.
+    const scenes = JSON.stringify([
+      { id: 'scene-1', background: { type: 'pattern', name: 'dots' }, elements: [] },
+    ]);
+    await inPage(
+      page,
+      `const uri = await shell.invoke('db_uri');
+       await shell.sqlLoad(uri);
+       await shell.sqlExecute(uri, "INSERT INTO slide_decks (id, title, scenes, created_at, updated_at) VALUES ($1, 'From elsewhere', $2, '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z')", [arg.id, arg.scenes]);`,
+      { id, scenes },
+    );
+    await page.evaluate((deck) => {
+      window.location.hash = `#/app/slides/${deck}`;
+    }, id);
+    await until(
+      page,
+      `document.querySelector('[role="alert"]')?.textContent.startsWith('These slides could not be read')`,
+    );
+    expect(await page.locator('[data-slot="slide-stage"]').count()).toBe(0);
+    await page.keyboard.press('Control+s');
+    const db = new Database(join(host.dataDir, 'quarn.db'), { fileMustExist: true });
+    try {
+      expect(db.prepare('SELECT scenes, updated_at FROM slide_decks WHERE id = ?').get(id)).toEqual(
+        { scenes, updated_at: '2026-01-01T00:00:00.000Z' },
+      );
+    } finally {
+      db.close();
+    }
+  });
+});
+
 describe('editor keys', () => {
   interface KeyState {
     items: number;

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 // The deck editor inside the app's routes over a real migrated database: a
-// picture whose upload answers late.
+// picture whose upload answers late, and a stored deck it cannot read.
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it } from 'vitest';
 import {
@@ -8,8 +8,10 @@ import {
   standInWindowLayout,
   withPageRepositories,
 } from '../../../app/testing/page-fixture';
+import { rowOf } from '../../../app/repositories/testing/test-repositories';
 import type { SlideImageWriter } from '../slide-image-store';
 import { textScene } from '../testing/scenes';
+import { slideDraftKey } from './slide-draft';
 
 const page = withPageRepositories();
 
@@ -120,5 +122,35 @@ describe('slide deck editor', () => {
     expect(items()).toBe(1);
     fireEvent.click(screen.getByRole('button', { name: 'Slide 1' }));
     expect(items()).toBe(2);
+  });
+});
+
+describe('a stored deck that cannot be read', () => {
+  it('opens as an error, not as a blank deck, and writes nothing', async () => {
+    const { t } = page;
+    const deck = await t.repos.slides.create({ title: 'Damaged', scenes: [textScene('s1')] });
+    // A scene a newer version or a damaged copy wrote: the element type is unknown here.
+    const stored = JSON.stringify([
+      { ...textScene('s1'), elements: [{ ...textScene('s1').elements[0], type: 'video' }] },
+    ]);
+    t.db.sqlite.prepare('UPDATE slide_decks SET scenes = ? WHERE id = ?').run(stored, deck.id);
+    const before = rowOf(t.db, 'slide_decks', deck.id);
+    // A draft newer than the row, which must not stand in for it either.
+    const draft = JSON.stringify({
+      scenesJson: JSON.stringify([textScene('s1', 'Draft')]),
+      savedAt: new Date(Date.now() + 60_000).toISOString(),
+    });
+    window.localStorage.setItem(slideDraftKey(deck.id), draft);
+
+    await openRoute(`/app/slides/${deck.id}`, t.repos);
+    const alert = await screen.findByRole('alert');
+    expect(alert.textContent).toMatch(/^These slides could not be read/);
+    expect(document.querySelector('[data-slot="slide-stage"]')).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Save' })).toBeNull();
+    expect(screen.getByRole('link', { name: 'Back to slides' })).toBeTruthy();
+
+    fireEvent.keyDown(window, { key: 's', ctrlKey: true });
+    expect(rowOf(t.db, 'slide_decks', deck.id)).toEqual(before);
+    expect(window.localStorage.getItem(slideDraftKey(deck.id))).toBe(draft);
   });
 });
