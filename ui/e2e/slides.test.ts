@@ -200,6 +200,9 @@ describe('editor keys', () => {
     slides: number;
     current: number;
     editing: boolean;
+    /** The inspector's "Size slider" and "Darken" values, null where not shown. */
+    size: number | null;
+    dim: number | null;
     status: string;
     /** Whether the editor took the last key (it prevents the default of every key it handles). */
     prevented: boolean | null;
@@ -210,6 +213,10 @@ describe('editor keys', () => {
       const items = [...document.querySelectorAll('[data-slot="stage-item"]')];
       const selected = items.find((item) => item.hasAttribute('data-selected'));
       const thumbs = [...document.querySelectorAll('[data-slot="slide-thumb"]')];
+      const slider = (name) => {
+        const thumb = document.querySelector('[role="slider"][aria-label="' + name + '"]');
+        return thumb ? Number(thumb.getAttribute('aria-valuenow')) : null;
+      };
       return {
         items: items.length,
         x: selected ? parseFloat(selected.style.left) : null,
@@ -218,13 +225,27 @@ describe('editor keys', () => {
         slides: thumbs.length,
         current: thumbs.findIndex((thumb) => thumb.hasAttribute('data-current')),
         editing: document.activeElement?.getAttribute('aria-label') === 'Slide text',
+        size: slider('Size slider'),
+        dim: slider('Darken'),
         status: document.querySelector('[role="status"]')?.textContent ?? '',
         prevented: window.lastKeyPrevented ?? null,
       };
     })()`);
 
-  /** A key to press, an item to click, the title field to focus, or the add-slide menu to open. */
-  type Step = string | { select: number } | { focus: 'title' } | { open: 'slide menu' };
+  /**
+   * A key to press, an item to click, the title field or a slider to focus, focus
+   * to drop, the add-slide menu to open, a picture to paste or a button to click.
+   */
+  type Step =
+    | string
+    | { select: number }
+    | { focus: 'title' }
+    | { slider: string }
+    | { blur: true }
+    | { open: 'slide menu' }
+    | { paste: 'picture' }
+    | { click: string };
+  const BLUR: Step = { blur: true };
   const TITLE: Step = { focus: 'title' };
   const MENU: Step = { open: 'slide menu' };
 
@@ -237,6 +258,15 @@ describe('editor keys', () => {
         .nth(step.select)
         .click({ position: { x: 4, y: 4 } });
     else if ('focus' in step) await page.getByLabel('Deck title').focus();
+    else if ('slider' in step) await page.getByRole('slider', { name: step.slider }).focus();
+    else if ('blur' in step) await page.evaluate(`document.activeElement?.blur()`);
+    else if ('paste' in step)
+      await inPage(
+        page,
+        `${PICTURE}
+        window.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));`,
+      );
+    else if ('click' in step) await page.getByRole('button', { name: step.click }).click();
     else {
       await page.getByRole('button', { name: 'Add slide' }).click();
       await until(page, `document.querySelector('[role="menu"]')`);
@@ -289,6 +319,14 @@ describe('editor keys', () => {
       Array<string>(45).fill('Shift+ArrowRight'),
       { x: 200 },
     ],
+    // The copy keeps the Welcome text's size of 180.
+    [
+      'the Size slider takes arrows, Home and End, and the item stays put',
+      [{ slider: 'Size slider' }, 'ArrowLeft', 'End', 'ArrowLeft'],
+      { size: 399, x: 200, items: 6 },
+    ],
+    ['Ctrl+Z on the slider is left to it', ['Home', 'Control+z'], { size: 12, x: 200 }],
+    ['one undo takes back the whole run of size changes', [BLUR, 'Control+z'], { size: 180 }],
     [
       'keys in a field are left to the field',
       [TITLE, 'Delete', 'Control+z'],
@@ -303,6 +341,22 @@ describe('editor keys', () => {
       'Ctrl+S does nothing while a menu is open',
       ['Escape', MENU, 'Control+s'],
       { prevented: false },
+    ],
+    ['a pasted picture is selected', ['Escape', { paste: 'picture' }], { items: 7, dim: null }],
+    [
+      'used as background it shows Darken at 0',
+      [{ click: 'Use as background' }],
+      { items: 6, x: null, dim: 0 },
+    ],
+    [
+      'the Darken slider takes Up and Page Up, which stay on this slide',
+      [{ slider: 'Darken' }, 'ArrowUp', 'PageUp', 'End'],
+      { dim: 80, current: 1 },
+    ],
+    [
+      'away from the slider Up goes to the slide before',
+      [BLUR, 'ArrowUp'],
+      { current: 0, dim: null },
     ],
   ];
 

@@ -130,9 +130,15 @@ function inPopup(): boolean {
   return document.querySelector('[role="dialog"], [role="menu"], [role="listbox"]') !== null;
 }
 
+// A slider thumb takes arrows, Home, End and the page keys itself, so they must not
+// also nudge the selected item or change the slide.
 function inField(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
-  return target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName);
+  return (
+    target.isContentEditable ||
+    ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName) ||
+    target.getAttribute('role') === 'slider'
+  );
 }
 
 export function SlideDeckEditor({
