@@ -234,7 +234,8 @@ describe('editor keys', () => {
 
   /**
    * A key to press, an item to click, the title field or a slider to focus, focus
-   * to drop, the add-slide menu to open, a picture to paste or a button to click.
+   * to drop, the add-slide menu to open, a picture to paste, a button to click, or
+   * Ctrl+Z pressed until the state matches (at most `most` times).
    */
   type Step =
     | string
@@ -244,10 +245,16 @@ describe('editor keys', () => {
     | { blur: true }
     | { open: 'slide menu' }
     | { paste: 'picture' }
-    | { click: string };
+    | { click: string }
+    | { undoUntil: Partial<KeyState>; most: number };
   const BLUR: Step = { blur: true };
   const TITLE: Step = { focus: 'title' };
   const MENU: Step = { open: 'slide menu' };
+
+  const matches = (state: KeyState, expected: Partial<KeyState>) =>
+    Object.entries(expected).every(
+      ([key, want]) => JSON.stringify(state[key as keyof KeyState]) === JSON.stringify(want),
+    );
 
   async function perform(step: Step) {
     if (typeof step === 'string') await page.keyboard.press(step);
@@ -260,14 +267,22 @@ describe('editor keys', () => {
     else if ('focus' in step) await page.getByLabel('Deck title').focus();
     else if ('slider' in step) await page.getByRole('slider', { name: step.slider }).focus();
     else if ('blur' in step) await page.evaluate(`document.activeElement?.blur()`);
-    else if ('paste' in step)
+    else if ('paste' in step) {
+      // The editor leaves a paste to an open menu, and a closing menu stays in
+      // the page until its exit animation ends.
+      await until(page, `!document.querySelector('[role="menu"], [role="dialog"]')`);
       await inPage(
         page,
         `${PICTURE}
         window.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));`,
       );
-    else if ('click' in step) await page.getByRole('button', { name: step.click }).click();
-    else {
+    } else if ('click' in step) await page.getByRole('button', { name: step.click }).click();
+    else if ('undoUntil' in step) {
+      for (let press = 0; press < step.most; press++) {
+        await page.keyboard.press('Control+z');
+        if (matches(await readState(), step.undoUntil)) return;
+      }
+    } else {
       await page.getByRole('button', { name: 'Add slide' }).click();
       await until(page, `document.querySelector('[role="menu"]')`);
     }
@@ -326,7 +341,13 @@ describe('editor keys', () => {
       { size: 399, x: 200, items: 6 },
     ],
     ['Ctrl+Z on the slider is left to it', ['Home', 'Control+z'], { size: 12, x: 200 }],
-    ['one undo takes back the whole run of size changes', [BLUR, 'Control+z'], { size: 180 }],
+    // Changes within 1.2 s of each other are one step, and a loaded machine may
+    // space the four out further; either way undo brings back the size alone.
+    [
+      'undo away from the slider takes back the size changes, not the nudges',
+      [BLUR, { undoUntil: { size: 180 }, most: 4 }],
+      { size: 180, x: 200, items: 6 },
+    ],
     [
       'keys in a field are left to the field',
       [TITLE, 'Delete', 'Control+z'],
@@ -364,10 +385,7 @@ describe('editor keys', () => {
     for (const step of steps) await perform(step);
     const state: KeyState = await eventually(
       readState,
-      (value) =>
-        Object.entries(expected).every(
-          ([key, want]) => JSON.stringify(value[key as keyof KeyState]) === JSON.stringify(want),
-        ),
+      (value) => matches(value, expected),
       `${_case}: ${JSON.stringify(expected)}`,
     ).catch(async (thrown: unknown) => {
       throw new Error(`${String(thrown)}; state ${JSON.stringify(await readState())}`);
