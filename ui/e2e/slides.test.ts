@@ -156,6 +156,40 @@ describe('slide decks', () => {
   });
 });
 
+describe('a stored deck that cannot be read', () => {
+  it('opens as an error instead of a blank deck, and a save writes nothing', async () => {
+    const id = crypto.randomUUID();
+    // A background kind this version does not know, as a newer one might store.
+    const scenes = JSON.stringify([
+      { id: 'scene-1', background: { type: 'pattern', name: 'dots' }, elements: [] },
+    ]);
+    await inPage(
+      page,
+      `const uri = await shell.invoke('db_uri');
+       await shell.sqlLoad(uri);
+       await shell.sqlExecute(uri, "INSERT INTO slide_decks (id, title, scenes, created_at, updated_at) VALUES ($1, 'From elsewhere', $2, '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z')", [arg.id, arg.scenes]);`,
+      { id, scenes },
+    );
+    await page.evaluate((deck) => {
+      window.location.hash = `#/app/slides/${deck}`;
+    }, id);
+    await until(
+      page,
+      `document.querySelector('[role="alert"]')?.textContent.startsWith('These slides could not be read')`,
+    );
+    expect(await page.locator('[data-slot="slide-stage"]').count()).toBe(0);
+    await page.keyboard.press('Control+s');
+    const db = new Database(join(host.dataDir, 'quarn.db'), { fileMustExist: true });
+    try {
+      expect(db.prepare('SELECT scenes, updated_at FROM slide_decks WHERE id = ?').get(id)).toEqual(
+        { scenes, updated_at: '2026-01-01T00:00:00.000Z' },
+      );
+    } finally {
+      db.close();
+    }
+  });
+});
+
 describe('editor keys', () => {
   interface KeyState {
     items: number;
@@ -166,6 +200,9 @@ describe('editor keys', () => {
     slides: number;
     current: number;
     editing: boolean;
+    /** The inspector's "Size slider" and "Darken" values, null where not shown. */
+    size: number | null;
+    dim: number | null;
     status: string;
     /** Whether the editor took the last key (it prevents the default of every key it handles). */
     prevented: boolean | null;
@@ -176,6 +213,10 @@ describe('editor keys', () => {
       const items = [...document.querySelectorAll('[data-slot="stage-item"]')];
       const selected = items.find((item) => item.hasAttribute('data-selected'));
       const thumbs = [...document.querySelectorAll('[data-slot="slide-thumb"]')];
+      const slider = (name) => {
+        const thumb = document.querySelector('[role="slider"][aria-label="' + name + '"]');
+        return thumb ? Number(thumb.getAttribute('aria-valuenow')) : null;
+      };
       return {
         items: items.length,
         x: selected ? parseFloat(selected.style.left) : null,
@@ -184,15 +225,36 @@ describe('editor keys', () => {
         slides: thumbs.length,
         current: thumbs.findIndex((thumb) => thumb.hasAttribute('data-current')),
         editing: document.activeElement?.getAttribute('aria-label') === 'Slide text',
+        size: slider('Size slider'),
+        dim: slider('Darken'),
         status: document.querySelector('[role="status"]')?.textContent ?? '',
         prevented: window.lastKeyPrevented ?? null,
       };
     })()`);
 
-  /** A key to press, an item to click, the title field to focus, or the add-slide menu to open. */
-  type Step = string | { select: number } | { focus: 'title' } | { open: 'slide menu' };
+  /**
+   * A key to press, an item to click, the title field or a slider to focus, focus
+   * to drop, the add-slide menu to open, a picture to paste, a button to click, or
+   * Ctrl+Z pressed until the state matches (at most `most` times).
+   */
+  type Step =
+    | string
+    | { select: number }
+    | { focus: 'title' }
+    | { slider: string }
+    | { blur: true }
+    | { open: 'slide menu' }
+    | { paste: 'picture' }
+    | { click: string }
+    | { undoUntil: Partial<KeyState>; most: number };
+  const BLUR: Step = { blur: true };
   const TITLE: Step = { focus: 'title' };
   const MENU: Step = { open: 'slide menu' };
+
+  const matches = (state: KeyState, expected: Partial<KeyState>) =>
+    Object.entries(expected).every(
+      ([key, want]) => JSON.stringify(state[key as keyof KeyState]) === JSON.stringify(want),
+    );
 
   async function perform(step: Step) {
     if (typeof step === 'string') await page.keyboard.press(step);
@@ -203,7 +265,24 @@ describe('editor keys', () => {
         .nth(step.select)
         .click({ position: { x: 4, y: 4 } });
     else if ('focus' in step) await page.getByLabel('Deck title').focus();
-    else {
+    else if ('slider' in step) await page.getByRole('slider', { name: step.slider }).focus();
+    else if ('blur' in step) await page.evaluate(`document.activeElement?.blur()`);
+    else if ('paste' in step) {
+      // The editor leaves a paste to an open menu, and a closing menu stays in
+      // the page until its exit animation ends.
+      await until(page, `!document.querySelector('[role="menu"], [role="dialog"]')`);
+      await inPage(
+        page,
+        `${PICTURE}
+        window.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));`,
+      );
+    } else if ('click' in step) await page.getByRole('button', { name: step.click }).click();
+    else if ('undoUntil' in step) {
+      for (let press = 0; press < step.most; press++) {
+        await page.keyboard.press('Control+z');
+        if (matches(await readState(), step.undoUntil)) return;
+      }
+    } else {
       await page.getByRole('button', { name: 'Add slide' }).click();
       await until(page, `document.querySelector('[role="menu"]')`);
     }
@@ -255,6 +334,20 @@ describe('editor keys', () => {
       Array<string>(45).fill('Shift+ArrowRight'),
       { x: 200 },
     ],
+    // The copy keeps the Welcome text's size of 180.
+    [
+      'the Size slider takes arrows, Home and End, and the item stays put',
+      [{ slider: 'Size slider' }, 'ArrowLeft', 'End', 'ArrowLeft'],
+      { size: 399, x: 200, items: 6 },
+    ],
+    ['Ctrl+Z on the slider is left to it', ['Home', 'Control+z'], { size: 12, x: 200 }],
+    // Changes within 1.2 s of each other are one step, and a loaded machine may
+    // space the four out further; either way undo brings back the size alone.
+    [
+      'undo away from the slider takes back the size changes, not the nudges',
+      [BLUR, { undoUntil: { size: 180 }, most: 4 }],
+      { size: 180, x: 200, items: 6 },
+    ],
     [
       'keys in a field are left to the field',
       [TITLE, 'Delete', 'Control+z'],
@@ -270,16 +363,29 @@ describe('editor keys', () => {
       ['Escape', MENU, 'Control+s'],
       { prevented: false },
     ],
+    ['a pasted picture is selected', ['Escape', { paste: 'picture' }], { items: 7, dim: null }],
+    [
+      'used as background it shows Darken at 0',
+      [{ click: 'Use as background' }],
+      { items: 6, x: null, dim: 0 },
+    ],
+    [
+      'the Darken slider takes Up and Page Up, which stay on this slide',
+      [{ slider: 'Darken' }, 'ArrowUp', 'PageUp', 'End'],
+      { dim: 80, current: 1 },
+    ],
+    [
+      'away from the slider Up goes to the slide before',
+      [BLUR, 'ArrowUp'],
+      { current: 0, dim: null },
+    ],
   ];
 
   it.each(rows)('%s', async (_case, steps, expected) => {
     for (const step of steps) await perform(step);
     const state: KeyState = await eventually(
       readState,
-      (value) =>
-        Object.entries(expected).every(
-          ([key, want]) => JSON.stringify(value[key as keyof KeyState]) === JSON.stringify(want),
-        ),
+      (value) => matches(value, expected),
       `${_case}: ${JSON.stringify(expected)}`,
     ).catch(async (thrown: unknown) => {
       throw new Error(`${String(thrown)}; state ${JSON.stringify(await readState())}`);

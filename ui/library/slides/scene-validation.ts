@@ -192,9 +192,17 @@ function readScenes(value: unknown, imageRule: ImageRule): SlideScene[] | null {
 const storedImage: ImageRule = (value) =>
   isPlainObject(value) && isSlideImagePath(value.path) ? { path: value.path, src: '' } : null;
 
-/** A stored deck; anything invalid reads as no scenes at all. */
+/**
+ * A stored deck's scenes, or null when they cannot be read (anything
+ * invalid): a caller that would write the deck back must tell the two apart.
+ */
+export function readStoredScenes(value: unknown): SlideScene[] | null {
+  return readScenes(value, storedImage);
+}
+
+/** A stored deck for showing; anything invalid reads as no scenes at all. */
 export function parseStoredScenes(value: unknown): SlideScene[] {
-  return readScenes(value, storedImage) ?? [];
+  return readStoredScenes(value) ?? [];
 }
 
 /**

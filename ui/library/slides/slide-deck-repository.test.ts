@@ -1,5 +1,6 @@
 // The slide-deck repository on a real migrated database.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { SLIDES_UNREADABLE } from './slide-deck-repository';
 import { scenes, textScene } from './testing/scenes';
 import {
   markAllSynced,
@@ -73,6 +74,20 @@ describe('slides.list, get and delete', () => {
       ['Older', 0],
     ]);
     expect(list[0]).not.toHaveProperty('scenes');
+    expect(await t.repos.slides.get(older.id)).toMatchObject({ scenes: [], readable: false });
+  });
+
+  it('writes no scenes over a deck it could not read, but keeps a rename', async () => {
+    const deck = await t.repos.slides.create({ title: 'D', scenes: scenes(2) });
+    const stored = JSON.stringify([{ ...scenes(1)[0], background: { type: 'pattern' } }]);
+    t.db.sqlite.prepare('UPDATE slide_decks SET scenes = ? WHERE id = ?').run(stored, deck.id);
+    markAllSynced(t.db, 'slide_decks');
+    await expect(t.repos.slides.update(deck.id, { scenes: scenes(1) })).rejects.toThrow(
+      SLIDES_UNREADABLE,
+    );
+    expect(rowOf(t.db, 'slide_decks', deck.id)).toMatchObject({ scenes: stored, sync_dirty: 0 });
+    await t.repos.slides.update(deck.id, { title: 'Renamed' });
+    expect(rowOf(t.db, 'slide_decks', deck.id)).toMatchObject({ title: 'Renamed', scenes: stored });
   });
 
   it('soft-deletes a deck', async () => {

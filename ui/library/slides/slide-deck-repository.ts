@@ -1,7 +1,8 @@
 // The slide-deck repository. A stored deck is read with the strict scene
-// reader, so any invalid scene reads as an empty deck; writes therefore keep
-// to the 1-40 scenes that reader accepts.
-import { parseStoredScenes } from './scene-validation';
+// reader, so any invalid scene reads as an empty deck marked unreadable, and
+// no update writes scenes over such a deck; writes keep to the 1-40 scenes
+// that reader accepts.
+import { readStoredScenes } from './scene-validation';
 import { SCENE_MAX_SCENES, type SlideScene } from './scene-types';
 import { nowIso } from '../../core/db';
 import { newRowId, refuse, textOf, type RepositoryContext } from '../../core/db/repository-context';
@@ -16,6 +17,11 @@ export interface SlideDeckSummary {
 
 export interface SlideDeck extends SlideDeckSummary {
   scenes: SlideScene[];
+  /**
+   * False when the stored scenes failed validation (a newer version's or a
+   * damaged record): `scenes` is then empty and must not be saved back.
+   */
+  readable: boolean;
 }
 
 export interface SlideDeckInput {
@@ -37,16 +43,19 @@ export interface SlideDeckRepository {
 }
 
 export const SLIDE_COUNT_MESSAGE = 'Slide count must be between 1 and 40.';
+export const SLIDES_UNREADABLE =
+  'These slides could not be read, so they cannot be edited here. They may have been made by a newer version of Quarn, or be damaged. Nothing was changed.';
 
 const COLUMNS = 'id, title, scenes, created_at, updated_at';
 
-/** A row's scenes; text that is not JSON fails the read. */
-export function storedDeckScenes(column: unknown): SlideScene[] {
-  return parseStoredScenes(JSON.parse(textOf(column)));
+/** A row's scenes, null when invalid; text that is not JSON fails the read. */
+function storedDeckScenes(column: unknown): SlideScene[] | null {
+  return readStoredScenes(JSON.parse(textOf(column)));
 }
 
 function deckFromRow(row: Record<string, unknown>): SlideDeck {
-  const scenes = storedDeckScenes(row.scenes);
+  const read = storedDeckScenes(row.scenes);
+  const scenes = read ?? [];
   return {
     id: textOf(row.id),
     title: textOf(row.title),
@@ -54,6 +63,7 @@ function deckFromRow(row: Record<string, unknown>): SlideDeck {
     createdAt: textOf(row.created_at),
     updatedAt: textOf(row.updated_at),
     scenes,
+    readable: read !== null,
   };
 }
 
@@ -106,6 +116,10 @@ export function createSlideDeckRepository(context: RepositoryContext): SlideDeck
     async update(id, patch) {
       const current = await get(id);
       if (current === null) refuse('Slides not found.');
+      // Whatever the caller holds was not read from this row, so writing it
+      // would replace scenes nobody has seen.
+      if (!current.readable && patch.scenes !== undefined && patch.scenes !== null)
+        refuse(SLIDES_UNREADABLE);
       // A deck of more than 40 scenes would read back as empty, and the next
       // save from the editor would then overwrite the real scenes.
       if (patch.scenes !== undefined && patch.scenes !== null) requireSceneCount(patch.scenes);

@@ -8,6 +8,7 @@ import {
   type TestRepositories,
 } from '../../app/repositories/testing/test-repositories';
 import type { SceneTextElement, SlideScene } from './scene-types';
+import { SLIDES_UNREADABLE } from './slide-deck-repository';
 import { slideFunctions, type SlideFunctions } from './slide-functions';
 import { PLACEHOLDER_WORKSPACE_ID } from './slide-image-path';
 import { uploadSlideImage, type SlideImageStore } from './slide-image-store';
@@ -215,6 +216,25 @@ describe('uploadSlideImage and the deck functions', () => {
         fns.saveSlideDeckFn({ data: { deckId: deck.id, title: 'Keep', scenes } }),
       ).rejects.toThrow('Unable to save slides');
     }
+    expect(rowOf(t.db, 'slide_decks', deck.id)).toEqual(before);
+  });
+
+  it('neither opens nor saves over a stored deck whose scenes fail validation', async () => {
+    const { deck } = await fns.createSlideDeckFn({ data: { title: 'Kept', template: 'welcome' } });
+    // An element kind this version does not know, as a newer one might store.
+    const stored = JSON.stringify([
+      { ...deck.scenes[0], elements: [{ ...deck.scenes[0]!.elements[0], type: 'video' }] },
+    ]);
+    t.db.sqlite.prepare('UPDATE slide_decks SET scenes = ? WHERE id = ?').run(stored, deck.id);
+    const before = rowOf(t.db, 'slide_decks', deck.id);
+
+    await expect(fns.loadSlideDeckFn({ data: { deckId: deck.id } })).rejects.toThrow(
+      SLIDES_UNREADABLE,
+    );
+    const blank = [sceneFromTemplate('blank')];
+    await expect(
+      fns.saveSlideDeckFn({ data: { deckId: deck.id, title: 'Kept', scenes: blank } }),
+    ).rejects.toThrow(SLIDES_UNREADABLE);
     expect(rowOf(t.db, 'slide_decks', deck.id)).toEqual(before);
   });
 

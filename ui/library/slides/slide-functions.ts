@@ -1,7 +1,11 @@
 // The slide-deck server functions: create from a template, load for the
 // editor (picture URLs filled in) and save. Each refuses bad data with the
 // sentence the operator sees.
-import type { SlideDeck, SlideDeckRepository } from './slide-deck-repository';
+import {
+  SLIDES_UNREADABLE,
+  type SlideDeck,
+  type SlideDeckRepository,
+} from './slide-deck-repository';
 import { defineServerFn } from '../server-functions/define-server-fn';
 import { parseMediaTitle } from '../media/media-model';
 import type { ThemeRecord } from '../themes/theme-look';
@@ -81,6 +85,8 @@ export function slideFunctions(services: SlideFunctionServices) {
     handler: async ({ deckId }): Promise<LoadedSlideDeck> => {
       const deck = await services.slides.get(deckId);
       if (deck === null) throw new Error(SLIDES_NOT_FOUND);
+      // Opened as a blank deck, the next save would replace what is stored.
+      if (!deck.readable) throw new Error(SLIDES_UNREADABLE);
       const scenes = await withSlideImageSources(deck.scenes, (path) => services.images.src(path));
       return {
         deck: slideDeckItem({ ...deck, scenes }),

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   beginDrag,
+  commitEdit,
   commitHistory,
   endDrag,
   redoHistory,
@@ -50,6 +51,21 @@ describe('editor history', () => {
     expect(undoHistory(history).present).toBe('b');
     expect(undoAll(history).steps).toBe(2);
     expect(endDrag(beginDrag(history)).past).toEqual(history.past);
+  });
+
+  it('lands a change that arrives during a drag beneath it, as a step of its own', () => {
+    // Lists of letters: the drag appends 'd', the late change appends 'p'.
+    let history = beginDrag(startHistory(['a']));
+    history = commitHistory(history, ['a', 'd']);
+    history = commitEdit(history, (present) => [...present, 'p']);
+    expect(history.present).toEqual(['a', 'd', 'p']);
+    history = endDrag(history);
+    expect(history.present).toEqual(['a', 'd', 'p']);
+    expect(undoHistory(history).present).toEqual(['a', 'p']);
+    expect(undoHistory(undoHistory(history)).present).toEqual(['a']);
+    // Outside a drag it is a plain commit of the changed present.
+    const plain = commitEdit(startHistory(['a']), (present) => [...present, 'p'], 'k', 5);
+    expect(plain).toEqual(commitHistory(startHistory(['a']), ['a', 'p'], 'k', 5));
   });
 
   it('redoes what was undone until a new change clears it', () => {

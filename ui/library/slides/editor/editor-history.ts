@@ -48,6 +48,30 @@ export function commitHistory<T>(
   };
 }
 
+/**
+ * A change made apart from any pointer drag, computed from the document as it
+ * is when the change lands (an upload answers seconds after it began). During
+ * a drag it lands beneath the drag as a step of its own, so undoing the drag
+ * keeps it and undoing once more takes it back.
+ */
+export function commitEdit<T>(
+  history: EditorHistory<T>,
+  change: (present: T) => T,
+  key: string | null = null,
+  now: number = Date.now(),
+): EditorHistory<T> {
+  const start = history.dragStart;
+  if (start === null) return commitHistory(history, change(history.present), key, now);
+  return {
+    past: pushPast(history.past, start),
+    present: change(history.present),
+    future: [],
+    lastKey: null,
+    lastAt: 0,
+    dragStart: change(start),
+  };
+}
+
 export function beginDrag<T>(history: EditorHistory<T>): EditorHistory<T> {
   return history.dragStart !== null ? history : { ...history, dragStart: history.present };
 }

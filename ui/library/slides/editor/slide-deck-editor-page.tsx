@@ -1,10 +1,11 @@
 // The route /app/slides/$deckId: loads the deck, then shows the editor under
 // a link back to the slides library or to the program it was opened from.
-import { useParams, useSearch } from '@tanstack/react-router';
+import { Link, useParams, useSearch } from '@tanstack/react-router';
 import { useEffect, useState } from 'react';
 import { useRepositories } from '../../repositories';
 import { Button, LoadingList } from '../../../core/kit';
 import type { SlideScene } from '../scene-types';
+import { SLIDES_UNREADABLE } from '../slide-deck-repository';
 import type { LoadedSlideDeck } from '../slide-functions';
 import { withSlideImageSources } from '../slide-image-store';
 import { draftScenesToRestore, loadSlideDraft } from './slide-draft';
@@ -31,7 +32,7 @@ export function SlideDeckEditorPage() {
   const [loaded, setLoaded] = useState<
     (LoadedSlideDeck & { draftScenes: SlideScene[] | null }) | null
   >(null);
-  const [failed, setFailed] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
 
   useEffect(() => {
     let cancelled = false;
@@ -49,8 +50,11 @@ export function SlideDeckEditorPage() {
       (answer) => {
         if (!cancelled) setLoaded(answer);
       },
-      () => {
-        if (!cancelled) setFailed(true);
+      (thrown: unknown) => {
+        if (cancelled) return;
+        // A deck that is there but unreadable says so; anything else is "not found".
+        const unreadable = thrown instanceof Error && thrown.message === SLIDES_UNREADABLE;
+        setFailure(unreadable ? SLIDES_UNREADABLE : 'Slides not found.');
       },
     );
     return () => {
@@ -58,13 +62,26 @@ export function SlideDeckEditorPage() {
     };
   }, [deckId, functions, slideImages]);
 
-  if (failed)
+  const backLink =
+    programId === null
+      ? { to: '/app/slides', label: 'Back to slides' }
+      : { to: `/app/programs/${programId}`, label: 'Back to program' };
+  if (failure !== null)
     return (
       <div data-screen="SlideDeckEditorPage" className="flex flex-col items-center gap-3 p-10">
-        <p role="alert">Slides not found.</p>
-        <Button variant="outline" onClick={() => window.location.reload()}>
-          Retry
-        </Button>
+        <p role="alert" className="max-w-prose text-center">
+          {failure}
+        </p>
+        <div className="flex gap-2">
+          <Button variant="outline" asChild>
+            <Link to={backLink.to}>{backLink.label}</Link>
+          </Button>
+          {failure === SLIDES_UNREADABLE ? null : (
+            <Button variant="outline" onClick={() => window.location.reload()}>
+              Retry
+            </Button>
+          )}
+        </div>
       </div>
     );
   if (loaded === null)
@@ -73,10 +90,6 @@ export function SlideDeckEditorPage() {
         <LoadingList label="Loading slides" />
       </div>
     );
-  const backLink =
-    programId === null
-      ? { to: '/app/slides', label: 'Back to slides' }
-      : { to: `/app/programs/${programId}`, label: 'Back to program' };
   return (
     <SlideDeckEditor
       key={loaded.deck.id}

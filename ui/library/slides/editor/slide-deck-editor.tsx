@@ -39,7 +39,12 @@ import {
   type ElementLayerMove,
 } from '../element-frames';
 import { scenesForStorage } from '../scene-forms';
-import { SCENE_MAX_SCENES, type SceneElement, type SlideScene } from '../scene-types';
+import {
+  SCENE_MAX_ELEMENTS,
+  SCENE_MAX_SCENES,
+  type SceneElement,
+  type SlideScene,
+} from '../scene-types';
 import type { SlideDeckItem, SlideFunctions } from '../slide-functions';
 import {
   isSlideImageType,
@@ -64,12 +69,14 @@ import {
   nudgeElement,
   removeElement,
   titleToSave,
+  TOO_MANY_ITEMS,
   withBox,
   type Change,
   type DeckDocument,
 } from './deck-document';
 import {
   beginDrag,
+  commitEdit,
   commitHistory,
   endDrag,
   redoHistory,
@@ -84,6 +91,8 @@ import { SlideStage } from './slide-stage';
 export const SLIDE_DRAG_TYPE = 'application/x-quarn-slide';
 const MESSAGE_MS = 4000;
 const UPLOADING = 'Uploading…';
+const SLIDE_GONE = 'The slide was deleted before its picture arrived';
+const ITEM_GONE = 'The picture was deleted before its replacement arrived';
 
 export interface SlideDeckEditorProps {
   deck: SlideDeckItem;
@@ -121,9 +130,15 @@ function inPopup(): boolean {
   return document.querySelector('[role="dialog"], [role="menu"], [role="listbox"]') !== null;
 }
 
+// A slider thumb takes arrows, Home, End and the page keys itself, so they must not
+// also nudge the selected item or change the slide.
 function inField(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
-  return target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName);
+  return (
+    target.isContentEditable ||
+    ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName) ||
+    target.getAttribute('role') === 'slider'
+  );
 }
 
 export function SlideDeckEditor({
@@ -143,7 +158,21 @@ export function SlideDeckEditor({
     [deck, draftScenes],
   );
   const restored = draftScenes !== null;
-  const [history, setHistory] = useState<EditorHistory<DeckDocument>>(() => startHistory(initial));
+  const [history, setHistoryState] = useState<EditorHistory<DeckDocument>>(() =>
+    startHistory(initial),
+  );
+  // Every change of the history goes through setHistory and lands here at
+  // once, so work that finishes later (an upload) reads the document as it is
+  // then, not as it was when the work began.
+  const latest = useRef(history);
+  const setHistory = useCallback(
+    (change: (state: EditorHistory<DeckDocument>) => EditorHistory<DeckDocument>) => {
+      const next = change(latest.current);
+      latest.current = next;
+      setHistoryState(next);
+    },
+    [],
+  );
   const [savedForm, setSavedForm] = useState(() =>
     storedForm({
       title: deck.title,
@@ -185,17 +214,25 @@ export function SlideDeckEditor({
     else clearSlideDraft(deck.id);
   }, [deck.id, doc, unsaved]);
 
-  const commit = useCallback((next: DeckDocument, key: string | null = null) => {
-    touched.current = true;
-    setHistory((state) => commitHistory(state, next, key));
-  }, []);
+  // Changes are functions of the document, applied to the latest one.
+  const commit = useCallback(
+    (change: (doc: DeckDocument) => DeckDocument, key: string | null = null) => {
+      touched.current = true;
+      setHistory((state) => commitEdit(state, change, key));
+    },
+    [setHistory],
+  );
   const apply = useCallback(
-    (change: Change, key: string | null = null): boolean => {
-      if (!change.ok) {
-        setMessage(change.message);
+    (change: (doc: DeckDocument) => Change, key: string | null = null): boolean => {
+      const outcome = change(latest.current.present);
+      if (!outcome.ok) {
+        setMessage(outcome.message);
         return false;
       }
-      commit(change.doc, key);
+      commit((d) => {
+        const next = change(d);
+        return next.ok ? next.doc : d;
+      }, key);
       return true;
     },
     [commit],
@@ -205,9 +242,9 @@ export function SlideDeckEditor({
     id: string,
     change: (element: SceneElement) => SceneElement,
     key: string | null = null,
-  ) => commit(mapElement(doc, index, id, change), key);
+  ) => commit((d) => mapElement(d, index, id, change), key);
   const updateScene = (change: (scene: SlideScene) => SlideScene, key: string | null = null) =>
-    commit(mapScene(doc, index, change), key);
+    commit((d) => mapScene(d, index, change), key);
 
   // ---- saving and leaving
   const save = useCallback(async () => {
@@ -219,8 +256,13 @@ export function SlideDeckEditor({
         data: { deckId: deck.id, title, scenes: scenesForStorage(doc.scenes) },
       });
       setSavedForm(storedForm({ title: answer.deck.title, scenes: doc.scenes }));
+      // The stored title, unless the title was edited while the save ran.
       if (title !== doc.title)
-        setHistory((state) => ({ ...state, present: { ...state.present, title } }));
+        setHistory((state) =>
+          state.present.title === doc.title
+            ? { ...state, present: { ...state.present, title } }
+            : state,
+        );
       clearSlideDraft(deck.id);
       setMessage('Saved');
     } catch (thrown) {
@@ -228,7 +270,7 @@ export function SlideDeckEditor({
     } finally {
       setSaving(false);
     }
-  }, [deck.id, doc, functions, saving, uploads]);
+  }, [deck.id, doc, functions, saving, setHistory, uploads]);
 
   const unsavedRef = useRef(unsaved);
   useEffect(() => {
@@ -244,7 +286,7 @@ export function SlideDeckEditor({
   // ---- items
   const addText = () => {
     const text = newTextElement();
-    if (apply(addElements(doc, index, [text]))) {
+    if (apply((d) => addElements(d, index, [text]))) {
       setSelectedId(text.id);
       setEditingId(text.id);
     }
@@ -258,44 +300,66 @@ export function SlideDeckEditor({
     }
     const target = replaceTarget.current;
     replaceTarget.current = null;
-    if (target === null && scene.elements.length + pictures.length > 30) {
-      setMessage('A slide holds up to 30 items');
+    if (target === null && scene.elements.length + pictures.length > SCENE_MAX_ELEMENTS) {
+      setMessage(TOO_MANY_ITEMS);
       return;
     }
+    // The slide the pictures were meant for, found again by its id when they
+    // arrive: by then slides may have moved and the operator may be elsewhere.
+    const sceneId = scene.id;
+    const onTargetScene =
+      (change: (d: DeckDocument, where: number) => Change) =>
+      (d: DeckDocument): Change => {
+        const where = d.scenes.findIndex((entry) => entry.id === sceneId);
+        return where < 0 ? { ok: false, message: SLIDE_GONE } : change(d, where);
+      };
     setUploads((count) => count + 1);
     setMessage(UPLOADING);
     try {
+      if (target !== null) {
+        const file = pictures[0]!;
+        const image = await uploadSlideImage(images, workspaceId, deck.id, file, file.type);
+        setMessage(null);
+        apply(
+          onTargetScene((d, where) => {
+            if (target.kind === 'background')
+              return {
+                ok: true,
+                doc: mapScene(d, where, (entry) => ({
+                  ...entry,
+                  background: {
+                    type: 'image',
+                    image,
+                    fit: entry.background.type === 'image' ? entry.background.fit : 'cover',
+                    dim: entry.background.type === 'image' ? entry.background.dim : 0,
+                  },
+                })),
+              };
+            if (!d.scenes[where]!.elements.some((element) => element.id === target.id))
+              return { ok: false, message: ITEM_GONE };
+            return {
+              ok: true,
+              doc: mapElement(d, where, target.id, (element) =>
+                element.type === 'image' ? { ...element, image } : element,
+              ),
+            };
+          }),
+        );
+        return;
+      }
       const centre = at ?? { x: 50, y: 50 };
       const added: SceneElement[] = [];
       for (const [offset, file] of pictures.entries()) {
         const image = await uploadSlideImage(images, workspaceId, deck.id, file, file.type);
-        if (target?.kind === 'background') {
-          updateScene((entry) => ({
-            ...entry,
-            background: {
-              type: 'image',
-              image,
-              fit: entry.background.type === 'image' ? entry.background.fit : 'cover',
-              dim: entry.background.type === 'image' ? entry.background.dim : 0,
-            },
-          }));
-          break;
-        }
-        if (target?.kind === 'item') {
-          updateElement(target.id, (element) =>
-            element.type === 'image' ? { ...element, image } : element,
-          );
-          break;
-        }
         const box = newImageElementBox(await aspectOf(file), {
           x: centre.x + offset * 3,
           y: centre.y + offset * 3,
         });
         added.push({ id: crypto.randomUUID(), type: 'image', ...box, image, fit: 'cover' });
       }
-      if (added.length > 0 && apply(addElements(doc, index, added)))
-        setSelectedId(added[added.length - 1]!.id);
       setMessage(null);
+      if (apply(onTargetScene((d, where) => addElements(d, where, added))))
+        setSelectedId(added[added.length - 1]!.id);
     } catch (thrown) {
       setMessage(messageOf(thrown, 'Unable to upload image'));
     } finally {
@@ -310,11 +374,11 @@ export function SlideDeckEditor({
 
   const duplicateItem = (element: SceneElement) => {
     const copy = copyElement(element, 2);
-    if (apply(addElements(doc, index, [copy]))) setSelectedId(copy.id);
+    if (apply((d) => addElements(d, index, [copy]))) setSelectedId(copy.id);
   };
 
   const deleteItem = (id: string) => {
-    commit(removeElement(doc, index, id));
+    commit((d) => removeElement(d, index, id));
     setSelectedId(null);
     setEditingId(null);
   };
@@ -324,14 +388,15 @@ export function SlideDeckEditor({
 
   // ---- slides
   const addSlide = (make: () => SlideScene) => {
-    if (apply(insertScene(doc, index, make()))) {
+    const made = make();
+    if (apply((d) => insertScene(d, index, made))) {
       setCurrent(index + 1);
       setSelectedId(null);
     }
   };
   const removeSlide = (at: number) => {
     if (doc.scenes.length <= 1) return;
-    commit(deleteScene(doc, at));
+    commit((d) => deleteScene(d, at));
     if (at <= index) setCurrent(Math.max(0, index - 1));
     setSelectedId(null);
   };
@@ -345,7 +410,7 @@ export function SlideDeckEditor({
   const onDragStart = useCallback(() => {
     touched.current = true;
     setHistory((state) => beginDrag(state));
-  }, []);
+  }, [setHistory]);
   const onDragBox = useCallback(
     (id: string, box: ElementBox) =>
       setHistory((state) =>
@@ -354,9 +419,9 @@ export function SlideDeckEditor({
           mapElement(state.present, index, id, (element) => withBox(element, box)),
         ),
       ),
-    [index],
+    [index, setHistory],
   );
-  const onDragEnd = useCallback(() => setHistory((state) => endDrag(state)), []);
+  const onDragEnd = useCallback(() => setHistory((state) => endDrag(state)), [setHistory]);
 
   const finishText = (id: string) => {
     setEditingId(null);
@@ -409,11 +474,11 @@ export function SlideDeckEditor({
         const step = event.shiftKey ? 5 : 0.5;
         const dx = event.key === 'ArrowLeft' ? -step : event.key === 'ArrowRight' ? step : 0;
         const dy = event.key === 'ArrowUp' ? -step : event.key === 'ArrowDown' ? step : 0;
-        const { doc: d, index: i } = keyRef.current;
+        const { index: i } = keyRef.current;
         setHistory((state) =>
-          commitHistory(
+          commitEdit(
             state,
-            mapElement(d, i, item.id, (element) => nudgeElement(element, dx, dy)),
+            (d) => mapElement(d, i, item.id, (element) => nudgeElement(element, dx, dy)),
             `nudge:${item.id}`,
           ),
         );
@@ -427,7 +492,7 @@ export function SlideDeckEditor({
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, []);
+  }, [setHistory]);
 
   const pasteRef = useRef<(event: ClipboardEvent) => void>(() => undefined);
   useEffect(() => {
@@ -444,7 +509,7 @@ export function SlideDeckEditor({
       event.preventDefault();
       pasteCount.current += 1;
       const copy = copyElement(copied, 2 * pasteCount.current);
-      if (apply(addElements(doc, index, [copy]))) setSelectedId(copy.id);
+      if (apply((d) => addElements(d, index, [copy]))) setSelectedId(copy.id);
     };
   });
   useEffect(() => {
@@ -478,7 +543,10 @@ export function SlideDeckEditor({
           className="w-64"
           maxLength={200}
           value={doc.title}
-          onChange={(event) => commit({ ...doc, title: event.target.value }, 'title')}
+          onChange={(event) => {
+            const title = event.target.value;
+            commit((d) => ({ ...d, title }), 'title');
+          }}
         />
         <Button variant="outline" size="sm" onClick={addText}>
           <TypeIcon aria-hidden />
@@ -587,7 +655,7 @@ export function SlideDeckEditor({
                   setDraggedSlide(null);
                   if (!Number.isInteger(from) || from === at) return;
                   event.preventDefault();
-                  commit(moveScene(doc, from, at));
+                  commit((d) => moveScene(d, from, at));
                   setCurrent(at);
                 }}
                 className={`group relative flex gap-1 rounded-md border p-1 ${at === index ? 'border-[#1ed760]' : 'border-transparent'}`}
@@ -619,7 +687,8 @@ export function SlideDeckEditor({
                       disabled={doc.scenes.length >= SCENE_MAX_SCENES}
                       onSelect={() => {
                         setCurrent(at);
-                        if (apply(insertScene(doc, at, duplicateScene(entry)))) setCurrent(at + 1);
+                        const copy = duplicateScene(entry);
+                        if (apply((d) => insertScene(d, at, copy))) setCurrent(at + 1);
                       }}
                     >
                       Duplicate
@@ -627,7 +696,7 @@ export function SlideDeckEditor({
                     <DropdownMenuItem
                       disabled={at === 0}
                       onSelect={() => {
-                        commit(moveScene(doc, at, at - 1));
+                        commit((d) => moveScene(d, at, at - 1));
                         setCurrent(at - 1);
                       }}
                     >
@@ -636,7 +705,7 @@ export function SlideDeckEditor({
                     <DropdownMenuItem
                       disabled={at === doc.scenes.length - 1}
                       onSelect={() => {
-                        commit(moveScene(doc, at, at + 1));
+                        commit((d) => moveScene(d, at, at + 1));
                         setCurrent(at + 1);
                       }}
                     >
@@ -716,8 +785,8 @@ export function SlideDeckEditor({
           onUploadBackground={() => pickImages({ kind: 'background' })}
           onUseAsBackground={(element) => {
             if (element.type !== 'image') return;
-            commit(
-              mapScene(doc, index, (entry) => ({
+            commit((d) =>
+              mapScene(d, index, (entry) => ({
                 ...entry,
                 background: { type: 'image', image: element.image, fit: 'cover', dim: 0 },
                 elements: entry.elements.filter((item) => item.id !== element.id),

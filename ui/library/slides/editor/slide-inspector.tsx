@@ -1,7 +1,7 @@
 // The editor's right-hand panel: the selected item's style, its layer and
 // the slide's background.
 import type { ReactNode } from 'react';
-import { Button, Input, Label, Textarea } from '../../../core/kit';
+import { Button, Input, Label, Slider, Textarea } from '../../../core/kit';
 import { THEME_BACKGROUND_LABELS, type ThemeRecord } from '../../themes/theme-look';
 import type { ElementLayerMove } from '../element-frames';
 import {
@@ -172,7 +172,8 @@ function TextInspector({
         options={WEIGHTS}
         onChange={(weight) => set({ weight })}
       />
-      <label className="flex flex-col gap-1 text-sm">
+      {/* Not a <label>: a click on the slider inside one would move focus to the number field. */}
+      <div className="flex flex-col gap-1 text-sm">
         Size
         <div className="flex items-center gap-2">
           <Input
@@ -190,16 +191,16 @@ function TextInspector({
               });
             }}
           />
-          <input
-            type="range"
+          <Slider
             aria-label="Size slider"
             min={12}
             max={400}
-            value={element.size}
-            onChange={(event) => set({ size: Number(event.target.value) }, `size:${element.id}`)}
+            value={[element.size]}
+            className="flex-1"
+            onValueChange={([size]) => size !== undefined && set({ size }, `size:${element.id}`)}
           />
         </div>
-      </label>
+      </div>
       <ColorField
         label="Color"
         value={element.color}
@@ -423,26 +424,20 @@ export function SlideInspector(props: SlideInspectorProps) {
                 onScene((entry) => ({ ...entry, background: { ...background, fit } }))
               }
             />
-            <label className="flex flex-col gap-1 text-sm">
+            <div className="flex flex-col gap-1 text-sm">
               Darken
-              <input
-                type="range"
+              <Slider
                 aria-label="Darken"
                 min={0}
                 max={80}
                 step={5}
-                value={background.dim}
-                onChange={(event) =>
-                  onScene(
-                    (entry) => ({
-                      ...entry,
-                      background: { ...background, dim: Number(event.target.value) },
-                    }),
-                    'bg-dim',
-                  )
+                value={[background.dim]}
+                onValueChange={([dim]) =>
+                  dim !== undefined &&
+                  onScene((entry) => ({ ...entry, background: { ...background, dim } }), 'bg-dim')
                 }
               />
-            </label>
+            </div>
           </>
         ) : null}
         <Button variant="outline" size="sm" onClick={props.onUploadBackground}>
