@@ -183,6 +183,12 @@ int run(int argc, char** argv) {
   host_options.profile_dir = default_profile_dir();
   host_options.base_url = "http://localhost:" + std::to_string(bridge_port) + "/";
   host_options.devtools_port = devtools_port;
+  // The bridge holds its answers until the first window's scripts are in
+  // place (set below, once the bridge exists).
+  std::function<void()> open_bridge_answers;
+  host_options.open_first_page = [&open_bridge_answers] {
+    if (open_bridge_answers) open_bridge_answers();
+  };
   shell::window_host::WindowHost window_host(host_options, windows, events);
 
   shell::Shell shell(config.permissions);
@@ -234,6 +240,10 @@ int run(int argc, char** argv) {
       test_mode ? config.content_security_policy(bridge_port, env("QUARN_TEST_CONNECT_SRC").value_or(""))
                 : config.content_security_policy(bridge_port);
   bridge_options.media_scope = media_scope;
+  // Chromium is launched straight onto the first window's page, which must
+  // wait for that window's scripts.
+  const bool launch_on_main_page = !config.windows.empty() && config.windows.front().label == "main";
+  bridge_options.hold_answers = launch_on_main_page;
   // In test mode the first call of the main page is reported, which times a
   // cold start up to the page's first script.
   auto first_main_call = std::make_shared<std::once_flag>();
@@ -254,6 +264,7 @@ int run(int argc, char** argv) {
   } catch (const std::exception& e) {
     fatal(std::string("the shell could not start its bridge on port ") + std::to_string(bridge_port) + ": " + e.what());
   }
+  open_bridge_answers = [&bridge] { bridge.open_answers(); };
   auto bridge_guard = boost::asio::make_work_guard(bridge_io);
   std::vector<std::thread> bridge_threads;
   for (int i = 0; i < 2; ++i) bridge_threads.emplace_back([&bridge_io] { bridge_io.run(); });
@@ -268,7 +279,7 @@ int run(int argc, char** argv) {
                              media_import::media_drop_listener(media_services.dropped, events, label, paths);
                            });
   try {
-    window_host.start();
+    window_host.start(launch_on_main_page ? config.windows.front().url : std::string());
     for (const auto& w : config.windows) {
       shell::window_host::WindowSpec window;
       window.label = w.label;
@@ -281,6 +292,8 @@ int run(int argc, char** argv) {
   } catch (const std::exception& e) {
     fatal(std::string("the shell could not open its windows: ") + e.what());
   }
+  // Whatever became of the first window, nothing waits on the bridge any more.
+  bridge.open_answers();
 
   // Ctrl+C or a stop from the session ends the program the orderly way, so
   // Chromium is closed and waited for instead of left running.

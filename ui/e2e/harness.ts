@@ -11,7 +11,7 @@ const STARTUP_TIMEOUT_MS = 60_000;
 const PROFILE_RELEASE_TIMEOUT_MS = 20_000;
 
 /** Whether any process still runs with this Chromium profile on its command line. */
-function profileInUse(profileDir: string): boolean {
+export function profileInUse(profileDir: string): boolean {
   for (const pid of readdirSync('/proc')) {
     if (!/^\d+$/.test(pid)) continue;
     try {

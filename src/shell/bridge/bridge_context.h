@@ -5,8 +5,10 @@
 // threads.
 //
 // Lock: ConnectionRegistry::mutex_ guards open_ only. close_all() copies the
-// connections out and calls them with the lock released.
+// connections out and calls them with the lock released. PageGate::mutex_
+// guards open_ and waiting_; the waiting answers run with it released.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +61,39 @@ class ConnectionRegistry {
   std::uint64_t next_id_ = 1;
 };
 
+// Holds every HTTP answer until opened, for the first window: Chromium is
+// launched straight onto its page, and the page must not arrive before the
+// host has put the window's scripts in place.
+class PageGate {
+ public:
+  explicit PageGate(bool open) : open_(open) {}
+  // Runs `answer` at once when open, else (on the opening thread) once opened.
+  void when_open(std::function<void()> answer) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!open_) {
+        waiting_.push_back(std::move(answer));
+        return;
+      }
+    }
+    answer();
+  }
+  void open() {
+    std::vector<std::function<void()>> ready;
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+      ready.swap(waiting_);
+    }
+    for (auto& answer : ready) answer();
+  }
+
+ private:
+  std::mutex mutex_;
+  bool open_;
+  std::vector<std::function<void()>> waiting_;
+};
+
 struct BridgeContext {
   BridgeOptions options;
   std::uint16_t port = 0;  // the bound port, which Host and Origin must name
@@ -67,6 +102,7 @@ struct BridgeContext {
   EventHub& events;
   InvokeFn invoke;
   std::shared_ptr<ConnectionRegistry> connections = std::make_shared<ConnectionRegistry>();
+  std::shared_ptr<PageGate> gate = std::make_shared<PageGate>(!options.hold_answers);
 };
 
 }  // namespace quarn::shell::bridge

@@ -21,6 +21,8 @@ struct BridgeOptions {
   std::uint32_t hello_timeout_ms = 5000;
   // Time allowed for a request's header (and its small body) to arrive.
   std::uint32_t header_timeout_ms = 10000;
+  // Requests are read but not answered until BridgeServer::open_answers().
+  bool hold_answers = false;
 };
 
 // Runs on the connection's strand; must not block. The responder may be called

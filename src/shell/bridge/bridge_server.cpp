@@ -44,6 +44,10 @@ void BridgeServer::stop() {
   if (context_) context_->connections->close_all();
 }
 
+void BridgeServer::open_answers() {
+  if (context_) context_->gate->open();
+}
+
 std::string BridgeServer::origin() const { return "http://localhost:" + std::to_string(port_); }
 
 std::size_t BridgeServer::open_connections() const {

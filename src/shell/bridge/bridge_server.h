@@ -35,6 +35,9 @@ class BridgeServer {
   std::uint16_t start();
   // Stops accepting and ends every open connection. Safe from any thread.
   void stop();
+  // Answers the requests held since start (hold_answers) and every later one
+  // at once. Safe from any thread, and more than once.
+  void open_answers();
 
   std::uint16_t port() const { return port_; }
   std::string origin() const;  // "http://localhost:<port>"

@@ -75,7 +75,16 @@ void HttpSession::on_read(beast::error_code ec, std::size_t) {
     log_failure("http read", ec);
     return do_close();
   }
-  Request request = parser_->release();
+  // A request that must wait for the gate waits without a deadline: the host
+  // opens it as soon as the first window is ready.
+  stream_.expires_never();
+  context_->gate->when_open([self = shared_from_this(), request = parser_->release()]() mutable {
+    net::dispatch(self->stream_.get_executor(),
+                  [self, request = std::move(request)]() mutable { self->answer(std::move(request)); });
+  });
+}
+
+void HttpSession::answer(Request request) {
   auto reply = handle(request);
   if (!reply) return;  // handed over to the IPC session
   close_after_reply_ = close_after_reply_ || !request.keep_alive();

@@ -69,7 +69,7 @@ std::vector<std::string> chromium_arguments(const ChromiumLaunch& launch) {
   }
   for (const auto& extra : launch.extra_args) args.push_back(extra);
   // The first, main window; its page target is adopted by the first window the host opens.
-  args.push_back("--app=about:blank");
+  args.push_back("--app=" + (launch.app_url.empty() ? std::string("about:blank") : launch.app_url));
   return args;
 }
 

@@ -23,6 +23,8 @@ struct ChromiumLaunch {
   std::vector<std::string> extra_args;
   // Chromium refuses to run as root with its sandbox on.
   bool no_sandbox = false;
+  // The page of the first, main window.
+  std::string app_url = "about:blank";
 };
 
 // The full argument vector, program path first.

@@ -46,9 +46,12 @@ WindowHost::~WindowHost() {
   process_.reset();
 }
 
-void WindowHost::start() {
+void WindowHost::start(std::string_view first_page) {
   if (client_) throw std::runtime_error("Chromium is already running");
   ChromiumLaunch& launch = launch_;
+  first_page_url_.clear();
+  if (!first_page.empty() && options_.open_first_page) first_page_url_ = resolve_page_url(bridge_, first_page);
+  launch.app_url = first_page_url_.empty() ? std::string("about:blank") : first_page_url_;
   launch.chromium_path = options_.chromium_path.empty() ? "/usr/bin/chromium" : options_.chromium_path;
   launch.profile_dir = options_.profile_dir;
   launch.devtools_port = options_.devtools_port;
@@ -112,8 +115,12 @@ void WindowHost::create(const WindowSpec& wanted) {
     closed_labels_.erase(wanted.label);
   }
   std::string target;
+  bool adopts_first_page = false;
   try {
-    if (wanted.label == "main") target = take_initial_target();
+    if (wanted.label == "main") {
+      target = take_initial_target();
+      adopts_first_page = !target.empty() && !first_page_url_.empty() && url == first_page_url_;
+    }
     if (target.empty()) target = open_app_target();
     if (target.empty()) {
       // A tabbed browser window: worse for an audience screen, but still a window.
@@ -135,10 +142,18 @@ void WindowHost::create(const WindowSpec& wanted) {
     // navigation waits for all their answers (sent along in the batch, it
     // could start before they were in place); the window is placed only
     // after it, so the page starts loading without waiting on set-up calls.
-    // A page that fails to load shows Chromium's error page; the window stays.
+    // The first window's page has been on its way since launch (the bridge
+    // holds its answer): it is let through instead, which spares a second
+    // renderer start and a navigation. A page that fails to load shows
+    // Chromium's error page; the window stays.
     std::string secret = registry_.mint_secret(wanted.label);
     window_batch(wanted.label, window, page_script_commands(wanted.label, secret));
-    window_call(wanted.label, window, "Page.navigate", {{"url", url}}, true);
+    if (adopts_first_page) {
+      first_page_url_.clear();
+      options_.open_first_page();
+    } else {
+      window_call(wanted.label, window, "Page.navigate", {{"url", url}}, true);
+    }
     Json rect = {{"width", wanted.width}, {"height", wanted.height}};
     if (wanted.x) rect["left"] = *wanted.x;
     if (wanted.y) rect["top"] = *wanted.y;

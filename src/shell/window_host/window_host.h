@@ -41,6 +41,9 @@ struct WindowHostOptions {
   std::string base_url = "http://localhost:17891/";
   std::optional<std::uint16_t> devtools_port;  // test mode only
   std::vector<std::string> extra_args;
+  // With a first page given to start(): lets that page be answered. Called
+  // once its window's scripts are in place; until then the bridge holds it.
+  std::function<void()> open_first_page;
 };
 
 struct WindowSpec {
@@ -66,8 +69,10 @@ class WindowHost {
   WindowHost& operator=(const WindowHost&) = delete;
 
   // Launches Chromium and waits for its first window; throws std::runtime_error
-  // with a clear message when it cannot start.
-  void start();
+  // with a clear message when it cannot start. With a first page (and
+  // open_first_page set), Chromium starts loading it at once, and the window
+  // `main` made for that page adopts the load instead of navigating again.
+  void start(std::string_view first_page = {});
   bool running() const;
 
   // Fails with "a window with label `x` already exists", or when the page is
@@ -150,6 +155,9 @@ class WindowHost {
   std::set<std::string, std::less<>> closed_labels_;
   std::set<std::string> reporting_;  // targets whose going is still being reported
   std::string initial_target_id_;
+  // The address Chromium was launched on, for the first window; empty when
+  // it was launched on a blank page.
+  std::string first_page_url_;
   std::vector<std::function<void(const std::string&)>> destroyed_handlers_;
   WorkPoster drop_poster_;
   FileDropHandler drop_handler_;

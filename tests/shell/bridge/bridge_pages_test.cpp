@@ -97,6 +97,32 @@ TEST(BridgePages, UnknownPathsAre404AndStillCarryThePolicy) {
   EXPECT_EQ(bridge.get("/assets/%zz.js").status, 400u);
 }
 
+TEST(BridgePages, HeldAnswersWaitForTheOpeningThenFlowAtOnce) {
+  BridgeFixture bridge([](BridgeOptions& options) { options.hold_answers = true; });
+  std::atomic<bool> opened{false};
+  std::atomic<bool> answered_after_opening{false};
+  HttpReply held;
+  std::thread page([&] {
+    held = bridge.get("/index.html");
+    answered_after_opening = opened.load();
+  });
+  // The request is in; give it a moment to be read (a slow read only makes
+  // this check weaker, never wrong).
+  auto until = std::chrono::steady_clock::now() + 30s;
+  while (bridge.server().open_connections() == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(200ms);
+  opened = true;
+  bridge.server().open_answers();
+  page.join();
+  EXPECT_EQ(held.status, 200u);
+  EXPECT_EQ(held.body, bridge.ui_files.at("/index.html"));
+  EXPECT_TRUE(answered_after_opening) << "the page was answered before the answers were opened";
+  // Opened once, the bridge answers at once, and opening again changes nothing.
+  bridge.server().open_answers();
+  EXPECT_EQ(bridge.get("/assets/app.js").status, 200u);
+}
+
 TEST(BridgePages, HeadAnswersTheLengthWithoutABody) {
   BridgeFixture bridge;
   auto reply = bridge.request(http::verb::head, "/assets/app.js");

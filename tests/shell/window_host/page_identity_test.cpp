@@ -69,6 +69,9 @@ TEST(WindowHostLaunch, ArgumentsOpenTheTestPortOnlyWhenAskedAndDropTheSandboxOnl
   auto args = chromium_arguments(launch);
   EXPECT_EQ(args.front(), "/usr/bin/chromium");
   EXPECT_EQ(args.back(), "--app=about:blank");
+  // Launched onto the first window's page, which it starts loading at once.
+  launch.app_url = "http://localhost:17891/index.html";
+  EXPECT_EQ(chromium_arguments(launch).back(), "--app=http://localhost:17891/index.html");
   auto has = [&](const std::vector<std::string>& list, std::string_view arg) {
     return std::find(list.begin(), list.end(), arg) != list.end();
   };

@@ -5,8 +5,10 @@ import {
   createRouter,
   Outlet,
   redirect,
+  type AsyncRouteComponent,
   type RouterHistory,
 } from '@tanstack/react-router';
+import type { ReactNode } from 'react';
 import { AppShell } from './app-shell';
 import {
   DesktopSettingsPage,
@@ -22,6 +24,12 @@ import {
 } from './screens';
 
 const rootRoute = createRootRoute({ component: Outlet });
+
+// A route that draws its screen inside something of its own still waits, like
+// the screen itself, for the screen's chunk before it shows.
+function drawing(screen: Pick<AsyncRouteComponent<unknown>, 'preload'>, draw: () => ReactNode) {
+  return Object.assign(draw, { preload: screen.preload });
+}
 
 const startRoute = createRoute({
   getParentRoute: () => rootRoute,
@@ -71,16 +79,16 @@ const themesRoute = createRoute({
 const newThemeRoute = createRoute({
   getParentRoute: () => appRoute,
   path: 'themes/new',
-  component: () => <ThemeEditorPage />,
+  component: drawing(ThemeEditorPage, () => <ThemeEditorPage />),
 });
 
 const themeRoute = createRoute({
   getParentRoute: () => appRoute,
   path: 'themes/$themeId',
-  component: function ThemeRouteScreen() {
+  component: drawing(ThemeEditorPage, function ThemeRouteScreen() {
     const { themeId } = themeRoute.useParams();
     return <ThemeEditorPage themeId={themeId} />;
-  },
+  }),
 });
 
 const settingsRoute = createRoute({
@@ -99,21 +107,21 @@ const programRoute = createRoute({
 const deckEditorRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: '/app/slides/$deckId',
-  component: () => (
+  component: drawing(SlideDeckEditorPage, () => (
     <div className="flex h-full bg-background text-white">
       <SlideDeckEditorPage />
     </div>
-  ),
+  )),
 });
 
 const runRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: '/app/programs/$programId/run',
-  component: () => (
+  component: drawing(RunDeckPage, () => (
     <div className="flex h-full flex-col overflow-hidden">
       <RunDeckPage />
     </div>
-  ),
+  )),
 });
 
 export const APP_ROUTES = rootRoute.addChildren([
