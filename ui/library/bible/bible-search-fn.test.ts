@@ -11,6 +11,7 @@ import {
 import { bibleSearchServerFn } from './bible-search-fn';
 import { createBibleTextIndex } from './search';
 import { SHIPPED_BIBLE_DIR } from './testing/shipped-bible';
+import { pageIndexBuilder } from './testing/page-index-build';
 
 let db: SqliteTestDatabase;
 let searchFn: ReturnType<typeof bibleSearchServerFn>;
@@ -19,12 +20,15 @@ beforeAll(() => {
   db = openMigratedDatabase();
   const index = createBibleTextIndex({
     database: () => Promise.resolve(db.database),
-    loadBook: (translation, slug) =>
-      Promise.resolve(
-        translation === 'kjv' && slug === 'jhn'
-          ? readFileSync(resolve(SHIPPED_BIBLE_DIR, 'kjv', 'jhn.json'), 'utf8')
-          : null,
-      ),
+    build: pageIndexBuilder(
+      () => Promise.resolve(db.database),
+      (translation, slug) =>
+        Promise.resolve(
+          translation === 'kjv' && slug === 'jhn'
+            ? readFileSync(resolve(SHIPPED_BIBLE_DIR, 'kjv', 'jhn.json'), 'utf8')
+            : null,
+        ),
+    ),
     translations: ['kjv'],
   });
   searchFn = bibleSearchServerFn((query, translation) => index.search(query, translation));

@@ -22,6 +22,7 @@ import { createBibleTextIndex } from '../search';
 import { SHIPPED_BIBLE_DIR } from '../testing/shipped-bible';
 import { serveShippedBible } from '../testing/shipped-fetch';
 import { BibleMode, type BibleModeProps } from './bible-mode';
+import { pageIndexBuilder } from '../testing/page-index-build';
 
 const THEME: ThemeRecord = {
   ...DEFAULT_THEME_LOOK,
@@ -40,12 +41,15 @@ beforeAll(() => {
   db = openMigratedDatabase();
   const index = createBibleTextIndex({
     database: () => Promise.resolve(db.database),
-    loadBook: (translation, slug) =>
-      Promise.resolve(
-        translation === 'kjv' && slug === 'jhn'
-          ? readFileSync(resolve(SHIPPED_BIBLE_DIR, 'kjv', 'jhn.json'), 'utf8')
-          : null,
-      ),
+    build: pageIndexBuilder(
+      () => Promise.resolve(db.database),
+      (translation, slug) =>
+        Promise.resolve(
+          translation === 'kjv' && slug === 'jhn'
+            ? readFileSync(resolve(SHIPPED_BIBLE_DIR, 'kjv', 'jhn.json'), 'utf8')
+            : null,
+        ),
+    ),
     translations: ['kjv'],
   });
   search = bibleSearchServerFn((query, translation) => index.search(query, translation));

@@ -17,6 +17,7 @@ import { SHIPPED_BIBLE_DIR } from '../testing/shipped-bible';
 import { serveShippedBible } from '../testing/shipped-fetch';
 import { PICKER_TRANSLATION_KEY } from './picker-passage';
 import { ScripturePicker } from './scripture-picker';
+import { pageIndexBuilder } from '../testing/page-index-build';
 
 let db: SqliteTestDatabase;
 let search: ReturnType<typeof bibleSearchServerFn>;
@@ -25,12 +26,15 @@ beforeAll(() => {
   db = openMigratedDatabase();
   const index = createBibleTextIndex({
     database: () => Promise.resolve(db.database),
-    loadBook: (translation, slug) =>
-      Promise.resolve(
-        translation === 'kjv' && slug === 'jhn'
-          ? readFileSync(resolve(SHIPPED_BIBLE_DIR, 'kjv', 'jhn.json'), 'utf8')
-          : null,
-      ),
+    build: pageIndexBuilder(
+      () => Promise.resolve(db.database),
+      (translation, slug) =>
+        Promise.resolve(
+          translation === 'kjv' && slug === 'jhn'
+            ? readFileSync(resolve(SHIPPED_BIBLE_DIR, 'kjv', 'jhn.json'), 'utf8')
+            : null,
+        ),
+    ),
     translations: ['kjv'],
   });
   search = bibleSearchServerFn((query, translation) => index.search(query, translation));

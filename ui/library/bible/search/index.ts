@@ -10,7 +10,9 @@ export {
 } from './search-query';
 export {
   createBibleTextIndex,
+  type BibleIndexBuilder,
   type BibleIndexProgress,
+  type BuiltBibleIndex,
   type BibleSearchHit,
   type BibleSearchResult,
   type BibleTextIndex,

@@ -10,6 +10,7 @@ import {
   type SqliteTestDatabase,
 } from '../../../core/db/testing/sqlite-database';
 import { BIBLE_BOOKS } from '../books';
+import { pageIndexBuilder } from '../testing/page-index-build';
 import { SHIPPED_BIBLE_DIR } from '../testing/shipped-bible';
 import { BIBLE_INDEX_STAMP, bibleIndexStamp } from './index-stamp';
 import {
@@ -57,7 +58,7 @@ function indexOver(
 ) {
   return createBibleTextIndex({
     database: () => Promise.resolve(db.database),
-    loadBook: books.loadBook,
+    build: pageIndexBuilder(() => Promise.resolve(db.database), books.loadBook),
     translations,
   });
 }
@@ -362,7 +363,10 @@ describe('building the index when it is needed', { timeout: 60_000 }, () => {
   ])('refuses a book file that is %s', async (_case, raw, message) => {
     const broken = createBibleTextIndex({
       database: () => Promise.resolve(db.database),
-      loadBook: () => Promise.resolve(raw),
+      build: pageIndexBuilder(
+        () => Promise.resolve(db.database),
+        () => Promise.resolve(raw),
+      ),
       translations: ['kjv'],
     });
     await expect(broken.rebuild()).rejects.toThrow(

@@ -1,14 +1,13 @@
-// The Bible full-text index over the table bible_fts: filling it from the book files,
-// knowing when it must be filled again, and phrase search over it.
+// The Bible full-text index over the table bible_fts: knowing when it must be filled
+// again, having it filled (by the builder it is given; in the program, the host), and
+// phrase search over it.
 //
 // One index object per window holds the rebuild in flight, so every search that arrives
 // during a rebuild waits for that same one instead of starting another.
 
 import type { DesktopDatabase } from '../../../core/db';
-import { getMeta, setMeta } from '../../../core/db';
 import { BIBLE_BOOKS, findBibleBook } from '../books';
 import { isOfflineTranslation } from '../translations';
-import { checkIndexBook, type IndexBookSource } from './index-books';
 import { bibleIndexStamp } from './index-stamp';
 import {
   BIBLE_QUERY_MIN,
@@ -44,48 +43,42 @@ export interface BibleTextIndex {
   subscribe: (listener: () => void) => () => void;
 }
 
+/** Where one translation's rows are, as a build wrote them. */
+export interface BuiltTranslationRun {
+  translation: string;
+  first: number;
+  last: number;
+}
+
+/** What a build answers: whether it wrote anything, and where each translation went. */
+export interface BuiltBibleIndex {
+  /** False when the stored stamp was already this one, and nothing was written. */
+  built: boolean;
+  runs: BuiltTranslationRun[];
+}
+
+/**
+ * Fills the table with the translations in this order and stores the stamp last; reports
+ * how far it has come in book files.
+ */
+export type BibleIndexBuilder = (
+  translations: readonly string[],
+  stamp: string,
+  onProgress: (progress: BibleIndexProgress) => void,
+) => Promise<BuiltBibleIndex>;
+
 export interface BibleTextIndexOptions {
   database: () => Promise<DesktopDatabase>;
-  loadBook: IndexBookSource;
+  build: BibleIndexBuilder;
   /** Translations to index, in build order; the stamp names them. */
   translations: readonly string[];
 }
 
-const TABLE_CHECK =
-  "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'bible_fts' LIMIT 1";
-
-// One statement per chunk of book files, each book file's own JSON text unpacked by
-// SQLite: $1 is the chunk's files as one JSON array, $2 one [slug, English name, first row
-// id] for each of them. Every row gets its row id from its place in the build, so the
-// table's row order is the build order whatever order SQLite visits the rows in (an
-// ORDER BY here cost more than the inserts). The reference is built from the same chapter
-// and verse values that are stored.
-const INSERT_CHUNK = `INSERT INTO bible_fts (rowid, text, translation, book, chapter, verse, reference)
-SELECT (n.value ->> 2) + v.key, v.value ->> 2, $3, n.value ->> 0, v.value ->> 0, v.value ->> 1,
-  (n.value ->> 1) || ' ' || (v.value ->> 0) || ':' || (v.value ->> 1)
-FROM json_each($1) AS b CROSS JOIN json_each($2) AS n CROSS JOIN json_each(b.value) AS v
-WHERE n.key = b.key`;
-
-// Each statement is one commit and holds the window's one database handle while it runs,
-// so a chunk is small enough that a run deck step queued behind it is not held up for
-// long, and large enough that commits and index segments stay few.
-const CHUNK_VERSES = 6000;
-
-// Emptying the table a chunk at a time, for the same reason: deleting from an FTS5 table
-// reads every row's words back out of the index.
-const DELETE_CHUNK = `DELETE FROM bible_fts WHERE rowid IN
-  (SELECT rowid FROM bible_fts ORDER BY rowid LIMIT ${CHUNK_VERSES})`;
-
-// While the build writes, FTS5's pending-terms buffer holds a whole chunk, so each chunk
-// is written as one segment; automatic merging stays on, so a search meets a few merged
-// segments rather than one per chunk (with merging off the build was a quarter quicker,
-// and "the" ten times slower). The default comes back with the stamp. It lives in the
-// table's own config, not in the schema. Written out, not bound: FTS5 takes only an
-// integer here, and a bound number may arrive as a real.
-const HASHSIZE_BUILD = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('hashsize', 16777216)";
-const HASHSIZE_DEFAULT = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('hashsize', 1048576)";
-// Rows deleted from a full index leave their words in old segments until merged.
-const OPTIMIZE = "INSERT INTO bible_fts (bible_fts) VALUES ('optimize')";
+// Whether the table exists, and the stamp of the last whole build, in one round trip:
+// every search asks both first.
+const INDEX_STATE = `SELECT
+  EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'bible_fts') AS present,
+  (SELECT value FROM meta WHERE key = 'bible_fts_bundle') AS stamp`;
 
 // The translation column is not indexed, so a common word ("the") made the match walk
 // the hits of every translation in row order until the filter had kept enough. A build
@@ -128,8 +121,9 @@ interface HitRow {
 // A fresh list each time: callers own the hits they are given.
 const noHits = (): BibleSearchResult => ({ hits: [] });
 
-async function hasIndexTable(db: DesktopDatabase): Promise<boolean> {
-  return (await db.select(TABLE_CHECK)).length > 0;
+async function indexState(db: DesktopDatabase): Promise<{ present: boolean; stamp: unknown }> {
+  const [row] = await db.select<{ present: unknown; stamp: unknown }>(INDEX_STATE);
+  return { present: Number(row?.present) === 1, stamp: row?.stamp ?? null };
 }
 
 function toHit(row: HitRow): BibleSearchHit | null {
@@ -183,97 +177,29 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
     for (const listener of listeners) listener();
   }
 
-  // Every book file of one translation, asked for all at once; null where not fetched.
-  function loadTranslation(translation: string): Promise<(string | null)[]> {
-    return Promise.all(BIBLE_BOOKS.map((book) => options.loadBook(translation, book.slug)));
-  }
-
-  async function refill(db: DesktopDatabase): Promise<void> {
+  async function refill(): Promise<void> {
     runs = new Map();
     const total = options.translations.length * BIBLE_BOOKS.length;
     setProgress({ done: 0, total });
-    let deleted = 0;
-    for (;;) {
-      const { rowsAffected } = await db.execute(DELETE_CHUNK);
-      deleted += rowsAffected;
-      if (rowsAffected < CHUNK_VERSES) break;
-    }
-    await db.execute(HASHSIZE_BUILD);
-
-    let nextRowid = 1;
-    let handled = 0;
-    const built = new Map<string, { first: number; last: number }>();
-    // The next translation's files are fetched while this one is written.
-    let loading =
-      options.translations.length > 0 ? loadTranslation(options.translations[0]!) : null;
-    for (const [t, translation] of options.translations.entries()) {
-      const files = await loading!;
-      const following = options.translations[t + 1];
-      loading = following === undefined ? null : loadTranslation(following);
-      // Seen again below; a failed build must not leave this one unheard of.
-      loading?.catch(() => undefined);
-
-      const first = nextRowid;
-      let raws: string[] = [];
-      let heads: [string, string, number][] = [];
-      let verses = 0;
-      const flush = async () => {
-        if (raws.length > 0) {
-          await db.execute(INSERT_CHUNK, [
-            `[${raws.join(',')}]`,
-            JSON.stringify(heads),
-            translation,
-          ]);
-        }
-        raws = [];
-        heads = [];
-        verses = 0;
-        setProgress({ done: handled, total });
-      };
-      for (const [b, book] of BIBLE_BOOKS.entries()) {
-        const raw = files[b] ?? null;
-        if (raw !== null) {
-          let count: number;
-          try {
-            count = checkIndexBook(translation, book.slug, raw);
-          } catch (damaged) {
-            // The books before it are written, as a book-by-book build would have.
-            await flush();
-            throw damaged;
-          }
-          if (verses > 0 && verses + count > CHUNK_VERSES) await flush();
-          raws.push(raw);
-          heads.push([book.slug, book.name, nextRowid]);
-          verses += count;
-          nextRowid += count;
-        }
-        handled += 1;
-      }
-      await flush();
-      if (nextRowid > first) built.set(translation, { first, last: nextRowid - 1 });
-    }
-    if (deleted > 0) await db.execute(OPTIMIZE);
-    await db.execute(HASHSIZE_DEFAULT);
-    // Last, and only after every row is in: a build that stops early leaves the old stamp
-    // or none, and the next search starts over.
-    await setMeta('bible_fts_bundle', stamp, db);
+    const result = await options.build(options.translations, stamp, (next) => {
+      setProgress({ done: next.done, total: next.total });
+    });
+    if (!result.built) return;
     // This build knows where each translation's rows are; no search needs to look.
-    for (const [translation, run] of built) {
-      runs.set(translation, Promise.resolve({ ...run, tableEnd: nextRowid - 1 }));
+    const tableEnd = Math.max(0, ...result.runs.map((run) => run.last));
+    for (const run of result.runs) {
+      runs.set(run.translation, Promise.resolve({ first: run.first, last: run.last, tableEnd }));
     }
   }
 
   function rebuild(): Promise<void> {
     if (running !== null) return running;
-    const current = options
-      .database()
-      .then(refill)
-      .finally(() => {
-        if (running === current) {
-          running = null;
-          setProgress(null);
-        }
-      });
+    const current = refill().finally(() => {
+      if (running === current) {
+        running = null;
+        setProgress(null);
+      }
+    });
     running = current;
     return current;
   }
@@ -285,8 +211,9 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
       return true;
     }
     const db = await options.database();
-    if (!(await hasIndexTable(db))) return false;
-    if ((await getMeta('bible_fts_bundle', db)) !== stamp) await rebuild();
+    const state = await indexState(db);
+    if (!state.present) return false;
+    if (state.stamp !== stamp) await rebuild();
     return true;
   }
 

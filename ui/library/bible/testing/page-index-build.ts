@@ -1,0 +1,48 @@
+// An index builder for tests that run without the host: it writes the same rows the
+// host's build writes (each translation one run of row ids from 1, the English
+// reference, integer chapter and verse, the stamp last) through the database handle it
+// is given, from book files the test hands it. A book that answers null is skipped; a
+// damaged one fails the build after the books before it are written.
+
+import type { DesktopDatabase } from '../../../core/db';
+import { getMeta, setMeta } from '../../../core/db';
+import { BIBLE_BOOKS } from '../books';
+import { checkIndexBook, type IndexBookSource } from '../search/index-books';
+import type { BibleIndexBuilder, BuiltTranslationRun } from '../search/text-index';
+
+const INSERT_BOOK = `INSERT INTO bible_fts (rowid, text, translation, book, chapter, verse, reference)
+SELECT $4 + key, value ->> 2, $2, $3, value ->> 0, value ->> 1,
+  $5 || ' ' || (value ->> 0) || ':' || (value ->> 1)
+FROM json_each($1)`;
+
+export function pageIndexBuilder(
+  database: () => Promise<DesktopDatabase>,
+  loadBook: IndexBookSource,
+): BibleIndexBuilder {
+  return async (translations, stamp, onProgress) => {
+    const db = await database();
+    if ((await getMeta('bible_fts_bundle', db)) === stamp) return { built: false, runs: [] };
+    const total = translations.length * BIBLE_BOOKS.length;
+    await db.execute('DELETE FROM bible_fts');
+    let nextRowid = 1;
+    let done = 0;
+    const runs: BuiltTranslationRun[] = [];
+    for (const translation of translations) {
+      const first = nextRowid;
+      const files = await Promise.all(BIBLE_BOOKS.map((book) => loadBook(translation, book.slug)));
+      for (const [b, book] of BIBLE_BOOKS.entries()) {
+        const raw = files[b] ?? null;
+        if (raw !== null) {
+          const count = checkIndexBook(translation, book.slug, raw);
+          await db.execute(INSERT_BOOK, [raw, translation, book.slug, nextRowid, book.name]);
+          nextRowid += count;
+        }
+        done += 1;
+        onProgress({ done, total });
+      }
+      if (nextRowid > first) runs.push({ translation, first, last: nextRowid - 1 });
+    }
+    await setMeta('bible_fts_bundle', stamp, db);
+    return { built: true, runs };
+  };
+}
