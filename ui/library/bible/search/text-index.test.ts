@@ -326,6 +326,16 @@ describe('building the index when it is needed', { timeout: 60_000 }, () => {
     expect(books.reads).toEqual([]);
   });
 
+  it('answers from the rebuilt index, not the old rows, when the stamp changed since the last search', async () => {
+    expect((await index.search('only begotten', 'kjv')).hits.length).toBeGreaterThan(0);
+    // The window knows the run now; the rows it would match are gone and the stamp differs.
+    db.sqlite.exec('DELETE FROM bible_fts');
+    await setMeta('bible_fts_bundle', 'desktop-v0:kjv', db.database);
+    const hits = (await index.search('only begotten', 'kjv')).hits.map(at);
+    expect(hits).toContain('jhn 3:16');
+    expect(rowCount(db)).toBe(SOME_VERSES);
+  });
+
   it('writes the stamp over an index that lacks the books it could not fetch', async () => {
     books.missing.add('kjv/oba');
     books.missing.add('kjv/rev');

@@ -84,10 +84,15 @@ const INDEX_STATE = `SELECT
 // the hits of every translation in row order until the filter had kept enough. A build
 // fills each translation as one run of row ids, so the match is held to the asked
 // translation's run, which the index itself can seek to, and then to the rows added
-// after the run was measured (they get higher ids). The translation test stays, so a
-// run that is not contiguous costs speed, never a hit.
+// after the run was measured (they get higher ids); the second part runs only when the
+// first gave fewer than the limit, so a search is one statement. The translation test
+// stays, so a run that is not contiguous costs speed, never a hit.
 const SEARCH = `SELECT translation, book, chapter, verse, text, reference FROM bible_fts
-WHERE bible_fts MATCH $2 AND rowid BETWEEN $4 AND $5 AND translation = $1 LIMIT $3`;
+WHERE bible_fts MATCH $2 AND rowid BETWEEN $4 AND $5 AND translation = $1
+UNION ALL
+SELECT translation, book, chapter, verse, text, reference FROM bible_fts
+WHERE bible_fts MATCH $2 AND rowid > $6 AND translation = $1
+LIMIT $3`;
 
 // Scans in row order to the run's two ends, and the table's last row: once per
 // translation and window, kept until the next rebuild.
@@ -204,47 +209,56 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
     return current;
   }
 
-  // Answers whether the table exists, once any rebuild it needed has ended.
-  async function ensureIndex(): Promise<boolean> {
+  // Whether the table exists, and if so whether it was whole already or had to be
+  // built (or was being built) first.
+  async function ensureIndex(): Promise<'missing' | 'whole' | 'rebuilt'> {
     if (running !== null) {
       await running;
-      return true;
+      return 'rebuilt';
     }
     const db = await options.database();
     const state = await indexState(db);
-    if (!state.present) return false;
-    if (state.stamp !== stamp) await rebuild();
-    return true;
+    if (!state.present) return 'missing';
+    if (state.stamp === stamp) return 'whole';
+    await rebuild();
+    return 'rebuilt';
   }
 
-  async function search(query: string, translation: string): Promise<BibleSearchResult> {
-    const kept = keptBibleQuery(query);
-    if (kept.length < BIBLE_QUERY_MIN) return noHits();
-    const tableExists = await ensureIndex();
-    const id = translation.trim().toLowerCase();
-    if (!tableExists || !isOfflineTranslation(id)) return noHits();
-    const expression = bibleMatchExpression(kept);
-    if (expression.length < BIBLE_QUERY_MIN) return noHits();
-    const db = await options.database();
-    const run = await translationRun(db, id);
-    if (run === null) return noHits();
-    const rows = await db.select<HitRow & Record<string, unknown>>(SEARCH, [
+  function selectHits(db: DesktopDatabase, id: string, expression: string, run: TranslationRun) {
+    return db.select<HitRow & Record<string, unknown>>(SEARCH, [
       id,
       expression,
       BIBLE_SEARCH_LIMIT,
       run.first,
       run.last,
+      run.tableEnd,
     ]);
-    if (rows.length < BIBLE_SEARCH_LIMIT) {
-      rows.push(
-        ...(await db.select<HitRow & Record<string, unknown>>(SEARCH, [
-          id,
-          expression,
-          BIBLE_SEARCH_LIMIT - rows.length,
-          run.tableEnd + 1,
-          Number.MAX_SAFE_INTEGER,
-        ])),
-      );
+  }
+
+  async function search(query: string, translation: string): Promise<BibleSearchResult> {
+    const kept = keptBibleQuery(query);
+    if (kept.length < BIBLE_QUERY_MIN) return noHits();
+    const id = translation.trim().toLowerCase();
+    const expression = bibleMatchExpression(kept);
+    const searchable = isOfflineTranslation(id) && expression.length >= BIBLE_QUERY_MIN;
+    // Where the window already knows the translation's run, the search goes out together
+    // with the check of the index instead of after it (one round trip, not two), and
+    // counts only if the check finds the index whole.
+    const known = running === null && searchable ? runs.get(id) : undefined;
+    let early: Promise<HitRow[] | null> | null = null;
+    if (known !== undefined) {
+      const db = await options.database();
+      early = known.then((run) => (run === null ? null : selectHits(db, id, expression, run)));
+      early.catch(() => undefined);
+    }
+    const check = await ensureIndex();
+    if (check === 'missing' || !searchable) return noHits();
+    let rows = check === 'whole' && early !== null ? await early : null;
+    if (rows === null) {
+      const db = await options.database();
+      const run = await translationRun(db, id);
+      if (run === null) return noHits();
+      rows = await selectHits(db, id, expression, run);
     }
     const hits = rows.map(toHit).filter((hit): hit is BibleSearchHit => hit !== null);
     return { hits };

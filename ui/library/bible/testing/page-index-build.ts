@@ -4,11 +4,14 @@
 // is given, from book files the test hands it. A book that answers null is skipped; a
 // damaged one fails the build after the books before it are written.
 
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 import type { DesktopDatabase } from '../../../core/db';
 import { getMeta, setMeta } from '../../../core/db';
 import { BIBLE_BOOKS } from '../books';
 import { checkIndexBook, type IndexBookSource } from '../search/index-books';
 import type { BibleIndexBuilder, BuiltTranslationRun } from '../search/text-index';
+import { SHIPPED_BIBLE_DIR } from './shipped-bible';
 
 const INSERT_BOOK = `INSERT INTO bible_fts (rowid, text, translation, book, chapter, verse, reference)
 SELECT $4 + key, value ->> 2, $2, $3, value ->> 0, value ->> 1,
@@ -45,4 +48,14 @@ export function pageIndexBuilder(
     await setMeta('bible_fts_bundle', stamp, db);
     return { built: true, runs };
   };
+}
+
+/** One shipped book file, and none of the others: an index small enough for any test. */
+export function onlyShippedBook(translation: string, slug: string): IndexBookSource {
+  return (asked, askedSlug) =>
+    Promise.resolve(
+      asked === translation && askedSlug === slug
+        ? readFileSync(resolve(SHIPPED_BIBLE_DIR, translation, `${slug}.json`), 'utf8')
+        : null,
+    );
 }
