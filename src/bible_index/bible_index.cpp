@@ -29,9 +29,16 @@ constexpr const char* kHashsizeDefault = "INSERT INTO bible_fts (bible_fts, rank
 constexpr const char* kInsert =
     "INSERT INTO bible_fts (rowid, text, translation, book, chapter, verse, reference) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
-constexpr const char* kStamp =
-    "INSERT INTO meta (key, value) VALUES ('bible_fts_bundle', ?1) "
-    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kSetMeta =
+    "INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+// Where each translation's rows are, under the stamp they belong to, so a window that
+// opens on a whole index need not look for them (that is a scan of the stored rows).
+std::string runs_value(const std::string& stamp, const std::vector<TranslationRun>& runs) {
+  nlohmann::json out = {{"stamp", stamp}, {"runs", nlohmann::json::array()}};
+  for (const auto& run : runs) out["runs"].push_back({run.translation, run.first, run.last});
+  return out.dump();
+}
 
 struct Verse {
   int chapter = 0;
@@ -225,9 +232,14 @@ IndexResult build_bible_index(const std::string& db_path, const IndexRequest& re
     // Last, and only once every row is in.
     begin();
     exec(db, kHashsizeDefault);
-    Statement stamp = prepare(db, kStamp);
-    sqlite3_bind_text(stamp.get(), 1, request.stamp.data(), static_cast<int>(request.stamp.size()), SQLITE_STATIC);
-    step_done(db, stamp.get());
+    Statement set_meta = prepare(db, kSetMeta);
+    const std::string runs = runs_value(request.stamp, result.runs);
+    for (const auto& [key, value] : {std::pair<const char*, const std::string*>{"bible_fts_runs", &runs},
+                                     {"bible_fts_bundle", &request.stamp}}) {
+      sqlite3_bind_text(set_meta.get(), 1, key, -1, SQLITE_STATIC);
+      sqlite3_bind_text(set_meta.get(), 2, value->data(), static_cast<int>(value->size()), SQLITE_STATIC);
+      step_done(db, set_meta.get());
+    }
     commit();
   } catch (...) {
     if (open) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -4,7 +4,8 @@
 // page's one connection stays free for the operator's work.
 //
 // The table keeps the layout its migration created; each translation is written as one
-// run of row ids (the search narrows a common word to that run). Rows go in in short
+// run of row ids (the search narrows a common word to that run; the runs are kept in the
+// meta key bible_fts_runs, JSON {stamp, runs: [[id, first, last]]}). Rows go in in short
 // transactions, so another connection's write waits for one of them at most. The meta
 // key bible_fts_bundle gets the stamp last, once every row is in: a build cut short
 // leaves the old stamp (or none), and the next build starts over.

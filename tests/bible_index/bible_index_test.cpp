@@ -132,6 +132,9 @@ TEST_F(BibleIndexBuild, FillsEveryVerseInRunsUnderTheStampAndFindsAKnownVerse) {
   EXPECT_EQ(result.runs[1].first, static_cast<std::int64_t>(kjv) + 1);
   EXPECT_EQ(scalar(db_.get(), "SELECT MIN(rowid) || '-' || MAX(rowid) FROM bible_fts WHERE translation = 'web'"),
             std::to_string(kjv + 1) + "-" + std::to_string(kjv + web));
+  EXPECT_EQ(nlohmann::json::parse(scalar(db_.get(), "SELECT value FROM meta WHERE key = 'bible_fts_runs'")),
+            nlohmann::json({{"stamp", "desktop-v1:kjv,web"},
+                            {"runs", {{"kjv", 1, kjv}, {"web", kjv + 1, kjv + web}}}}));
 
   // The rows as the page's search reads them; the reference uses the name given.
   EXPECT_EQ(rows(db_.get(),

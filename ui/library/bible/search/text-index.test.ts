@@ -248,6 +248,40 @@ describe('searching an index of the shipped KJV and ASV', () => {
     ]);
   });
 
+  it('takes the runs the build stored in a window opened later, and looks for them only without', async () => {
+    const opened = (queries: string[]) =>
+      createBibleTextIndex({
+        database: () =>
+          Promise.resolve({
+            select: (query, values) => {
+              queries.push(query);
+              return db.database.select(query, values);
+            },
+            execute: db.database.execute,
+          }),
+        build: () => Promise.reject(new Error('the index is whole: nothing to build')),
+        translations: ['kjv', 'asv'],
+      });
+    const measuring = (queries: string[]) =>
+      queries.some((query) => query.includes('DESC LIMIT 1'));
+    const expected = (await search('only begotten', 'asv')).map(at);
+    expect(expected).toContain('jhn 3:16');
+
+    const queries: string[] = [];
+    expect((await opened(queries).search('only begotten', 'asv')).hits.map(at)).toEqual(expected);
+    expect(measuring(queries)).toBe(false);
+
+    // An index an older build wrote has no runs stored (or ones of another stamp).
+    const stored = await getMeta('bible_fts_runs', db.database);
+    for (const runs of ['', '{"stamp":"desktop-v1:kjv","runs":[["asv",1,2]]}', '{"stamp":']) {
+      await setMeta('bible_fts_runs', runs, db.database);
+      queries.length = 0;
+      expect((await opened(queries).search('only begotten', 'asv')).hits.map(at)).toEqual(expected);
+      expect(measuring(queries)).toBe(true);
+    }
+    await setMeta('bible_fts_runs', stored!, db.database);
+  });
+
   it('rebuilt over the full index, holds the same rows and finds the same verses', async () => {
     const before = await Promise.all([search('the', 'asv'), search('grace faith'), search('love')]);
     await setMeta('bible_fts_bundle', 'desktop-v0:kjv,asv', db.database);

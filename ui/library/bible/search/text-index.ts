@@ -74,11 +74,12 @@ export interface BibleTextIndexOptions {
   translations: readonly string[];
 }
 
-// Whether the table exists, and the stamp of the last whole build, in one round trip:
-// every search asks both first.
+// Whether the table exists, the stamp of the last whole build and where that build put
+// each translation, in one round trip: every search asks first.
 const INDEX_STATE = `SELECT
   EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'bible_fts') AS present,
-  (SELECT value FROM meta WHERE key = 'bible_fts_bundle') AS stamp`;
+  (SELECT value FROM meta WHERE key = 'bible_fts_bundle') AS stamp,
+  (SELECT value FROM meta WHERE key = 'bible_fts_runs') AS runs`;
 
 // The translation column is not indexed, so a common word ("the") made the match walk
 // the hits of every translation in row order until the filter had kept enough. A build
@@ -126,9 +127,46 @@ interface HitRow {
 // A fresh list each time: callers own the hits they are given.
 const noHits = (): BibleSearchResult => ({ hits: [] });
 
-async function indexState(db: DesktopDatabase): Promise<{ present: boolean; stamp: unknown }> {
-  const [row] = await db.select<{ present: unknown; stamp: unknown }>(INDEX_STATE);
-  return { present: Number(row?.present) === 1, stamp: row?.stamp ?? null };
+interface IndexState {
+  present: boolean;
+  stamp: unknown;
+  runs: unknown;
+}
+
+async function indexState(db: DesktopDatabase): Promise<IndexState> {
+  const [row] = await db.select<{ present: unknown; stamp: unknown; runs: unknown }>(INDEX_STATE);
+  return {
+    present: Number(row?.present) === 1,
+    stamp: row?.stamp ?? null,
+    runs: row?.runs ?? null,
+  };
+}
+
+/**
+ * The runs a build stored with its stamp ({stamp, runs: [[translation, first, last]]}), or
+ * none when they are missing (an index an older build wrote), damaged, or of another build.
+ */
+export function storedRuns(value: unknown, stamp: string): BuiltTranslationRun[] | null {
+  if (typeof value !== 'string') return null;
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(value);
+  } catch {
+    return null;
+  }
+  if (typeof parsed !== 'object' || parsed === null) return null;
+  const { stamp: stored, runs } = parsed as Record<string, unknown>;
+  if (stored !== stamp || !Array.isArray(runs)) return null;
+  const out: BuiltTranslationRun[] = [];
+  for (const run of runs as unknown[]) {
+    if (!Array.isArray(run) || run.length !== 3) return null;
+    const [translation, first, last] = run as unknown[];
+    if (typeof translation !== 'string' || !Number.isInteger(first) || !Number.isInteger(last)) {
+      return null;
+    }
+    out.push({ translation, first: first as number, last: last as number });
+  }
+  return out;
 }
 
 function toHit(row: HitRow): BibleSearchHit | null {
@@ -189,10 +227,13 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
     const result = await options.build(options.translations, stamp, (next) => {
       setProgress({ done: next.done, total: next.total });
     });
-    if (!result.built) return;
     // This build knows where each translation's rows are; no search needs to look.
-    const tableEnd = Math.max(0, ...result.runs.map((run) => run.last));
-    for (const run of result.runs) {
+    if (result.built) knowRuns(result.runs);
+  }
+
+  function knowRuns(built: readonly BuiltTranslationRun[]): void {
+    const tableEnd = Math.max(0, ...built.map((run) => run.last));
+    for (const run of built) {
       runs.set(run.translation, Promise.resolve({ first: run.first, last: run.last, tableEnd }));
     }
   }
@@ -219,7 +260,11 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
     const db = await options.database();
     const state = await indexState(db);
     if (!state.present) return 'missing';
-    if (state.stamp === stamp) return 'whole';
+    if (state.stamp === stamp) {
+      // A window opened on a whole index takes the runs its build stored.
+      if (runs.size === 0) knowRuns(storedRuns(state.runs, stamp) ?? []);
+      return 'whole';
+    }
     await rebuild();
     return 'rebuilt';
   }

@@ -1,7 +1,7 @@
-// An index builder for tests that run without the host: it writes the same rows the
-// host's build writes (each translation one run of row ids from 1, the English
-// reference, integer chapter and verse, the stamp last) through the database handle it
-// is given, from book files the test hands it. A book that answers null is skipped; a
+// An index builder for tests that run without the host: it writes what the host's build
+// writes (each translation one run of row ids from 1, the English reference, integer
+// chapter and verse; the runs, then the stamp, last) through the database handle it is
+// given, from book files the test hands it. A book that answers null is skipped; a
 // damaged one fails the build after the books before it are written.
 
 import { readFileSync } from 'node:fs';
@@ -45,6 +45,11 @@ export function pageIndexBuilder(
       }
       if (nextRowid > first) runs.push({ translation, first, last: nextRowid - 1 });
     }
+    await setMeta(
+      'bible_fts_runs',
+      JSON.stringify({ stamp, runs: runs.map((run) => [run.translation, run.first, run.last]) }),
+      db,
+    );
     await setMeta('bible_fts_bundle', stamp, db);
     return { built: true, runs };
   };
