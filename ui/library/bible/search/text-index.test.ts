@@ -257,7 +257,7 @@ describe('searching an index of the shipped KJV and ASV', () => {
               queries.push(query);
               return db.database.select(query, values);
             },
-            execute: db.database.execute,
+            execute: (query, values) => db.database.execute(query, values),
           }),
         build: () => Promise.reject(new Error('the index is whole: nothing to build')),
         translations: ['kjv', 'asv'],

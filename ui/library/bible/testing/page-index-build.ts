@@ -9,9 +9,40 @@ import { resolve } from 'node:path';
 import type { DesktopDatabase } from '../../../core/db';
 import { getMeta, setMeta } from '../../../core/db';
 import { BIBLE_BOOKS } from '../books';
-import { checkIndexBook, type IndexBookSource } from '../search/index-books';
 import type { BibleIndexBuilder, BuiltTranslationRun } from '../search/text-index';
 import { SHIPPED_BIBLE_DIR } from './shipped-bible';
+
+/** The raw text of one book file, or null when the test has none for it. */
+export type IndexBookSource = (translation: string, slug: string) => Promise<string | null>;
+
+function isVerseTriple(value: unknown): boolean {
+  if (!Array.isArray(value) || value.length !== 3) return false;
+  const [chapter, verse, text] = value as unknown[];
+  return (
+    Number.isInteger(chapter) &&
+    (chapter as number) >= 1 &&
+    Number.isInteger(verse) &&
+    (verse as number) >= 1 &&
+    typeof text === 'string'
+  );
+}
+
+/**
+ * Throws unless the text is a JSON array of [chapter, verse, text] triples; answers how
+ * many there are.
+ */
+export function checkIndexBook(translation: string, slug: string, raw: string): number {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(raw);
+  } catch {
+    throw new Error(`The Bible text ${translation}/${slug} is damaged: it is not valid JSON.`);
+  }
+  if (!Array.isArray(parsed) || !parsed.every(isVerseTriple)) {
+    throw new Error(`The Bible text ${translation}/${slug} is damaged: it is not a book file.`);
+  }
+  return parsed.length;
+}
 
 const INSERT_BOOK = `INSERT INTO bible_fts (rowid, text, translation, book, chapter, verse, reference)
 SELECT $4 + key, value ->> 2, $2, $3, value ->> 0, value ->> 1,
