@@ -1,7 +1,9 @@
 #include "bible_index/bible_index.h"
 
+#include <chrono>
 #include <climits>
 #include <future>
+#include <thread>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -15,15 +17,22 @@ using shell::sql::Sqlite;
 using shell::sql::Statement;
 
 // Verses per transaction: each one holds the database's write lock while it runs (tens
-// of milliseconds), so a write from another connection waits for one of them at most;
-// and few enough commits that the index stays a few merged segments.
+// of milliseconds), so a write from another connection waits for one of them (and one
+// merge step) at most; and few enough commits that the index stays a few merged segments.
 constexpr std::size_t kTransactionVerses = 5000;
+constexpr auto kGapBetweenTransactions = std::chrono::milliseconds(5);
 
 // A transaction's words are held in FTS5's pending-terms buffer and written as one
 // segment at its commit. The default comes back with the stamp. It lives in the table's
 // own config, not in the schema.
 constexpr const char* kHashsizeBuild = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('hashsize', 16777216)";
 constexpr const char* kHashsizeDefault = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('hashsize', 1048576)";
+// Merging segments, which FTS5 does on its own at a commit, can take a transaction far
+// longer than its inserts; so while the build writes, merges run as steps of their own,
+// a bounded number of pages each, and after the last rows until nothing is left to merge.
+constexpr const char* kAutomergeOff = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('automerge', 0)";
+constexpr const char* kAutomergeDefault = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('automerge', 4)";
+constexpr const char* kMergeStep = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('merge', 200)";
 
 // Every row gets its id from its place in the build, so each translation is one run.
 constexpr const char* kInsert =
@@ -174,6 +183,7 @@ IndexResult build_bible_index(const std::string& db_path, const IndexRequest& re
     begin();
     if (first_text(db, "SELECT rowid FROM bible_fts LIMIT 1")) empty_table(db);
     exec(db, kHashsizeBuild);
+    exec(db, kAutomergeOff);
     commit();
     if (on_progress) on_progress({0, total});
 
@@ -182,8 +192,24 @@ IndexResult build_bible_index(const std::string& db_path, const IndexRequest& re
     std::size_t handled = 0;
     std::size_t pending = 0;
     std::string reference;
-    auto flush = [&] {
+    // One step of merging; answers whether there was anything to merge.
+    auto merge_step = [&] {
+      begin();
+      const auto before = sqlite3_total_changes64(db);
+      exec(db, kMergeStep);
+      const bool merged = sqlite3_total_changes64(db) - before >= 2;
       commit();
+      return merged;
+    };
+    auto flush = [&] {
+      const bool wrote = open;
+      commit();
+      if (wrote) {
+        merge_step();
+        // A writer waiting for the lock (the page's connection tries every millisecond)
+        // takes it now, before the next transaction does.
+        std::this_thread::sleep_for(kGapBetweenTransactions);
+      }
       pending = 0;
       if (on_progress) on_progress({handled, total});
     };
@@ -229,9 +255,12 @@ IndexResult build_bible_index(const std::string& db_path, const IndexRequest& re
       if (next_rowid > first) result.runs.push_back({translation, first, next_rowid - 1});
     }
 
+    while (merge_step()) {
+    }
     // Last, and only once every row is in.
     begin();
     exec(db, kHashsizeDefault);
+    exec(db, kAutomergeDefault);
     Statement set_meta = prepare(db, kSetMeta);
     const std::string runs = runs_value(request.stamp, result.runs);
     for (const auto& [key, value] : {std::pair<const char*, const std::string*>{"bible_fts_runs", &runs},

@@ -173,8 +173,9 @@ TEST_F(BibleIndexBuild, ReplacesAnIndexUnderAnotherStampKeepingTheTableAsMigrate
   EXPECT_EQ(row_count("bible_fts MATCH 'zzold'"), 0u);
   EXPECT_EQ(stamp(), "desktop-v1:kjv");
   EXPECT_EQ(scalar(db_.get(), "SELECT sql FROM sqlite_master WHERE name = 'bible_fts'"), definition);
-  // The larger write buffer of the build does not outlive it.
-  EXPECT_EQ(scalar(db_.get(), "SELECT v FROM bible_fts_config WHERE k = 'hashsize'"), "1048576");
+  // The build's own settings (a larger write buffer, merging in steps) do not outlive it.
+  EXPECT_EQ(rows(db_.get(), "SELECT k, v FROM bible_fts_config WHERE k IN ('automerge', 'hashsize') ORDER BY k"),
+            (std::vector<std::string>{"automerge|4", "hashsize|1048576"}));
   expect_index_whole();
 }
 
