@@ -22,6 +22,7 @@
 #include "app/restore_at_start.h"
 #include "auto_backup/auto_backup_loop.h"
 #include "backup/backup_commands.h"
+#include "bible_index/bible_index_commands.h"
 #include "db/migrations.h"
 #include "lyrics_search/lyrics_commands.h"
 #include "sync/sync_session_commands.h"
@@ -213,7 +214,19 @@ int run(int argc, char** argv) {
   shell.add_plugin(shell::window_host::make_window_plugin(window_host, runtime));
   shell.add_plugin(shell::window_host::make_webview_plugin(window_host, runtime));
 
+  auto assets = load_ui_assets();
+  // The Bible index is written by the host on a connection of its own, from the packed
+  // book files; the windows hear how far it has come.
+  shell::AssetPack bible_files;
+  bible_files.adopt_missing(assets, "/bible/");
+  auto bible_indexer = std::make_shared<bible_index::BibleIndexer>(
+      (app_root_dir() / "quarn.db").string(), bible_index::packed_books(std::move(bible_files)),
+      [&events](const bible_index::IndexProgress& progress) {
+        events.emit(bible_index::kProgressEvent, {{"done", progress.done}, {"total", progress.total}}, "");
+      });
+
   auto commands = build_command_table(runtime);
+  bible_index::add_bible_index_commands(commands, bible_indexer);
   backup::BackupServices backup_services{*dialogs, [&runtime](std::function<void()> work) { runtime.spawn(std::move(work)); }, {}, {}};
   backup::add_backup_commands(commands, backup_services);
   lyrics_search::add_lyrics_search_commands(commands, lyrics_search::lyrics_service_settings(config));
@@ -230,7 +243,6 @@ int run(int argc, char** argv) {
   std::filesystem::path media_scope = std::filesystem::weakly_canonical(app_root_dir() / "media", ec);
   if (ec) media_scope = std::filesystem::absolute(app_root_dir() / "media");
 
-  auto assets = load_ui_assets();
   boost::asio::io_context bridge_io;
   shell::bridge::BridgeOptions bridge_options;
   bridge_options.port = bridge_port;
@@ -306,6 +318,9 @@ int run(int argc, char** argv) {
   app_setup(std::make_shared<const AppHandle>(events), runtime, backup_task);
   runtime.run_main_loop();
   if (backup_task) backup_task->stop();
+  // A build in flight ends at its next transaction (the next start begins it again),
+  // before the event hub it reports to goes away.
+  bible_indexer->stop();
 
   bridge.stop();
   bridge_guard.reset();

@@ -32,6 +32,7 @@ TEST(CompiledPermissions, EachWindowGetsOnlyItsGrants) {
       {"import_quarn_backup_bytes", true, false, false},
       {"import_media_bytes", true, false, false},
       {"sync_session_load", true, false, false},
+      {"build_bible_index", true, false, false},
       {"start_clicker_server", true, false, false},
       {"touch_clicker_server_activity", true, false, false},
       {"plugin:updater|check", true, false, false},

@@ -1,8 +1,27 @@
 #include "shell/sql/connection.h"
 
+#include <chrono>
+#include <thread>
+
 #include "db/database_file.h"
 
 namespace quarn::shell::sql {
+namespace {
+
+// Tries a taken lock again every millisecond until kBusyTimeoutMs have passed. SQLite's
+// own handler backs off to 100 ms between tries, and so can miss, again and again, the
+// short gaps between the transactions of a writer that holds the lock most of the time
+// (the host's Bible index build): a page's save then waited seconds.
+int retry_often(void*, int count) {
+  thread_local std::chrono::steady_clock::time_point started;
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) started = now;
+  if (now - started >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
+}
+
+}  // namespace
 
 bool exec_script(sqlite3* db, const std::string& sql, std::string* error) {
   char* message = nullptr;
@@ -29,7 +48,7 @@ Sqlite open_connection(const std::string& path, std::string* error) {
   sqlite3_extended_result_codes(db.get(), 1);
   // The timeout first: switching to WAL needs a lock another connection
   // (the host's backup checkpoint) may hold for a moment.
-  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  sqlite3_busy_handler(db.get(), retry_often, nullptr);
   // The page has no business opening other files through this connection.
   sqlite3_limit(db.get(), SQLITE_LIMIT_ATTACHED, 0);
   if (!exec_script(db.get(), "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", error)) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -73,7 +75,19 @@ TEST_F(SqlPluginTest, FirstLoadCreatesTheFileAndMigratesIt) {
   // The settings every plug-in connection must carry.
   EXPECT_EQ(select(library_url_, "PRAGMA journal_mode").value()[0]["journal_mode"], "wal");
   EXPECT_EQ(select(library_url_, "PRAGMA foreign_keys").value()[0]["foreign_keys"], 1);
-  EXPECT_EQ(select(library_url_, "PRAGMA busy_timeout").value()[0]["timeout"], 5000);
+  // A write waits for a lock another connection holds, instead of failing at once.
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_.path() / "quarn.db").c_str(), &raw), SQLITE_OK);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> other(raw, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto release = std::async(std::launch::async, [&other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return sqlite3_exec(other.get(), "COMMIT", nullptr, nullptr, nullptr);
+    });
+    EXPECT_TRUE(execute(library_url_, "INSERT INTO meta (key, value) VALUES ('probe', '1')").ok());
+    EXPECT_EQ(release.get(), SQLITE_OK);
+  }
   // Database errors arrive as SQLite words them.
   EXPECT_EQ(execute(library_url_, "INSERT INTO present_live (id, clicker_token, updated_at) "
                                   "VALUES (2, 't', 'u')")

@@ -28,6 +28,11 @@ export const META_KEYS = {
     seeded: false,
   },
   bible_fts_bundle: { holds: 'stamp of the built Bible full-text index', seeded: false },
+  bible_fts_runs: {
+    holds:
+      'JSON {stamp, runs: [[translation, first row id, last row id]]}: where the build of that stamp put each translation',
+    seeded: false,
+  },
   display_name: { holds: 'operator display name', seeded: false },
 } as const satisfies Record<string, MetaKeyInfo>;
 

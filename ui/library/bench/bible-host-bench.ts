@@ -109,22 +109,31 @@ try {
   })()`);
 
   // The same statements on the same file, straight into SQLite.
+  // Row ids are bound as integers (safeIntegers): FTS5 ignores a row id bound as a real,
+  // and the bridge binds whole numbers as integers too.
   const direct = new Database(join(host.dataDir, 'quarn.db'), { readonly: true });
-  const run = direct.prepare(
-    'SELECT MIN(rowid) AS first, MAX(rowid) AS last FROM bible_fts WHERE translation = ?',
-  );
+  const run = direct
+    .prepare(
+      `SELECT MIN(rowid) AS first, MAX(rowid) AS last, (SELECT MAX(rowid) FROM bible_fts) AS tableEnd
+       FROM bible_fts WHERE translation = ?`,
+    )
+    .safeIntegers(true);
   const search = direct.prepare(
     `SELECT translation, book, chapter, verse, text, reference FROM bible_fts
-     WHERE bible_fts MATCH ? AND rowid BETWEEN ? AND ? AND translation = ? LIMIT 40`,
+     WHERE bible_fts MATCH ? AND rowid BETWEEN ? AND ? AND translation = ?
+     UNION ALL
+     SELECT translation, book, chapter, verse, text, reference FROM bible_fts
+     WHERE bible_fts MATCH ? AND rowid > ? AND translation = ?
+     LIMIT 40`,
   );
   console.log(`search, ${ROUNDS} rounds in each translation (bridge | direct SQLite):`);
   for (const word of WORDS) {
     const times: number[] = [];
     for (const translation of OFFLINE_BIBLE_TRANSLATIONS) {
-      const { first, last } = run.get(translation) as { first: number; last: number };
+      const { first, last, tableEnd } = run.get(translation) as Record<string, bigint>;
       for (let i = 0; i < ROUNDS; i += 1) {
         const start = performance.now();
-        search.all(`"${word}"`, first, last, translation);
+        search.all(`"${word}"`, first, last, translation, `"${word}"`, tableEnd, translation);
         times.push(performance.now() - start);
       }
     }

@@ -20,6 +20,7 @@ import { BIBLE_BOOKS } from '../bible/books';
 import { createBibleTextIndex } from '../bible/search';
 import { SHIPPED_BIBLE_DIR } from '../bible/testing/shipped-bible';
 import { OFFLINE_BIBLE_TRANSLATIONS } from '../bible/translations';
+import { pageIndexBuilder } from '../bible/testing/page-index-build';
 
 const ROUNDS = 30;
 const QUERIES: readonly (readonly [query: string, translation: string])[] = [
@@ -52,7 +53,7 @@ function openDatabase(): SqliteTestDatabase {
 function indexOn(db: SqliteTestDatabase, translations: readonly string[]) {
   return createBibleTextIndex({
     database: () => Promise.resolve(db.database),
-    loadBook: fromMemory,
+    build: pageIndexBuilder(() => Promise.resolve(db.database), fromMemory),
     translations,
   });
 }

@@ -1,8 +1,6 @@
 // The search server function over a real index: the shipped Gospel of John in KJV, in a
 // real SQLite database made by the shipped migrations.
 
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   openMigratedDatabase,
@@ -10,7 +8,7 @@ import {
 } from '../../core/db/testing/sqlite-database';
 import { bibleSearchServerFn } from './bible-search-fn';
 import { createBibleTextIndex } from './search';
-import { SHIPPED_BIBLE_DIR } from './testing/shipped-bible';
+import { onlyShippedBook, pageIndexBuilder } from './testing/page-index-build';
 
 let db: SqliteTestDatabase;
 let searchFn: ReturnType<typeof bibleSearchServerFn>;
@@ -19,12 +17,7 @@ beforeAll(() => {
   db = openMigratedDatabase();
   const index = createBibleTextIndex({
     database: () => Promise.resolve(db.database),
-    loadBook: (translation, slug) =>
-      Promise.resolve(
-        translation === 'kjv' && slug === 'jhn'
-          ? readFileSync(resolve(SHIPPED_BIBLE_DIR, 'kjv', 'jhn.json'), 'utf8')
-          : null,
-      ),
+    build: pageIndexBuilder(() => Promise.resolve(db.database), onlyShippedBook('kjv', 'jhn')),
     translations: ['kjv'],
   });
   searchFn = bibleSearchServerFn((query, translation) => index.search(query, translation));

@@ -12,6 +12,7 @@ import { BIBLE_BOOKS } from './books';
 import { BibleIndexProgressNote, INDEX_PROGRESS_LABEL } from './index-progress';
 import { createBibleTextIndex } from './search';
 import { SHIPPED_BIBLE_DIR } from './testing/shipped-bible';
+import { pageIndexBuilder } from './testing/page-index-build';
 
 const db = openMigratedDatabase();
 afterEach(() => {
@@ -24,10 +25,13 @@ it('shows how far the build has come while it runs, and nothing once it ended', 
   const asvHeld = new Promise<void>((done) => (letAsvThrough = done));
   const index = createBibleTextIndex({
     database: () => Promise.resolve(db.database),
-    loadBook: async (translation, slug) => {
-      if (translation === 'asv') await asvHeld;
-      return readFileSync(resolve(SHIPPED_BIBLE_DIR, translation, `${slug}.json`), 'utf8');
-    },
+    build: pageIndexBuilder(
+      () => Promise.resolve(db.database),
+      async (translation, slug) => {
+        if (translation === 'asv') await asvHeld;
+        return readFileSync(resolve(SHIPPED_BIBLE_DIR, translation, `${slug}.json`), 'utf8');
+      },
+    ),
     translations: ['kjv', 'asv'],
   });
   render(<BibleIndexProgressNote source={index} />);

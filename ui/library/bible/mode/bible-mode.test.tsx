@@ -2,8 +2,6 @@
 // Bible mode over the shipped book files, with a harness that plays the run deck: it keeps
 // the preview and the live passage the mode hands it, as the deck does.
 
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -19,9 +17,9 @@ import { bibleSearchServerFn } from '../bible-search-fn';
 import type { StepDirection } from '../bible-live-step';
 import type { ScripturePassage } from '../scripture-lyrics';
 import { createBibleTextIndex } from '../search';
-import { SHIPPED_BIBLE_DIR } from '../testing/shipped-bible';
 import { serveShippedBible } from '../testing/shipped-fetch';
 import { BibleMode, type BibleModeProps } from './bible-mode';
+import { onlyShippedBook, pageIndexBuilder } from '../testing/page-index-build';
 
 const THEME: ThemeRecord = {
   ...DEFAULT_THEME_LOOK,
@@ -40,12 +38,7 @@ beforeAll(() => {
   db = openMigratedDatabase();
   const index = createBibleTextIndex({
     database: () => Promise.resolve(db.database),
-    loadBook: (translation, slug) =>
-      Promise.resolve(
-        translation === 'kjv' && slug === 'jhn'
-          ? readFileSync(resolve(SHIPPED_BIBLE_DIR, 'kjv', 'jhn.json'), 'utf8')
-          : null,
-      ),
+    build: pageIndexBuilder(() => Promise.resolve(db.database), onlyShippedBook('kjv', 'jhn')),
     translations: ['kjv'],
   });
   search = bibleSearchServerFn((query, translation) => index.search(query, translation));

@@ -2,8 +2,6 @@
 // The picker over the shipped book files and a real search index (the KJV Gospel of John
 // in a real SQLite database made by the shipped migrations).
 
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
@@ -13,10 +11,10 @@ import {
 import { bibleSearchServerFn } from '../bible-search-fn';
 import { loadScripturePassage, type ScripturePassage } from '../scripture-lyrics';
 import { createBibleTextIndex } from '../search';
-import { SHIPPED_BIBLE_DIR } from '../testing/shipped-bible';
 import { serveShippedBible } from '../testing/shipped-fetch';
 import { PICKER_TRANSLATION_KEY } from './picker-passage';
 import { ScripturePicker } from './scripture-picker';
+import { onlyShippedBook, pageIndexBuilder } from '../testing/page-index-build';
 
 let db: SqliteTestDatabase;
 let search: ReturnType<typeof bibleSearchServerFn>;
@@ -25,12 +23,7 @@ beforeAll(() => {
   db = openMigratedDatabase();
   const index = createBibleTextIndex({
     database: () => Promise.resolve(db.database),
-    loadBook: (translation, slug) =>
-      Promise.resolve(
-        translation === 'kjv' && slug === 'jhn'
-          ? readFileSync(resolve(SHIPPED_BIBLE_DIR, 'kjv', 'jhn.json'), 'utf8')
-          : null,
-      ),
+    build: pageIndexBuilder(() => Promise.resolve(db.database), onlyShippedBook('kjv', 'jhn')),
     translations: ['kjv'],
   });
   search = bibleSearchServerFn((query, translation) => index.search(query, translation));

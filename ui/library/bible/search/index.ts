@@ -1,5 +1,4 @@
 export { BIBLE_INDEX_STAMP, BIBLE_INDEX_VERSION, bibleIndexStamp } from './index-stamp';
-export { checkIndexBook, fetchIndexBook, type IndexBookSource } from './index-books';
 export {
   BIBLE_QUERY_MAX,
   BIBLE_QUERY_MAX_TERMS,
@@ -10,7 +9,9 @@ export {
 } from './search-query';
 export {
   createBibleTextIndex,
+  type BibleIndexBuilder,
   type BibleIndexProgress,
+  type BuiltBibleIndex,
   type BibleSearchHit,
   type BibleSearchResult,
   type BibleTextIndex,

@@ -10,6 +10,7 @@ import {
   type SqliteTestDatabase,
 } from '../../../core/db/testing/sqlite-database';
 import { BIBLE_BOOKS } from '../books';
+import { pageIndexBuilder } from '../testing/page-index-build';
 import { SHIPPED_BIBLE_DIR } from '../testing/shipped-bible';
 import { BIBLE_INDEX_STAMP, bibleIndexStamp } from './index-stamp';
 import {
@@ -57,7 +58,7 @@ function indexOver(
 ) {
   return createBibleTextIndex({
     database: () => Promise.resolve(db.database),
-    loadBook: books.loadBook,
+    build: pageIndexBuilder(() => Promise.resolve(db.database), books.loadBook),
     translations,
   });
 }
@@ -247,6 +248,40 @@ describe('searching an index of the shipped KJV and ASV', () => {
     ]);
   });
 
+  it('takes the runs the build stored in a window opened later, and looks for them only without', async () => {
+    const opened = (queries: string[]) =>
+      createBibleTextIndex({
+        database: () =>
+          Promise.resolve({
+            select: (query, values) => {
+              queries.push(query);
+              return db.database.select(query, values);
+            },
+            execute: (query, values) => db.database.execute(query, values),
+          }),
+        build: () => Promise.reject(new Error('the index is whole: nothing to build')),
+        translations: ['kjv', 'asv'],
+      });
+    const measuring = (queries: string[]) =>
+      queries.some((query) => query.includes('DESC LIMIT 1'));
+    const expected = (await search('only begotten', 'asv')).map(at);
+    expect(expected).toContain('jhn 3:16');
+
+    const queries: string[] = [];
+    expect((await opened(queries).search('only begotten', 'asv')).hits.map(at)).toEqual(expected);
+    expect(measuring(queries)).toBe(false);
+
+    // An index an older build wrote has no runs stored (or ones of another stamp).
+    const stored = await getMeta('bible_fts_runs', db.database);
+    for (const runs of ['', '{"stamp":"desktop-v1:kjv","runs":[["asv",1,2]]}', '{"stamp":']) {
+      await setMeta('bible_fts_runs', runs, db.database);
+      queries.length = 0;
+      expect((await opened(queries).search('only begotten', 'asv')).hits.map(at)).toEqual(expected);
+      expect(measuring(queries)).toBe(true);
+    }
+    await setMeta('bible_fts_runs', stored!, db.database);
+  });
+
   it('rebuilt over the full index, holds the same rows and finds the same verses', async () => {
     const before = await Promise.all([search('the', 'asv'), search('grace faith'), search('love')]);
     await setMeta('bible_fts_bundle', 'desktop-v0:kjv,asv', db.database);
@@ -325,6 +360,16 @@ describe('building the index when it is needed', { timeout: 60_000 }, () => {
     expect(books.reads).toEqual([]);
   });
 
+  it('answers from the rebuilt index, not the old rows, when the stamp changed since the last search', async () => {
+    expect((await index.search('only begotten', 'kjv')).hits.length).toBeGreaterThan(0);
+    // The window knows the run now; the rows it would match are gone and the stamp differs.
+    db.sqlite.exec('DELETE FROM bible_fts');
+    await setMeta('bible_fts_bundle', 'desktop-v0:kjv', db.database);
+    const hits = (await index.search('only begotten', 'kjv')).hits.map(at);
+    expect(hits).toContain('jhn 3:16');
+    expect(rowCount(db)).toBe(SOME_VERSES);
+  });
+
   it('writes the stamp over an index that lacks the books it could not fetch', async () => {
     books.missing.add('kjv/oba');
     books.missing.add('kjv/rev');
@@ -362,7 +407,10 @@ describe('building the index when it is needed', { timeout: 60_000 }, () => {
   ])('refuses a book file that is %s', async (_case, raw, message) => {
     const broken = createBibleTextIndex({
       database: () => Promise.resolve(db.database),
-      loadBook: () => Promise.resolve(raw),
+      build: pageIndexBuilder(
+        () => Promise.resolve(db.database),
+        () => Promise.resolve(raw),
+      ),
       translations: ['kjv'],
     });
     await expect(broken.rebuild()).rejects.toThrow(

@@ -1,14 +1,13 @@
-// The Bible full-text index over the table bible_fts: filling it from the book files,
-// knowing when it must be filled again, and phrase search over it.
+// The Bible full-text index over the table bible_fts: knowing when it must be filled
+// again, having it filled (by the builder it is given; in the program, the host), and
+// phrase search over it.
 //
 // One index object per window holds the rebuild in flight, so every search that arrives
 // during a rebuild waits for that same one instead of starting another.
 
 import type { DesktopDatabase } from '../../../core/db';
-import { getMeta, setMeta } from '../../../core/db';
 import { BIBLE_BOOKS, findBibleBook } from '../books';
 import { isOfflineTranslation } from '../translations';
-import { checkIndexBook, type IndexBookSource } from './index-books';
 import { bibleIndexStamp } from './index-stamp';
 import {
   BIBLE_QUERY_MIN,
@@ -44,57 +43,57 @@ export interface BibleTextIndex {
   subscribe: (listener: () => void) => () => void;
 }
 
+/** Where one translation's rows are, as a build wrote them. */
+export interface BuiltTranslationRun {
+  translation: string;
+  first: number;
+  last: number;
+}
+
+/** What a build answers: whether it wrote anything, and where each translation went. */
+export interface BuiltBibleIndex {
+  /** False when the stored stamp was already this one, and nothing was written. */
+  built: boolean;
+  runs: BuiltTranslationRun[];
+}
+
+/**
+ * Fills the table with the translations in this order and stores the stamp last; reports
+ * how far it has come in book files.
+ */
+export type BibleIndexBuilder = (
+  translations: readonly string[],
+  stamp: string,
+  onProgress: (progress: BibleIndexProgress) => void,
+) => Promise<BuiltBibleIndex>;
+
 export interface BibleTextIndexOptions {
   database: () => Promise<DesktopDatabase>;
-  loadBook: IndexBookSource;
+  build: BibleIndexBuilder;
   /** Translations to index, in build order; the stamp names them. */
   translations: readonly string[];
 }
 
-const TABLE_CHECK =
-  "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'bible_fts' LIMIT 1";
-
-// One statement per chunk of book files, each book file's own JSON text unpacked by
-// SQLite: $1 is the chunk's files as one JSON array, $2 one [slug, English name, first row
-// id] for each of them. Every row gets its row id from its place in the build, so the
-// table's row order is the build order whatever order SQLite visits the rows in (an
-// ORDER BY here cost more than the inserts). The reference is built from the same chapter
-// and verse values that are stored.
-const INSERT_CHUNK = `INSERT INTO bible_fts (rowid, text, translation, book, chapter, verse, reference)
-SELECT (n.value ->> 2) + v.key, v.value ->> 2, $3, n.value ->> 0, v.value ->> 0, v.value ->> 1,
-  (n.value ->> 1) || ' ' || (v.value ->> 0) || ':' || (v.value ->> 1)
-FROM json_each($1) AS b CROSS JOIN json_each($2) AS n CROSS JOIN json_each(b.value) AS v
-WHERE n.key = b.key`;
-
-// Each statement is one commit and holds the window's one database handle while it runs,
-// so a chunk is small enough that a run deck step queued behind it is not held up for
-// long, and large enough that commits and index segments stay few.
-const CHUNK_VERSES = 6000;
-
-// Emptying the table a chunk at a time, for the same reason: deleting from an FTS5 table
-// reads every row's words back out of the index.
-const DELETE_CHUNK = `DELETE FROM bible_fts WHERE rowid IN
-  (SELECT rowid FROM bible_fts ORDER BY rowid LIMIT ${CHUNK_VERSES})`;
-
-// While the build writes, FTS5's pending-terms buffer holds a whole chunk, so each chunk
-// is written as one segment; automatic merging stays on, so a search meets a few merged
-// segments rather than one per chunk (with merging off the build was a quarter quicker,
-// and "the" ten times slower). The default comes back with the stamp. It lives in the
-// table's own config, not in the schema. Written out, not bound: FTS5 takes only an
-// integer here, and a bound number may arrive as a real.
-const HASHSIZE_BUILD = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('hashsize', 16777216)";
-const HASHSIZE_DEFAULT = "INSERT INTO bible_fts (bible_fts, rank) VALUES ('hashsize', 1048576)";
-// Rows deleted from a full index leave their words in old segments until merged.
-const OPTIMIZE = "INSERT INTO bible_fts (bible_fts) VALUES ('optimize')";
+// Whether the table exists, the stamp of the last whole build and where that build put
+// each translation, in one round trip: every search asks first.
+const INDEX_STATE = `SELECT
+  EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'bible_fts') AS present,
+  (SELECT value FROM meta WHERE key = 'bible_fts_bundle') AS stamp,
+  (SELECT value FROM meta WHERE key = 'bible_fts_runs') AS runs`;
 
 // The translation column is not indexed, so a common word ("the") made the match walk
 // the hits of every translation in row order until the filter had kept enough. A build
 // fills each translation as one run of row ids, so the match is held to the asked
 // translation's run, which the index itself can seek to, and then to the rows added
-// after the run was measured (they get higher ids). The translation test stays, so a
-// run that is not contiguous costs speed, never a hit.
+// after the run was measured (they get higher ids); the second part runs only when the
+// first gave fewer than the limit, so a search is one statement. The translation test
+// stays, so a run that is not contiguous costs speed, never a hit.
 const SEARCH = `SELECT translation, book, chapter, verse, text, reference FROM bible_fts
-WHERE bible_fts MATCH $2 AND rowid BETWEEN $4 AND $5 AND translation = $1 LIMIT $3`;
+WHERE bible_fts MATCH $2 AND rowid BETWEEN $4 AND $5 AND translation = $1
+UNION ALL
+SELECT translation, book, chapter, verse, text, reference FROM bible_fts
+WHERE bible_fts MATCH $2 AND rowid > $6 AND translation = $1
+LIMIT $3`;
 
 // Scans in row order to the run's two ends, and the table's last row: once per
 // translation and window, kept until the next rebuild.
@@ -128,8 +127,46 @@ interface HitRow {
 // A fresh list each time: callers own the hits they are given.
 const noHits = (): BibleSearchResult => ({ hits: [] });
 
-async function hasIndexTable(db: DesktopDatabase): Promise<boolean> {
-  return (await db.select(TABLE_CHECK)).length > 0;
+interface IndexState {
+  present: boolean;
+  stamp: unknown;
+  runs: unknown;
+}
+
+async function indexState(db: DesktopDatabase): Promise<IndexState> {
+  const [row] = await db.select<{ present: unknown; stamp: unknown; runs: unknown }>(INDEX_STATE);
+  return {
+    present: Number(row?.present) === 1,
+    stamp: row?.stamp ?? null,
+    runs: row?.runs ?? null,
+  };
+}
+
+/**
+ * The runs a build stored with its stamp ({stamp, runs: [[translation, first, last]]}), or
+ * none when they are missing (an index an older build wrote), damaged, or of another build.
+ */
+export function storedRuns(value: unknown, stamp: string): BuiltTranslationRun[] | null {
+  if (typeof value !== 'string') return null;
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(value);
+  } catch {
+    return null;
+  }
+  if (typeof parsed !== 'object' || parsed === null) return null;
+  const { stamp: stored, runs } = parsed as Record<string, unknown>;
+  if (stored !== stamp || !Array.isArray(runs)) return null;
+  const out: BuiltTranslationRun[] = [];
+  for (const run of runs as unknown[]) {
+    if (!Array.isArray(run) || run.length !== 3) return null;
+    const [translation, first, last] = run as unknown[];
+    if (typeof translation !== 'string' || !Number.isInteger(first) || !Number.isInteger(last)) {
+      return null;
+    }
+    out.push({ translation, first: first as number, last: last as number });
+  }
+  return out;
 }
 
 function toHit(row: HitRow): BibleSearchHit | null {
@@ -183,141 +220,90 @@ export function createBibleTextIndex(options: BibleTextIndexOptions): BibleTextI
     for (const listener of listeners) listener();
   }
 
-  // Every book file of one translation, asked for all at once; null where not fetched.
-  function loadTranslation(translation: string): Promise<(string | null)[]> {
-    return Promise.all(BIBLE_BOOKS.map((book) => options.loadBook(translation, book.slug)));
-  }
-
-  async function refill(db: DesktopDatabase): Promise<void> {
+  async function refill(): Promise<void> {
     runs = new Map();
     const total = options.translations.length * BIBLE_BOOKS.length;
     setProgress({ done: 0, total });
-    let deleted = 0;
-    for (;;) {
-      const { rowsAffected } = await db.execute(DELETE_CHUNK);
-      deleted += rowsAffected;
-      if (rowsAffected < CHUNK_VERSES) break;
-    }
-    await db.execute(HASHSIZE_BUILD);
-
-    let nextRowid = 1;
-    let handled = 0;
-    const built = new Map<string, { first: number; last: number }>();
-    // The next translation's files are fetched while this one is written.
-    let loading =
-      options.translations.length > 0 ? loadTranslation(options.translations[0]!) : null;
-    for (const [t, translation] of options.translations.entries()) {
-      const files = await loading!;
-      const following = options.translations[t + 1];
-      loading = following === undefined ? null : loadTranslation(following);
-      // Seen again below; a failed build must not leave this one unheard of.
-      loading?.catch(() => undefined);
-
-      const first = nextRowid;
-      let raws: string[] = [];
-      let heads: [string, string, number][] = [];
-      let verses = 0;
-      const flush = async () => {
-        if (raws.length > 0) {
-          await db.execute(INSERT_CHUNK, [
-            `[${raws.join(',')}]`,
-            JSON.stringify(heads),
-            translation,
-          ]);
-        }
-        raws = [];
-        heads = [];
-        verses = 0;
-        setProgress({ done: handled, total });
-      };
-      for (const [b, book] of BIBLE_BOOKS.entries()) {
-        const raw = files[b] ?? null;
-        if (raw !== null) {
-          let count: number;
-          try {
-            count = checkIndexBook(translation, book.slug, raw);
-          } catch (damaged) {
-            // The books before it are written, as a book-by-book build would have.
-            await flush();
-            throw damaged;
-          }
-          if (verses > 0 && verses + count > CHUNK_VERSES) await flush();
-          raws.push(raw);
-          heads.push([book.slug, book.name, nextRowid]);
-          verses += count;
-          nextRowid += count;
-        }
-        handled += 1;
-      }
-      await flush();
-      if (nextRowid > first) built.set(translation, { first, last: nextRowid - 1 });
-    }
-    if (deleted > 0) await db.execute(OPTIMIZE);
-    await db.execute(HASHSIZE_DEFAULT);
-    // Last, and only after every row is in: a build that stops early leaves the old stamp
-    // or none, and the next search starts over.
-    await setMeta('bible_fts_bundle', stamp, db);
+    const result = await options.build(options.translations, stamp, (next) => {
+      setProgress({ done: next.done, total: next.total });
+    });
     // This build knows where each translation's rows are; no search needs to look.
-    for (const [translation, run] of built) {
-      runs.set(translation, Promise.resolve({ ...run, tableEnd: nextRowid - 1 }));
+    if (result.built) knowRuns(result.runs);
+  }
+
+  function knowRuns(built: readonly BuiltTranslationRun[]): void {
+    const tableEnd = Math.max(0, ...built.map((run) => run.last));
+    for (const run of built) {
+      runs.set(run.translation, Promise.resolve({ first: run.first, last: run.last, tableEnd }));
     }
   }
 
   function rebuild(): Promise<void> {
     if (running !== null) return running;
-    const current = options
-      .database()
-      .then(refill)
-      .finally(() => {
-        if (running === current) {
-          running = null;
-          setProgress(null);
-        }
-      });
+    const current = refill().finally(() => {
+      if (running === current) {
+        running = null;
+        setProgress(null);
+      }
+    });
     running = current;
     return current;
   }
 
-  // Answers whether the table exists, once any rebuild it needed has ended.
-  async function ensureIndex(): Promise<boolean> {
+  // Whether the table exists, and if so whether it was whole already or had to be
+  // built (or was being built) first.
+  async function ensureIndex(): Promise<'missing' | 'whole' | 'rebuilt'> {
     if (running !== null) {
       await running;
-      return true;
+      return 'rebuilt';
     }
     const db = await options.database();
-    if (!(await hasIndexTable(db))) return false;
-    if ((await getMeta('bible_fts_bundle', db)) !== stamp) await rebuild();
-    return true;
+    const state = await indexState(db);
+    if (!state.present) return 'missing';
+    if (state.stamp === stamp) {
+      // A window opened on a whole index takes the runs its build stored.
+      if (runs.size === 0) knowRuns(storedRuns(state.runs, stamp) ?? []);
+      return 'whole';
+    }
+    await rebuild();
+    return 'rebuilt';
   }
 
-  async function search(query: string, translation: string): Promise<BibleSearchResult> {
-    const kept = keptBibleQuery(query);
-    if (kept.length < BIBLE_QUERY_MIN) return noHits();
-    const tableExists = await ensureIndex();
-    const id = translation.trim().toLowerCase();
-    if (!tableExists || !isOfflineTranslation(id)) return noHits();
-    const expression = bibleMatchExpression(kept);
-    if (expression.length < BIBLE_QUERY_MIN) return noHits();
-    const db = await options.database();
-    const run = await translationRun(db, id);
-    if (run === null) return noHits();
-    const rows = await db.select<HitRow & Record<string, unknown>>(SEARCH, [
+  function selectHits(db: DesktopDatabase, id: string, expression: string, run: TranslationRun) {
+    return db.select<HitRow & Record<string, unknown>>(SEARCH, [
       id,
       expression,
       BIBLE_SEARCH_LIMIT,
       run.first,
       run.last,
+      run.tableEnd,
     ]);
-    if (rows.length < BIBLE_SEARCH_LIMIT) {
-      rows.push(
-        ...(await db.select<HitRow & Record<string, unknown>>(SEARCH, [
-          id,
-          expression,
-          BIBLE_SEARCH_LIMIT - rows.length,
-          run.tableEnd + 1,
-          Number.MAX_SAFE_INTEGER,
-        ])),
-      );
+  }
+
+  async function search(query: string, translation: string): Promise<BibleSearchResult> {
+    const kept = keptBibleQuery(query);
+    if (kept.length < BIBLE_QUERY_MIN) return noHits();
+    const id = translation.trim().toLowerCase();
+    const expression = bibleMatchExpression(kept);
+    const searchable = isOfflineTranslation(id) && expression.length >= BIBLE_QUERY_MIN;
+    // Where the window already knows the translation's run, the search goes out together
+    // with the check of the index instead of after it (one round trip, not two), and
+    // counts only if the check finds the index whole.
+    const known = running === null && searchable ? runs.get(id) : undefined;
+    let early: Promise<HitRow[] | null> | null = null;
+    if (known !== undefined) {
+      const db = await options.database();
+      early = known.then((run) => (run === null ? null : selectHits(db, id, expression, run)));
+      early.catch(() => undefined);
+    }
+    const check = await ensureIndex();
+    if (check === 'missing' || !searchable) return noHits();
+    let rows = check === 'whole' && early !== null ? await early : null;
+    if (rows === null) {
+      const db = await options.database();
+      const run = await translationRun(db, id);
+      if (run === null) return noHits();
+      rows = await selectHits(db, id, expression, run);
     }
     const hits = rows.map(toHit).filter((hit): hit is BibleSearchHit => hit !== null);
     return { hits };

@@ -1,10 +1,10 @@
-// The window's own index, over the window's database handle and the book files the
-// program packs. Everything else in the program searches, and follows the build, through
+// The window's own index: searched over the window's database handle, built by the host
+// from the book files the program packs. Everything else in the program searches, and follows the build, through
 // these functions.
 
 import { getDesktopDatabase } from '../../../core/db';
 import { OFFLINE_BIBLE_TRANSLATIONS } from '../translations';
-import { fetchIndexBook } from './index-books';
+import { hostIndexBuilder } from './host-build';
 import {
   createBibleTextIndex,
   type BibleIndexProgress,
@@ -17,7 +17,7 @@ let windowIndex: BibleTextIndex | null = null;
 function theWindowIndex(): BibleTextIndex {
   windowIndex ??= createBibleTextIndex({
     database: getDesktopDatabase,
-    loadBook: fetchIndexBook,
+    build: hostIndexBuilder,
     translations: OFFLINE_BIBLE_TRANSLATIONS,
   });
   return windowIndex;
