@@ -3,7 +3,16 @@
 // The handle can be told to fail statements of one kind, or to hold every
 // answer, so the page's error and loading views are met the way a user would.
 import { createMemoryHistory, RouterProvider } from '@tanstack/react-router';
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import {
+  act,
+  cleanup,
+  fireEvent,
+  render,
+  renderHook,
+  screen,
+  waitFor,
+  within,
+} from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { RepositoriesProvider } from '../../core/db/repositories-context';
 import {
@@ -20,6 +29,7 @@ import { createDesktopRepositories, type DesktopRepositories } from '../../app/r
 import { createAppRouter } from '../../app/routing/routes';
 import { createProgramFunctions, liveRowClickerTokens } from '../server-functions';
 import { ProgramsListFunctionsProvider } from './list-functions-context';
+import { useProgramsList } from './use-programs-list';
 import { standInWindowLayout } from '../../app/testing/page-fixture';
 
 interface FaultyDatabase extends DesktopDatabase {
@@ -139,6 +149,36 @@ function openActions(title: string, action: 'Rename' | 'Duplicate' | 'Delete') {
 
 const programRow = (id: string) =>
   db.sqlite.prepare('SELECT * FROM programs WHERE id = ?').get(id) as Record<string, unknown>;
+
+describe('programs list: a list left on screen', () => {
+  // The builder's screen loads on its own after a create or a copy; until it
+  // is in (or when the operator comes straight back) this list is what shows,
+  // so it must already hold the new program.
+  it.each([
+    ['a create', (list: ReturnType<typeof useProgramsList>) => list.create('Vigil', '')],
+    [
+      'a copy',
+      async (list: ReturnType<typeof useProgramsList>) =>
+        list.duplicate((await repos.programs.listSummaries())[0]!.id),
+    ],
+  ])('shows the program made by %s without being opened again', async (_, act_) => {
+    await program('Sunday');
+    const functions = createProgramFunctions({
+      repositories: repos,
+      database: () => Promise.resolve(handle),
+      invoke: () => Promise.reject('no host here'),
+      clickerTokens: liveRowClickerTokens(() => Promise.resolve(handle)),
+    });
+    const { result } = renderHook(() => useProgramsList(repos.programs, functions));
+    await waitFor(() => expect(result.current.programs?.length).toBe(1));
+    let made: string | null = null;
+    await act(async () => {
+      made = await act_(result.current);
+    });
+    expect(made).not.toBeNull();
+    await waitFor(() => expect(result.current.programs?.map((entry) => entry.id)).toContain(made));
+  });
+});
 
 describe('programs list: what it shows', () => {
   it('puts programs under Upcoming, No date and Past with their badges, in list order', async () => {

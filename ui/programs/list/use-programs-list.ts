@@ -113,13 +113,16 @@ export function useProgramsList(
         try {
           const date = scheduledOn.trim();
           const { id } = await repository.create({ title, scheduledOn: date === '' ? null : date });
+          // The builder opens next, but its screen loads on its own: until it
+          // is in, this list stays on screen and must show the new program.
+          void load();
           return id;
         } catch (thrown) {
           fail(messageOf(thrown, CREATE_FAILED));
           return null;
         }
       }),
-    [change, repository, fail],
+    [change, repository, load, fail],
   );
 
   const rename = useCallback(
@@ -141,13 +144,15 @@ export function useProgramsList(
     (programId: string) =>
       change(async () => {
         try {
-          return (await functions.duplicateProgramFn({ programId })).programId;
+          const copy = (await functions.duplicateProgramFn({ programId })).programId;
+          void load();
+          return copy;
         } catch {
           fail(DUPLICATE_FAILED);
           return null;
         }
       }),
-    [change, functions, fail],
+    [change, functions, load, fail],
   );
 
   const remove = useCallback(
