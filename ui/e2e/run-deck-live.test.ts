@@ -7,6 +7,7 @@
 // server is reachable and nothing leaves the machine.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
+import { startHostInNetns, type NamespacedHost } from './netns-host';
 import {
   AUDIENCE_TEXT,
   DECK_SLOT,
@@ -14,10 +15,9 @@ import {
   deckAt as deckStandsAt,
   openAudienceWindow,
 } from './run-deck-pages';
-import { startHostInNetns, type InsideReply, type NamespacedHost } from './netns-host';
-import { inPage, until } from './shell';
+import { CLICKER_PORT, pairPhone, type PairedPhone } from './run-deck-windows';
+import { eventually, inPage, until } from './shell';
 
-const CLICKER_PORT = 17890;
 const PROGRAM_ID = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d41';
 const SONGS = [
   {
@@ -55,6 +55,13 @@ async function sql(query: string, values: unknown[] = []): Promise<void> {
 async function audienceStays(text: string): Promise<void> {
   await new Promise((resolve) => setTimeout(resolve, 1500));
   expect(await output.evaluate(audience)).toContain(text);
+}
+
+let phone: PairedPhone | null = null;
+
+async function pairedPhone(): Promise<PairedPhone> {
+  phone ??= await pairPhone(page, host);
+  return phone;
 }
 
 beforeAll(async () => {
@@ -159,35 +166,7 @@ describe('the run deck drives the audience window', () => {
   });
 
   it('lets a paired phone step and black out the show over HTTP, and not under the pause', async () => {
-    await page
-      .getByRole('toolbar', { name: 'Share and output' })
-      .getByRole('button', { name: 'Share network' })
-      .click();
-    await until(page, `document.querySelector('[aria-label="Sharing on"]') !== null`);
-    const status = await inPage<{ lan_url: string; pairing_code: string }>(
-      page,
-      `return shell.invoke('clicker_server_status');`,
-    );
-    const url = new URL(status.lan_url);
-    const post = (route: string, body: unknown, token?: string): Promise<InsideReply> => {
-      const text = JSON.stringify(body);
-      return host.requestInside(
-        CLICKER_PORT,
-        'POST',
-        url.pathname + route,
-        {
-          Host: url.host,
-          Origin: url.origin,
-          'Content-Type': 'application/json',
-          'Content-Length': String(Buffer.byteLength(text)),
-          ...(token === undefined ? {} : { 'X-Quarn-Device-Token': token }),
-        },
-        text,
-      );
-    };
-    const paired = await post('/pair', { pairing_code: status.pairing_code });
-    expect(paired.status).toBe(200);
-    const token = (JSON.parse(paired.body) as { device_token: string }).device_token;
+    const { post, token } = await pairedPhone();
 
     expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
     await deckAt(0, 1);
@@ -212,6 +191,17 @@ describe('the run deck drives the audience window', () => {
     expect(await page.evaluate(`${deckSlot}.dataset.slide`)).toBe('1');
 
     await page.getByRole('button', { name: /Clickers paused/ }).click();
+    // The phone's step reads the stored pause, so it waits until the deck has stored it.
+    await eventually(
+      () =>
+        inPage<{ locked: number }[]>(
+          page,
+          `const db = await shell.invoke('db_uri'); await shell.sqlLoad(db);
+           return await shell.sqlSelect(db, 'SELECT clicker_locked AS locked FROM present_live', []);`,
+        ),
+      (rows) => rows[0]?.locked === 0,
+      'the pause stored as off',
+    );
     expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
     await audienceShows('Grace three');
   });
@@ -240,5 +230,41 @@ describe('the run deck drives the audience window', () => {
     await audienceShows('Welcome home');
     await page.getByRole('button', { name: 'Hide on screens' }).click();
     await until(output, `!${audience}.includes('Welcome home')`);
+  });
+});
+
+// Last in the file: its windows are left without their polls.
+describe('a step stored by another window', () => {
+  it('reaches the audience window pushed by the live-row event while neither window polls the row', async () => {
+    const { post, token } = await pairedPhone();
+    // A thumbnail of the strip takes the show back to the song's first slide (and off any
+    // live passage).
+    await page.locator('[data-slot="strip-thumb"]').first().click();
+    await deckAt(0, 0);
+    await audienceShows('Grace one');
+
+    // Each window's polls (the deck's read of the row, the audience's follow read, and
+    // every other timer of a second or more) are dropped when they schedule themselves
+    // again; once both row polls have been dropped, only a pushed word can move the wall.
+    for (const win of [page, output]) {
+      await win.evaluate(`(() => {
+        const schedule = window.setTimeout.bind(window);
+        window.__droppedTimers = [];
+        window.setTimeout = (handler, delay, ...rest) => {
+          if (Number(delay) < 900) return schedule(handler, delay, ...rest);
+          window.__droppedTimers.push(Number(delay));
+          return 0;
+        };
+      })()`);
+    }
+    // The deck polls the row every 1000 ms (4000 ms hidden), the audience every 1000 ms
+    // (2000 ms hidden).
+    await until(page, `window.__droppedTimers.some((ms) => ms === 1000 || ms === 4000)`);
+    await until(output, `window.__droppedTimers.some((ms) => ms === 1000 || ms === 2000)`);
+
+    expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
+    await audienceShows('Grace two');
+    // The deck has not taken the step in, so its present messages did not bring it.
+    expect(await page.evaluate(`${deckSlot}.dataset.slide`)).toBe('0');
   });
 });

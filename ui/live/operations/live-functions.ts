@@ -172,9 +172,17 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
     refusal: PROGRAM_NOT_FOUND,
     validate: parseDeckLiveRequest,
     handler: async ({ programId }): Promise<DeckLiveState> => {
-      const program = await programs.getOwned(programId);
-      if (program === null) throw new Error(PROGRAM_NOT_FOUND);
       const stored = await present.load();
+      const override = storedOverride(stored.lookOverride);
+      // The program is read for its existence and its own look. Neither is in doubt for
+      // the program whose entries the deck sent while a stored look stands, and this read
+      // comes with every phone step and every deck poll.
+      let ownOverride: LookOverride | null = null;
+      if (held === null || held.programId !== programId || override === null) {
+        const program = await programs.getOwned(programId);
+        if (program === null) throw new Error(PROGRAM_NOT_FOUND);
+        ownOverride = program.lookOverride;
+      }
       const active = stored.programId === programId;
       const db = await deps.database();
       const record = await readPresentRecovery(db);
@@ -192,7 +200,7 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
         blackout: stored.blackout,
         scrollPaused: stored.scrollPaused,
         clickerLocked: stored.clickerLocked,
-        override: storedOverride(stored.lookOverride) ?? program.lookOverride,
+        override: override ?? ownOverride ?? { ...DEFAULT_LOOK_OVERRIDE },
         controller: active ? { userId: PLACEHOLDER_USER_ID, email: 'You', clientId: null } : null,
         bibleLive: active ? stored.bibleLive : null,
         runClock: { supported: true, startedAt: stored.runStartedAt, endedAt: stored.runEndedAt },

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 // The run deck's publisher as a receiving window hears it: a plain broadcast channel
 // object stands for the other window.
-import { cleanup, renderHook } from '@testing-library/react';
+import { cleanup, render, renderHook } from '@testing-library/react';
+import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WebSocket as NodeWebSocket } from 'ws';
 import { BridgeServer } from '../../core/shell/testing/bridge-server';
@@ -92,6 +93,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  vi.restoreAllMocks();
   // Unmounts every deck, so no channel of an earlier test answers.
   cleanup();
   for (const channel of channels.splice(0)) channel.close();
@@ -187,6 +189,45 @@ describe('change posts', () => {
 
     rerender({ ...props, ...change(props) });
     await heardTypes(expected);
+  });
+
+  it("posts a step before the deck's own passive effects run", async () => {
+    const module = await load();
+    const order: string[] = [];
+    // eslint-disable-next-line @typescript-eslint/unbound-method -- called with its channel below
+    const post = BroadcastChannel.prototype.postMessage;
+    vi.spyOn(BroadcastChannel.prototype, 'postMessage').mockImplementation(function (
+      this: BroadcastChannel,
+      message: { type: string; slideIndex?: number },
+    ) {
+      if (message.type === 'state') order.push(`state ${message.slideIndex}`);
+      post.call(this, message);
+    });
+    const clock = { current: null };
+    const cues = [deckCue(1)];
+    // Stands for the deck's strip, whose effect scrolls the new slide into view.
+    function Strip({ slideIndex }: { slideIndex: number }) {
+      useEffect(() => void order.push(`strip ${slideIndex}`), [slideIndex]);
+      return null;
+    }
+    function Deck({ slideIndex }: { slideIndex: number }) {
+      module.usePresentPublisher(
+        PROGRAM_ID,
+        { ...position(), slideIndex },
+        cues,
+        clock,
+        clock,
+        null,
+        null,
+      );
+      return <Strip slideIndex={slideIndex} />;
+    }
+    const view = render(<Deck slideIndex={0} />);
+    order.length = 0;
+
+    view.rerender(<Deck slideIndex={1} />);
+
+    expect(order).toEqual(['state 1', 'strip 1']);
   });
 
   it('a program change closes the old channel and announces the new program, clocks kept', async () => {

@@ -2,7 +2,7 @@
 // title search, and the create, rename, duplicate and delete actions.
 import { useNavigate } from '@tanstack/react-router';
 import { ListMusicIcon, PlusIcon } from 'lucide-react';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useRepositories } from '../repositories';
 import { Button, ErrorState, LoadingList } from '../../core/kit';
 import { SongSearchField } from '../../core/search/song-search-field';
@@ -19,6 +19,7 @@ import { PROGRAM_SECTIONS, programSectionOf, type ProgramSection } from './run-d
 import { filterProgramsByTitle } from './title-filter';
 import { useProgramsListFunctions } from './list-functions-context';
 import { useProgramsList } from './use-programs-list';
+import { PROGRAMS_DRAWN_MARK } from './drawn-mark';
 import { EmptyState } from './widgets';
 
 type OpenDialog =
@@ -73,6 +74,14 @@ export function ProgramsPage() {
   const remove = async (programId: string) => {
     if (await list.remove(programId)) setDialog(null);
   };
+
+  // Marks the first frame that shows the loaded list.
+  const loaded = list.programs !== null;
+  useEffect(() => {
+    if (!loaded || performance.getEntriesByName(PROGRAMS_DRAWN_MARK).length > 0) return;
+    const frame = requestAnimationFrame(() => performance.mark(PROGRAMS_DRAWN_MARK));
+    return () => cancelAnimationFrame(frame);
+  }, [loaded]);
 
   const onScreen = list.programs ?? [];
   const now = new Date();
