@@ -16,7 +16,7 @@ import {
   openAudienceWindow,
 } from './run-deck-pages';
 import { CLICKER_PORT, pairPhone, type PairedPhone } from './run-deck-windows';
-import { eventually, inPage, until } from './shell';
+import { inPage, until } from './shell';
 
 const PROGRAM_ID = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d41';
 const SONGS = [
@@ -38,8 +38,11 @@ let output: Page;
 
 const deckSlot = DECK_SLOT;
 const audience = AUDIENCE_TEXT;
-const audienceShows = (text: string) => showsOnAudience(output, text);
-const deckAt = (song: number, slide: number) => deckStandsAt(page, song, slide);
+// A phone's step reaches the deck at its next poll of the row; on a loaded machine that,
+// and the audience's frame, can take several seconds.
+const WAIT_MS = 45_000;
+const audienceShows = (text: string) => showsOnAudience(output, text, WAIT_MS);
+const deckAt = (song: number, slide: number) => deckStandsAt(page, song, slide, WAIT_MS);
 
 async function sql(query: string, values: unknown[] = []): Promise<void> {
   await inPage(
@@ -176,11 +179,13 @@ describe('the run deck drives the audience window', () => {
     await until(
       output,
       `document.querySelector('main[aria-label="Projection output"]')?.dataset.blackout === 'true'`,
+      WAIT_MS,
     );
     expect((await post('/blackout', { blackout: false }, token)).status).toBe(200);
     await until(
       output,
       `document.querySelector('main[aria-label="Projection output"]')?.dataset.blackout !== 'true'`,
+      WAIT_MS,
     );
     await audienceShows('Grace two');
 
@@ -190,18 +195,9 @@ describe('the run deck drives the audience window', () => {
     await audienceStays('Grace two');
     expect(await page.evaluate(`${deckSlot}.dataset.slide`)).toBe('1');
 
+    // A step sent the moment the pause is lifted counts: it is judged after the deck's
+    // save of the lifted pause, however late that save lands.
     await page.getByRole('button', { name: /Clickers paused/ }).click();
-    // The phone's step reads the stored pause, so it waits until the deck has stored it.
-    await eventually(
-      () =>
-        inPage<{ locked: number }[]>(
-          page,
-          `const db = await shell.invoke('db_uri'); await shell.sqlLoad(db);
-           return await shell.sqlSelect(db, 'SELECT clicker_locked AS locked FROM present_live', []);`,
-        ),
-      (rows) => rows[0]?.locked === 0,
-      'the pause stored as off',
-    );
     expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
     await audienceShows('Grace three');
   });
@@ -259,8 +255,8 @@ describe('a step stored by another window', () => {
     }
     // The deck polls the row every 1000 ms (4000 ms hidden), the audience every 1000 ms
     // (2000 ms hidden).
-    await until(page, `window.__droppedTimers.some((ms) => ms === 1000 || ms === 4000)`);
-    await until(output, `window.__droppedTimers.some((ms) => ms === 1000 || ms === 2000)`);
+    await until(page, `window.__droppedTimers.some((ms) => ms === 1000 || ms === 4000)`, WAIT_MS);
+    await until(output, `window.__droppedTimers.some((ms) => ms === 1000 || ms === 2000)`, WAIT_MS);
 
     expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
     await audienceShows('Grace two');

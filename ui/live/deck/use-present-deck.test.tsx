@@ -353,6 +353,60 @@ describe('usePresentDeck polling', () => {
   });
 });
 
+describe('usePresentDeck beside a phone', () => {
+  const phoneStep = (programId: string, direction: 'next' | 'prev') =>
+    fns.stepPresentLiveFn({ programId, direction, clientId: 'lan-clicker', fromPhone: true });
+  const phoneBlackout = (programId: string, blackout: boolean) =>
+    fns.publishPresentLiveFn({
+      programId,
+      blackout,
+      partial: true,
+      fromPhone: true,
+      clientId: 'lan-clicker',
+    });
+
+  it('stores only the pause it changed, keeping a place and a blackout a phone stored since its last poll', async () => {
+    const { id, songs } = await program();
+    const hook = await ready(id, songs);
+    act(() => hook.result.current.goForward());
+    await drain();
+
+    await phoneStep(id, 'next');
+    await phoneBlackout(id, true);
+    act(() => hook.result.current.setClickerLocked(true));
+    await drain();
+
+    expect(liveRow()).toMatchObject({ clicker_locked: 1, slide_index: 2, blackout: 1 });
+    expect(publishes.at(-1)).toMatchObject({ partial: true, clickerLocked: true });
+    expect(publishes.at(-1)).not.toHaveProperty('slideIndex');
+    expect(publishes.at(-1)).not.toHaveProperty('blackout');
+    // The next poll brings both into the deck.
+    await pollOnce();
+    expect(hook.result.current).toMatchObject({ slideIndex: 2, blackout: true });
+  });
+
+  it("records the run's end at a phone's step onto the last slide without putting back a step made meanwhile", async () => {
+    const { id, songs } = await program();
+    const hook = await ready(id, songs);
+    act(() => hook.result.current.goTo(1, 0));
+    await drain();
+    await phoneStep(id, 'next');
+
+    // The poll reads the last slide; before its answer arrives the phone steps back.
+    let open!: () => void;
+    readGate = new Promise((resolve) => (open = resolve));
+    await pollOnce();
+    await phoneStep(id, 'prev');
+    readGate = null;
+    open();
+    await drain();
+
+    expect(hook.result.current).toMatchObject({ songIndex: 1, slideIndex: 1, atEnd: true });
+    expect(typeof liveRow().run_ended_at).toBe('string');
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
+  });
+});
+
 describe('usePresentDeck resume offer', () => {
   it.each([
     { name: 'after a crash at the recorded place', clean: false, at: [1, 1], offer: [1, 1] },

@@ -11,7 +11,8 @@ import type { PresentPosition, SongAudioClock, VideoClock } from './present-mess
 import { parsePresentSongs } from './present-songs';
 
 export interface PresentHandlers {
-  onState?: (state: PresentPosition) => void;
+  /** `sentAt` is the message's time of posting, null when it carries none. */
+  onState?: (state: PresentPosition, sentAt: number | null) => void;
   onSongs?: (songs: Cue[]) => void;
   onBibleLive?: (bibleLive: BibleLive | null) => void;
   onVideo?: (clock: VideoClock) => void;
@@ -33,13 +34,16 @@ function bibleLiveOf(value: unknown): BibleLive | null | undefined {
 }
 
 function deliverState(message: PlainObject, handlers: PresentHandlers): void {
-  handlers.onState?.({
-    songIndex: indexAsSent(message.songIndex),
-    slideIndex: indexAsSent(message.slideIndex),
-    blackout: message.blackout === true,
-    override: parseLookOverride(message.override),
-    scrollPaused: message.scrollPaused === true,
-  });
+  handlers.onState?.(
+    {
+      songIndex: indexAsSent(message.songIndex),
+      slideIndex: indexAsSent(message.slideIndex),
+      blackout: message.blackout === true,
+      override: parseLookOverride(message.override),
+      scrollPaused: message.scrollPaused === true,
+    },
+    typeof message.sentAt === 'number' && Number.isFinite(message.sentAt) ? message.sentAt : null,
+  );
   // A state without the key says nothing about the passage.
   if (!('bibleLive' in message)) return;
   const bibleLive = bibleLiveOf(message.bibleLive);

@@ -40,6 +40,12 @@ export interface PresentStateMessage extends PresentPosition {
   type: 'state';
   programId: string;
   bibleLive: BibleLive | null;
+  /**
+   * Milliseconds since the Unix epoch when the deck posted it. The deck stores the same
+   * position after posting, so a stored row saved before this time is older than the
+   * message.
+   */
+  sentAt: number;
 }
 
 export interface PresentSongsMessage {

@@ -103,6 +103,7 @@ describe('announce', () => {
   it('posts songs, state and the passage when the deck opens, clocks only once reported', async () => {
     const module = await load();
     const passage = livePassage();
+    const opened = Date.now();
     const { props } = openDeck(module, {
       position: position({ songIndex: 1, slideIndex: 2, scrollPaused: true }),
       bibleLive: passage,
@@ -115,7 +116,12 @@ describe('announce', () => {
       programId: PROGRAM_ID,
       ...position({ songIndex: 1, slideIndex: 2, scrollPaused: true }),
       bibleLive: passage,
+      sentAt: expect.any(Number) as unknown,
     });
+    // Stamped when posted, on the clock the stored row's time is taken from.
+    const { sentAt } = heard[1] as { sentAt: number };
+    expect(sentAt).toBeGreaterThanOrEqual(opened);
+    expect(sentAt).toBeLessThanOrEqual(Date.now());
     expect(heard[2]).toEqual({ type: 'bibleLive', programId: PROGRAM_ID, bibleLive: passage });
   });
 

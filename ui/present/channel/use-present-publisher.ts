@@ -65,6 +65,7 @@ export function usePresentPublisher(
       override,
       scrollPaused,
       bibleLive,
+      sentAt: Date.now(),
     });
   });
 
