@@ -9,6 +9,8 @@ export const CLICKER_PORT = 17890;
 export interface PairedPhone {
   /** One POST to the phone page's path plus `route`, with the device token when given. */
   post: (route: string, body: unknown, token?: string) => Promise<InsideReply>;
+  /** The same request as `post`, sent to the server's own `path` instead. */
+  postTo: (path: string, body: unknown, token?: string) => Promise<InsideReply>;
   token: string;
 }
 
@@ -24,12 +26,12 @@ export async function pairPhone(deck: Page, host: NamespacedHost): Promise<Paire
     `return shell.invoke('clicker_server_status');`,
   );
   const url = new URL(status.lan_url);
-  const post = (route: string, body: unknown, token?: string): Promise<InsideReply> => {
+  const postTo = (path: string, body: unknown, token?: string): Promise<InsideReply> => {
     const text = JSON.stringify(body);
     return host.requestInside(
       CLICKER_PORT,
       'POST',
-      url.pathname + route,
+      path,
       {
         Host: url.host,
         Origin: url.origin,
@@ -40,7 +42,13 @@ export async function pairPhone(deck: Page, host: NamespacedHost): Promise<Paire
       text,
     );
   };
+  const post = (route: string, body: unknown, token?: string) =>
+    postTo(url.pathname + route, body, token);
   const paired = await post('/pair', { pairing_code: status.pairing_code });
   if (paired.status !== 200) throw new Error(`pairing answered ${paired.status} ${paired.body}`);
-  return { post, token: (JSON.parse(paired.body) as { device_token: string }).device_token };
+  return {
+    post,
+    postTo,
+    token: (JSON.parse(paired.body) as { device_token: string }).device_token,
+  };
 }

@@ -7,7 +7,8 @@
 //    keydown over a BroadcastChannel.
 //  - stored-row road: a paired phone's HTTP step on the LAN clicker (the live row written
 //    by the step operation, nothing on the present channel) until the audience frame;
-//    same floor.
+//    floor: the same POST sent to the server's `/health`, answered at once, until its
+//    reply.
 //  - cold start: spawning the host until the frame that first shows the programs list,
 //    beside spawning `chromium --app` on a plain page until its first frame.
 //  - Bible search: "the" and "love" in every shipped translation through the bridge
@@ -209,7 +210,7 @@ async function walk(
   steps: number,
   measureBack: boolean,
   last = SHOW.length - 1,
-): Promise<{ frames: number[]; dom: number[] }> {
+): Promise<{ frames: number[]; dom: number[]; stale: number }> {
   const offset = await clockOffset(receiver);
   const stale = { count: 0 };
   const frames: number[] = [];
@@ -242,7 +243,7 @@ async function walk(
     await frameTimes(receiver);
     at -= 1;
   }
-  return { frames, dom };
+  return { frames, dom, stale: stale.count };
 }
 
 /** A road of keys pressed in `sender`. */
@@ -263,7 +264,7 @@ async function keyRoad(sender: Page): Promise<Road> {
 async function floor(
   openPage: () => Promise<Page>,
   steps: number,
-): Promise<{ frames: number[]; dom: number[] }> {
+): Promise<{ frames: number[]; dom: number[]; stale: number }> {
   const sender = await openPage();
   const receiver = await openPage();
   try {
@@ -359,7 +360,7 @@ async function liveRoads(rows: Rows): Promise<void> {
     console.error('reduced motion measured');
 
     // A paired phone on the LAN clicker, with the very requests the phone page makes.
-    const { post: phonePost, token } = await pairPhone(deck, host);
+    const { post: phonePost, postTo, token } = await pairPhone(deck, host);
     const post = async (route: string, body: unknown) => {
       const reply = await phonePost(route, body, token);
       if (reply.status !== 200) throw new Error(`${route} answered ${reply.status} ${reply.body}`);
@@ -370,21 +371,30 @@ async function liveRoads(rows: Rows): Promise<void> {
     );
     if (back !== '0') throw new Error(`the deck should stand at the first slide, not at ${back}`);
     const sentAt = new Map<number, number>();
+    // The floor of this road: the very request of a step, sent to `/health`, which the
+    // server answers without reading anything (it takes GET only, so a POST is refused at
+    // once), timed until its reply; one before each step.
+    const health: number[] = [];
+    const healthStatus = new Set<number>();
     const phone: Road = {
       step: async (from, to) => {
+        const body = { direction: to > from ? 1 : -1 };
+        const asked = now();
+        healthStatus.add((await postTo('/health', body, token)).status);
+        health.push(now() - asked);
         sentAt.set(to, now());
-        await post('/step', { direction: to > from ? 1 : -1 });
+        await post('/step', body);
       },
       startedAt: (to) => Promise.resolve(sentAt.get(to)!),
     };
-    // The phone turns back one slide before the end: the deck records the run's end when it
-    // takes in a step onto the last slide, and that publish carries the position the deck
-    // took in, which can undo a phone step made meanwhile.
-    const stored = await walk(phone, audience, AUDIENCE_ROOT, STEPS, true, SHOW.length - 2);
+    // To the last slide and back: the deck records the run's end when it takes in a step
+    // onto the last slide, and that record must not undo a phone step made meanwhile.
+    const stored = await walk(phone, audience, AUDIENCE_ROOT, STEPS, true);
     rows['phone step (stored row) → audience frame'] = {
       quarn: figures(stored.frames),
-      floor: figures(clean.frames),
+      floor: figures(health),
       dom: figures(stored.dom),
+      note: `(floor: the same POST to /health, answered ${[...healthStatus].join('/')}; ${stored.stale} of the steps found the audience already showing their slide)`,
     };
     console.error('stored-row road measured');
   } catch (error) {
