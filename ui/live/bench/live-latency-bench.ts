@@ -139,6 +139,32 @@ async function frameTimes(page: Page): Promise<{ domAt: number; frameAt: number 
   }
 }
 
+// A page's arrival times of app events, to see where the phone road's time goes: the
+// host's phone event reaching the deck, and the stored row's word reaching each window.
+const roadProbe = (events: string[]) => `(async () => {
+  const shell = await import('/assets/quarn-shell.js');
+  window.__road = {};
+  for (const event of ${JSON.stringify(events)}) {
+    window.__road[event] = [];
+    await shell.listen(event, () => window.__road[event].push(performance.timeOrigin + performance.now()));
+  }
+})()`;
+
+/** The first arrival of each probed event since the last call, on our clock; then clears. */
+async function roadStamps(page: Page, offset: number): Promise<Record<string, number | null>> {
+  const stamps = await page.evaluate<Record<string, number[]>>(`(() => {
+    const taken = {};
+    for (const [event, times] of Object.entries(window.__road)) taken[event] = times.splice(0);
+    return taken;
+  })()`);
+  return Object.fromEntries(
+    Object.entries(stamps).map(([event, times]) => [
+      event,
+      times[0] === undefined ? null : times[0] - offset,
+    ]),
+  );
+}
+
 async function lastKeyAt(page: Page, key: string): Promise<number> {
   const keys = await page.evaluate<{ key: string; at: number }[]>('window.__keys.splice(0)');
   const pressed = keys.filter((entry) => entry.key === key).at(-1);
@@ -376,16 +402,44 @@ async function liveRoads(rows: Rows): Promise<void> {
     // once), timed until its reply; one before each step.
     const health: number[] = [];
     const healthStatus = new Set<number>();
+    // Where the time goes, each from the POST's start: the phone event at the deck, the
+    // stored row's word back at the deck (the step is stored) and at the audience.
+    await deck.evaluate(roadProbe(['lan-clicker-step', 'quarn-live-row']));
+    await audience.evaluate(roadProbe(['quarn-live-row']));
+    const deckOffset = await clockOffset(deck);
+    const audienceOffset = await clockOffset(audience);
+    const stages: Record<string, number[]> = {
+      'POST → phone event in the deck': [],
+      'POST → step stored (its word back in the deck)': [],
+      'POST → word in the audience window': [],
+      'POST answered': [],
+    };
+    const answeredAt = new Map<number, number>();
     const phone: Road = {
       step: async (from, to) => {
         const body = { direction: to > from ? 1 : -1 };
         const asked = now();
         healthStatus.add((await postTo('/health', body, token)).status);
         health.push(now() - asked);
+        await roadStamps(deck, deckOffset);
+        await roadStamps(audience, audienceOffset);
         sentAt.set(to, now());
         await post('/step', body);
+        answeredAt.set(to, now());
       },
-      startedAt: (to) => Promise.resolve(sentAt.get(to)!),
+      startedAt: async (to) => {
+        const started = sentAt.get(to)!;
+        const atDeck = await roadStamps(deck, deckOffset);
+        const atAudience = await roadStamps(audience, audienceOffset);
+        const since = (at: number | null | undefined, into: string) => {
+          if (at !== null && at !== undefined) stages[into]!.push(at - started);
+        };
+        since(atDeck['lan-clicker-step'], 'POST → phone event in the deck');
+        since(atDeck['quarn-live-row'], 'POST → step stored (its word back in the deck)');
+        since(atAudience['quarn-live-row'], 'POST → word in the audience window');
+        since(answeredAt.get(to), 'POST answered');
+        return started;
+      },
     };
     // To the last slide and back: the deck records the run's end when it takes in a step
     // onto the last slide, and that record must not undo a phone step made meanwhile.
@@ -396,6 +450,8 @@ async function liveRoads(rows: Rows): Promise<void> {
       dom: figures(stored.dom),
       note: `(floor: the same POST to /health, answered ${[...healthStatus].join('/')}; ${stored.stale} of the steps found the audience already showing their slide)`,
     };
+    for (const [stage, times] of Object.entries(stages))
+      if (times.length > 0) rows[`  ${stage}`] = { quarn: figures(times) };
     console.error('stored-row road measured');
   } catch (error) {
     console.error(host.output().slice(-4000));

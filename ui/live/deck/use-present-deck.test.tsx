@@ -275,10 +275,16 @@ describe('usePresentDeck polling', () => {
     await pollOnce();
     expect(hook.result.current).toMatchObject({ songIndex: 0, slideIndex: 2 });
 
+    // Its messages tell the step's own time, not when the deck took it in.
+    expect(hook.result.current.stateMadeAt()).toBe(Date.parse(liveRow().updated_at as string));
+
     // Quiet polls that find the row as the deck holds it publish nothing.
     for (let round = 0; round < 5; round += 1) await pollOnce();
     expect(publishes).toHaveLength(sent);
     expect(polls).toBeGreaterThanOrEqual(6);
+
+    act(() => hook.result.current.goForward());
+    expect(hook.result.current.stateMadeAt()).toBeNull();
   });
 
   it('polls once a second after each answer, and only one read at a time', async () => {

@@ -128,6 +128,9 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
   // does not know the row to be its program's. A publish sends only the fields the deck
   // changed since, so it never puts back what a phone stored in the meantime.
   const knownStored = useRef<StoredFields | null>(null);
+  // When the place the deck holds was stored, while it is one the deck took in from the
+  // row (a phone's step) rather than made itself; its present messages say so.
+  const takenInAt = useRef<number | null>(null);
   const sentPublishSeq = useRef(0);
 
   useEffect(() => {
@@ -147,6 +150,7 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
   }, []);
 
   const markLocal = useCallback(() => {
+    takenInAt.current = null;
     localChange.current = true;
     localEpoch.current += 1;
   }, []);
@@ -188,6 +192,8 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
       let next: DeckCore = { ...coreRef.current };
       if (answer !== null) {
         knownStored.current = answer.active ? storedFields(answer) : null;
+        takenInAt.current =
+          answer.active && answer.recoveryOffer === null ? Date.parse(answer.updatedAt) : null;
         if (answer.active) {
           const position = answer.recoveryOffer ?? answer;
           next.songIndex = position.songIndex;
@@ -387,7 +393,9 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
         next.scrollPaused !== now.scrollPaused ||
         next.bibleLive !== now.bibleLive ||
         JSON.stringify(next.controller) !== JSON.stringify(now.controller);
-      if (changed) commit(next);
+      if (!changed) return;
+      takenInAt.current = Date.parse(answer.updatedAt);
+      commit(next);
     },
     [clientId, commit],
   );
@@ -601,6 +609,8 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     [setField],
   );
 
+  const stateMadeAt = useCallback(() => takenInAt.current, []);
+
   return {
     songIndex: core.songIndex,
     slideIndex: core.slideIndex,
@@ -634,5 +644,6 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     confirmResume,
     confirmStartOver,
     retrySync,
+    stateMadeAt,
   };
 }

@@ -69,6 +69,8 @@ export interface DeckLiveState {
   runClock: { supported: boolean; startedAt: string | null; endedAt: string | null };
   /** Where a run of this program was when the main window last ended badly. */
   recoveryOffer: { songIndex: number; slideIndex: number; savedAt: string } | null;
+  /** The row's last save. */
+  updatedAt: string;
 }
 
 /**
@@ -203,6 +205,7 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
         recoveryOffer: offered
           ? { songIndex: record.songIndex, slideIndex: record.slideIndex, savedAt: record.savedAt }
           : null,
+        updatedAt: stored.updatedAt,
       };
     },
   });

@@ -11,8 +11,8 @@ import type { PresentPosition, SongAudioClock, VideoClock } from './present-mess
 import { parsePresentSongs } from './present-songs';
 
 export interface PresentHandlers {
-  /** `sentAt` is the message's time of posting, null when it carries none. */
-  onState?: (state: PresentPosition, sentAt: number | null) => void;
+  /** `madeAt`: when the state the message carries was made, null when it says not. */
+  onState?: (state: PresentPosition, madeAt: number | null) => void;
   onSongs?: (songs: Cue[]) => void;
   onBibleLive?: (bibleLive: BibleLive | null) => void;
   onVideo?: (clock: VideoClock) => void;
@@ -42,7 +42,7 @@ function deliverState(message: PlainObject, handlers: PresentHandlers): void {
       override: parseLookOverride(message.override),
       scrollPaused: message.scrollPaused === true,
     },
-    typeof message.sentAt === 'number' && Number.isFinite(message.sentAt) ? message.sentAt : null,
+    typeof message.madeAt === 'number' && Number.isFinite(message.madeAt) ? message.madeAt : null,
   );
   // A state without the key says nothing about the passage.
   if (!('bibleLive' in message)) return;

@@ -41,11 +41,12 @@ export interface PresentStateMessage extends PresentPosition {
   programId: string;
   bibleLive: BibleLive | null;
   /**
-   * Milliseconds since the Unix epoch when the deck posted it. The deck stores the same
-   * position after posting, so a stored row saved before this time is older than the
-   * message.
+   * When the state it carries was made, in milliseconds since the Unix epoch: the post
+   * itself for the deck's own change (which the deck stores after posting), or the
+   * stored row's time for a state the deck took in from the row (a phone's step). A
+   * stored row saved before this time is older than the message.
    */
-  sentAt: number;
+  madeAt: number;
 }
 
 export interface PresentSongsMessage {

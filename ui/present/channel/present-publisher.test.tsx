@@ -30,6 +30,7 @@ interface DeckProps {
   cues: readonly Cue[];
   bibleLive: BibleLive | null;
   applied: OverlaySet | null;
+  madeAt?: () => number | null;
 }
 
 const channels: BroadcastChannel[] = [];
@@ -73,6 +74,7 @@ function openDeck(module: PublisherModule, initial: Partial<DeckProps> = {}) {
         songAudioRef,
         p.bibleLive,
         p.applied,
+        p.madeAt,
       ),
     { initialProps: props },
   );
@@ -116,12 +118,12 @@ describe('announce', () => {
       programId: PROGRAM_ID,
       ...position({ songIndex: 1, slideIndex: 2, scrollPaused: true }),
       bibleLive: passage,
-      sentAt: expect.any(Number) as unknown,
+      madeAt: expect.any(Number) as unknown,
     });
     // Stamped when posted, on the clock the stored row's time is taken from.
-    const { sentAt } = heard[1] as { sentAt: number };
-    expect(sentAt).toBeGreaterThanOrEqual(opened);
-    expect(sentAt).toBeLessThanOrEqual(Date.now());
+    const { madeAt } = heard[1] as { madeAt: number };
+    expect(madeAt).toBeGreaterThanOrEqual(opened);
+    expect(madeAt).toBeLessThanOrEqual(Date.now());
     expect(heard[2]).toEqual({ type: 'bibleLive', programId: PROGRAM_ID, bibleLive: passage });
   });
 
@@ -195,6 +197,19 @@ describe('change posts', () => {
 
     rerender({ ...props, ...change(props) });
     await heardTypes(expected);
+  });
+
+  it("stamps a state the deck took in from the stored row with that row's time", async () => {
+    const module = await load();
+    const rowTime = Date.parse('2026-03-01T10:00:00.000Z');
+    const { rerender, props } = openDeck(module, { madeAt: () => rowTime });
+    await heardTypes(['songs', 'state', 'bibleLive']);
+    expect(heard[1]).toMatchObject({ madeAt: rowTime });
+    heard = [];
+
+    rerender({ ...props, position: { ...props.position, slideIndex: 1 }, madeAt: () => null });
+    await heardTypes(['state']);
+    expect((heard[0] as { madeAt: number }).madeAt).toBeGreaterThan(rowTime);
   });
 
   it("posts a step before the deck's own passive effects run", async () => {

@@ -42,6 +42,8 @@ export function usePresentPublisher(
   songAudioClockRef: ClockHolder<SongAudioClock>,
   bibleLive: BibleLive | null,
   appliedOverlays: OverlaySet | null | undefined,
+  /** When the position was made, when not just now (the deck took it in from the row). */
+  stateMadeAt?: () => number | null,
 ): PresentPublisher {
   const { songIndex, slideIndex, blackout, override, scrollPaused } = position;
   const channelRef = useRef<BroadcastChannel | null>(null);
@@ -65,7 +67,7 @@ export function usePresentPublisher(
       override,
       scrollPaused,
       bibleLive,
-      sentAt: Date.now(),
+      madeAt: stateMadeAt?.() ?? Date.now(),
     });
   });
 

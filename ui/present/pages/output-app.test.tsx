@@ -223,7 +223,7 @@ describe('OutputApp following the stored state', () => {
     // The deck's save of one step lands after its message for the next went out.
     await publish(programId, { slideIndex: 1 });
     await act(() => new Promise((resolve) => setTimeout(resolve, 2)));
-    await send(state({ slideIndex: 2, sentAt: Date.now() }));
+    await send(state({ slideIndex: 2, madeAt: Date.now() }));
     expect(stageText()).toContain('First three');
     const before = reads;
     await waitFor(() => expect(reads).toBeGreaterThan(before), { timeout: 2500 });

@@ -57,11 +57,12 @@ export function OutputApp({ followRead }: OutputAppProps) {
     (position: PresentPosition) => setState((current) => withPosition(current, position)),
     [],
   );
-  // When the last position message was posted: the follow poll skips rows stored before.
+  // When the state of the last position message was made: the follow poll skips rows
+  // stored before.
   const shownSince = useRef<number | null>(null);
   const onMessageState = useCallback(
-    (position: PresentPosition, sentAt: number | null) => {
-      if (sentAt !== null) shownSince.current = sentAt;
+    (position: PresentPosition, madeAt: number | null) => {
+      if (madeAt !== null) shownSince.current = madeAt;
       onState(position);
     },
     [onState],
