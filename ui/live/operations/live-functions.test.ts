@@ -433,6 +433,7 @@ describe('getDeckLiveFn', () => {
       bibleLive: passage,
       runClock: { supported: true, startedAt: '2025-03-02T10:00:00.000Z', endedAt: null },
       recoveryOffer: null,
+      updatedAt: liveRow().updated_at,
     });
   });
 
