@@ -28,7 +28,7 @@ export function profileInUse(profileDir: string): boolean {
  * shut down on its own, writing to the profile as it goes; wait for that
  * before removing the folder.
  */
-async function removeProfile(profileDir: string): Promise<void> {
+export async function removeProfile(profileDir: string): Promise<void> {
   const deadline = Date.now() + PROFILE_RELEASE_TIMEOUT_MS;
   while (profileInUse(profileDir) && Date.now() < deadline) {
     await new Promise((done) => setTimeout(done, 100));

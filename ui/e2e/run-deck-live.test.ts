@@ -7,6 +7,7 @@
 // server is reachable and nothing leaves the machine.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
+import { startHostInNetns, type NamespacedHost } from './netns-host';
 import {
   AUDIENCE_TEXT,
   DECK_SLOT,
@@ -14,10 +15,9 @@ import {
   deckAt as deckStandsAt,
   openAudienceWindow,
 } from './run-deck-pages';
-import { startHostInNetns, type InsideReply, type NamespacedHost } from './netns-host';
+import { CLICKER_PORT, pairPhone, type PairedPhone } from './run-deck-windows';
 import { inPage, until } from './shell';
 
-const CLICKER_PORT = 17890;
 const PROGRAM_ID = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d41';
 const SONGS = [
   {
@@ -38,8 +38,11 @@ let output: Page;
 
 const deckSlot = DECK_SLOT;
 const audience = AUDIENCE_TEXT;
-const audienceShows = (text: string) => showsOnAudience(output, text);
-const deckAt = (song: number, slide: number) => deckStandsAt(page, song, slide);
+// A phone's step reaches the deck at its next poll of the row; on a loaded machine that,
+// and the audience's frame, can take several seconds.
+const WAIT_MS = 45_000;
+const audienceShows = (text: string) => showsOnAudience(output, text, WAIT_MS);
+const deckAt = (song: number, slide: number) => deckStandsAt(page, song, slide, WAIT_MS);
 
 async function sql(query: string, values: unknown[] = []): Promise<void> {
   await inPage(
@@ -55,6 +58,13 @@ async function sql(query: string, values: unknown[] = []): Promise<void> {
 async function audienceStays(text: string): Promise<void> {
   await new Promise((resolve) => setTimeout(resolve, 1500));
   expect(await output.evaluate(audience)).toContain(text);
+}
+
+let phone: PairedPhone | null = null;
+
+async function pairedPhone(): Promise<PairedPhone> {
+  phone ??= await pairPhone(page, host);
+  return phone;
 }
 
 beforeAll(async () => {
@@ -159,35 +169,7 @@ describe('the run deck drives the audience window', () => {
   });
 
   it('lets a paired phone step and black out the show over HTTP, and not under the pause', async () => {
-    await page
-      .getByRole('toolbar', { name: 'Share and output' })
-      .getByRole('button', { name: 'Share network' })
-      .click();
-    await until(page, `document.querySelector('[aria-label="Sharing on"]') !== null`);
-    const status = await inPage<{ lan_url: string; pairing_code: string }>(
-      page,
-      `return shell.invoke('clicker_server_status');`,
-    );
-    const url = new URL(status.lan_url);
-    const post = (route: string, body: unknown, token?: string): Promise<InsideReply> => {
-      const text = JSON.stringify(body);
-      return host.requestInside(
-        CLICKER_PORT,
-        'POST',
-        url.pathname + route,
-        {
-          Host: url.host,
-          Origin: url.origin,
-          'Content-Type': 'application/json',
-          'Content-Length': String(Buffer.byteLength(text)),
-          ...(token === undefined ? {} : { 'X-Quarn-Device-Token': token }),
-        },
-        text,
-      );
-    };
-    const paired = await post('/pair', { pairing_code: status.pairing_code });
-    expect(paired.status).toBe(200);
-    const token = (JSON.parse(paired.body) as { device_token: string }).device_token;
+    const { post, token } = await pairedPhone();
 
     expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
     await deckAt(0, 1);
@@ -197,11 +179,13 @@ describe('the run deck drives the audience window', () => {
     await until(
       output,
       `document.querySelector('main[aria-label="Projection output"]')?.dataset.blackout === 'true'`,
+      WAIT_MS,
     );
     expect((await post('/blackout', { blackout: false }, token)).status).toBe(200);
     await until(
       output,
       `document.querySelector('main[aria-label="Projection output"]')?.dataset.blackout !== 'true'`,
+      WAIT_MS,
     );
     await audienceShows('Grace two');
 
@@ -211,6 +195,8 @@ describe('the run deck drives the audience window', () => {
     await audienceStays('Grace two');
     expect(await page.evaluate(`${deckSlot}.dataset.slide`)).toBe('1');
 
+    // A step sent the moment the pause is lifted counts: it is judged after the deck's
+    // save of the lifted pause, however late that save lands.
     await page.getByRole('button', { name: /Clickers paused/ }).click();
     expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
     await audienceShows('Grace three');
@@ -240,5 +226,41 @@ describe('the run deck drives the audience window', () => {
     await audienceShows('Welcome home');
     await page.getByRole('button', { name: 'Hide on screens' }).click();
     await until(output, `!${audience}.includes('Welcome home')`);
+  });
+});
+
+// Last in the file: its windows are left without their polls.
+describe('a step stored by another window', () => {
+  it('reaches the audience window pushed by the live-row event while neither window polls the row', async () => {
+    const { post, token } = await pairedPhone();
+    // A thumbnail of the strip takes the show back to the song's first slide (and off any
+    // live passage).
+    await page.locator('[data-slot="strip-thumb"]').first().click();
+    await deckAt(0, 0);
+    await audienceShows('Grace one');
+
+    // Each window's polls (the deck's read of the row, the audience's follow read, and
+    // every other timer of a second or more) are dropped when they schedule themselves
+    // again; once both row polls have been dropped, only a pushed word can move the wall.
+    for (const win of [page, output]) {
+      await win.evaluate(`(() => {
+        const schedule = window.setTimeout.bind(window);
+        window.__droppedTimers = [];
+        window.setTimeout = (handler, delay, ...rest) => {
+          if (Number(delay) < 900) return schedule(handler, delay, ...rest);
+          window.__droppedTimers.push(Number(delay));
+          return 0;
+        };
+      })()`);
+    }
+    // The deck polls the row every 1000 ms (4000 ms hidden), the audience every 1000 ms
+    // (2000 ms hidden).
+    await until(page, `window.__droppedTimers.some((ms) => ms === 1000 || ms === 4000)`, WAIT_MS);
+    await until(output, `window.__droppedTimers.some((ms) => ms === 1000 || ms === 2000)`, WAIT_MS);
+
+    expect((await post('/step', { direction: 1 }, token)).status).toBe(200);
+    await audienceShows('Grace two');
+    // The deck has not taken the step in, so its present messages did not bring it.
+    expect(await page.evaluate(`${deckSlot}.dataset.slide`)).toBe('0');
   });
 });

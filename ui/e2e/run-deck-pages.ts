@@ -13,14 +13,15 @@ export const DECK_SLOT = `document.querySelector('[data-slot="run-deck"]')`;
 /** The audience window's text, as an expression for that page. */
 export const AUDIENCE_TEXT = `(document.querySelector('main[aria-label="Projection output"]')?.textContent ?? '')`;
 
-export function audienceShows(output: Page, text: string): Promise<void> {
-  return until(output, `${AUDIENCE_TEXT}.includes(${JSON.stringify(text)})`);
+export function audienceShows(output: Page, text: string, timeoutMs?: number): Promise<void> {
+  return until(output, `${AUDIENCE_TEXT}.includes(${JSON.stringify(text)})`, timeoutMs);
 }
 
-export function deckAt(page: Page, song: number, slide: number): Promise<void> {
+export function deckAt(page: Page, song: number, slide: number, timeoutMs?: number): Promise<void> {
   return until(
     page,
     `${DECK_SLOT}?.dataset.song === '${song}' && ${DECK_SLOT}?.dataset.slide === '${slide}'`,
+    timeoutMs,
   );
 }
 

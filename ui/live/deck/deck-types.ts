@@ -29,6 +29,11 @@ export interface PresentDeckOptions {
 type Update<T> = T | ((current: T) => T);
 
 export interface PresentDeckState {
+  /**
+   * When the place held was stored, while the deck took it in from the row; null while
+   * it is the deck's own change (made now, as far as its messages tell).
+   */
+  stateMadeAt: () => number | null;
   songIndex: number;
   slideIndex: number;
   blackout: boolean;

@@ -275,10 +275,16 @@ describe('usePresentDeck polling', () => {
     await pollOnce();
     expect(hook.result.current).toMatchObject({ songIndex: 0, slideIndex: 2 });
 
+    // Its messages tell the step's own time, not when the deck took it in.
+    expect(hook.result.current.stateMadeAt()).toBe(Date.parse(liveRow().updated_at as string));
+
     // Quiet polls that find the row as the deck holds it publish nothing.
     for (let round = 0; round < 5; round += 1) await pollOnce();
     expect(publishes).toHaveLength(sent);
     expect(polls).toBeGreaterThanOrEqual(6);
+
+    act(() => hook.result.current.goForward());
+    expect(hook.result.current.stateMadeAt()).toBeNull();
   });
 
   it('polls once a second after each answer, and only one read at a time', async () => {
@@ -350,6 +356,60 @@ describe('usePresentDeck polling', () => {
     await drain();
     expect(hook.result.current).toMatchObject({ songIndex: 1, slideIndex: 1 });
     expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 1 });
+  });
+});
+
+describe('usePresentDeck beside a phone', () => {
+  const phoneStep = (programId: string, direction: 'next' | 'prev') =>
+    fns.stepPresentLiveFn({ programId, direction, clientId: 'lan-clicker', fromPhone: true });
+  const phoneBlackout = (programId: string, blackout: boolean) =>
+    fns.publishPresentLiveFn({
+      programId,
+      blackout,
+      partial: true,
+      fromPhone: true,
+      clientId: 'lan-clicker',
+    });
+
+  it('stores only the pause it changed, keeping a place and a blackout a phone stored since its last poll', async () => {
+    const { id, songs } = await program();
+    const hook = await ready(id, songs);
+    act(() => hook.result.current.goForward());
+    await drain();
+
+    await phoneStep(id, 'next');
+    await phoneBlackout(id, true);
+    act(() => hook.result.current.setClickerLocked(true));
+    await drain();
+
+    expect(liveRow()).toMatchObject({ clicker_locked: 1, slide_index: 2, blackout: 1 });
+    expect(publishes.at(-1)).toMatchObject({ partial: true, clickerLocked: true });
+    expect(publishes.at(-1)).not.toHaveProperty('slideIndex');
+    expect(publishes.at(-1)).not.toHaveProperty('blackout');
+    // The next poll brings both into the deck.
+    await pollOnce();
+    expect(hook.result.current).toMatchObject({ slideIndex: 2, blackout: true });
+  });
+
+  it("records the run's end at a phone's step onto the last slide without putting back a step made meanwhile", async () => {
+    const { id, songs } = await program();
+    const hook = await ready(id, songs);
+    act(() => hook.result.current.goTo(1, 0));
+    await drain();
+    await phoneStep(id, 'next');
+
+    // The poll reads the last slide; before its answer arrives the phone steps back.
+    let open!: () => void;
+    readGate = new Promise((resolve) => (open = resolve));
+    await pollOnce();
+    await phoneStep(id, 'prev');
+    readGate = null;
+    open();
+    await drain();
+
+    expect(hook.result.current).toMatchObject({ songIndex: 1, slideIndex: 1, atEnd: true });
+    expect(typeof liveRow().run_ended_at).toBe('string');
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 });
   });
 });
 

@@ -66,6 +66,24 @@ function initialCore(programId: string, lookOverride: LookOverride): DeckCore {
   };
 }
 
+/** The fields of the live row the deck writes, as the deck last knew them stored. */
+type StoredFields = Pick<
+  DeckCore,
+  | 'songIndex'
+  | 'slideIndex'
+  | 'blackout'
+  | 'override'
+  | 'scrollPaused'
+  | 'clickerLocked'
+  | 'bibleLive'
+>;
+
+function storedFields(from: StoredFields): StoredFields {
+  const { songIndex, slideIndex, blackout, override, scrollPaused, clickerLocked, bibleLive } =
+    from;
+  return { songIndex, slideIndex, blackout, override, scrollPaused, clickerLocked, bibleLive };
+}
+
 function isAtEnd(songs: readonly DeckSong[], songIndex: number, slideIndex: number): boolean {
   return nextDeckPosition(songs, songIndex, slideIndex, 'next') === null;
 }
@@ -106,6 +124,14 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
   const lastEntriesSent = useRef<{ programId: string; rev: number } | null>(null);
   const entriesKeyRef = useRef<string | null>(null);
   const previousAtEnd = useRef<boolean | null>(null);
+  // What the row holds of the deck's fields, as last read or sent; null while the deck
+  // does not know the row to be its program's. A publish sends only the fields the deck
+  // changed since, so it never puts back what a phone stored in the meantime.
+  const knownStored = useRef<StoredFields | null>(null);
+  // When the place the deck holds was stored, while it is one the deck took in from the
+  // row (a phone's step) rather than made itself; its present messages say so.
+  const takenInAt = useRef<number | null>(null);
+  const sentPublishSeq = useRef(0);
 
   useEffect(() => {
     optionsRef.current = options;
@@ -124,6 +150,7 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
   }, []);
 
   const markLocal = useCallback(() => {
+    takenInAt.current = null;
     localChange.current = true;
     localEpoch.current += 1;
   }, []);
@@ -157,12 +184,16 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     loaded.current = false;
     localChange.current = false;
     previousAtEnd.current = null;
+    knownStored.current = null;
 
     const finish = (answer: DeckLiveState | null) => {
       if (cancelled || !mounted.current) return;
       const { resumePrompt } = optionsRef.current;
       let next: DeckCore = { ...coreRef.current };
       if (answer !== null) {
+        knownStored.current = answer.active ? storedFields(answer) : null;
+        takenInAt.current =
+          answer.active && answer.recoveryOffer === null ? Date.parse(answer.updatedAt) : null;
         if (answer.active) {
           const position = answer.recoveryOffer ?? answer;
           next.songIndex = position.songIndex;
@@ -251,16 +282,29 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     startOverPublish.current = false;
     const request: Omit<PublishPresentRequest, 'cues'> & { cues?: unknown[] } = {
       programId: owner,
-      songIndex: held.songIndex,
-      slideIndex: held.slideIndex,
-      blackout: held.blackout,
-      override: held.override,
       clientId,
-      clickerLocked: held.clickerLocked,
+    };
+    const mine: StoredFields = {
+      ...storedFields(held),
       scrollPaused: startOver ? false : held.scrollPaused,
     };
+    const known = knownStored.current;
+    const whole = known === null || startOver || held.publishSeq !== sentPublishSeq.current;
+    sentPublishSeq.current = held.publishSeq;
+    if (whole || mine.songIndex !== known.songIndex || mine.slideIndex !== known.slideIndex) {
+      request.songIndex = mine.songIndex;
+      request.slideIndex = mine.slideIndex;
+    }
+    if (whole || mine.blackout !== known.blackout) request.blackout = mine.blackout;
+    if (whole || !sameLookOverride(mine.override, known.override)) request.override = mine.override;
+    if (whole || mine.clickerLocked !== known.clickerLocked)
+      request.clickerLocked = mine.clickerLocked;
+    if (whole || mine.scrollPaused !== known.scrollPaused) request.scrollPaused = mine.scrollPaused;
     // Start over leaves a stored passage where it is.
-    if (!startOver) request.bibleLive = held.bibleLive;
+    if (!startOver && (whole || !samePassage(mine.bibleLive, known.bibleLive)))
+      request.bibleLive = mine.bibleLive;
+    if (!whole) request.partial = true;
+    knownStored.current = mine;
     const sent = lastEntriesSent.current;
     const withEntries = sent === null || sent.programId !== owner || sent.rev !== held.contentRev;
     if (withEntries) {
@@ -284,6 +328,8 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
         commit({ ...now, controller: localController, published: true, runSupported });
     } catch (error) {
       logFailure('publishing the live state', error);
+      // What the row holds is no longer known: the next publish sends every field.
+      if (coreRef.current.programId === owner) knownStored.current = null;
     } finally {
       publishesInFlight.current -= 1;
       localEpoch.current += 1;
@@ -320,6 +366,7 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
         if (!sameRunClock(stored, held.run)) commit({ ...coreRef.current, run: stored });
       }
       if (answer.controller?.clientId === clientId || startingOver.current) return;
+      knownStored.current = storedFields(answer);
       localChange.current = false;
       const now = coreRef.current;
       const next: DeckCore = {
@@ -346,7 +393,9 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
         next.scrollPaused !== now.scrollPaused ||
         next.bibleLive !== now.bibleLive ||
         JSON.stringify(next.controller) !== JSON.stringify(now.controller);
-      if (changed) commit(next);
+      if (!changed) return;
+      takenInAt.current = Date.parse(answer.updatedAt);
+      commit(next);
     },
     [clientId, commit],
   );
@@ -374,7 +423,8 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
             if (stopped || !mounted.current) return;
             const fresh =
               quietAtStart && publishesInFlight.current === 0 && epoch === localEpoch.current;
-            if (fresh && answer.programId === owner) adopt(answer);
+            if (answer.programId !== owner) knownStored.current = null;
+            else if (fresh) adopt(answer);
           },
           (error: unknown) => logFailure('polling the live state', error),
         )
@@ -559,6 +609,8 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     [setField],
   );
 
+  const stateMadeAt = useCallback(() => takenInAt.current, []);
+
   return {
     songIndex: core.songIndex,
     slideIndex: core.slideIndex,
@@ -592,5 +644,6 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     confirmResume,
     confirmStartOver,
     retrySync,
+    stateMadeAt,
   };
 }

@@ -433,7 +433,37 @@ describe('getDeckLiveFn', () => {
       bibleLive: passage,
       runClock: { supported: true, startedAt: '2025-03-02T10:00:00.000Z', endedAt: null },
       recoveryOffer: null,
+      updatedAt: liveRow().updated_at,
     });
+  });
+
+  it('reads the program again only when it is not the one whose entries the deck sent, or no stored look stands', async () => {
+    const programId = await program();
+    const other = await program('Other');
+    await publish(programId, {
+      cues: [cue({ title: 'Held', lyrics: lyricsOf(2, 'Held') })],
+      contentRev: 1,
+      override: NAVY_OVERRIDE,
+    });
+    const reads = vi.spyOn(t.repos.programs, 'getOwned');
+
+    expect(await fns.getDeckLiveFn({ programId })).toMatchObject({
+      active: true,
+      override: NAVY_OVERRIDE,
+    });
+    expect(reads).not.toHaveBeenCalled();
+
+    await expect(fns.getDeckLiveFn({ programId: other })).resolves.toMatchObject({
+      active: false,
+    });
+    expect(reads).toHaveBeenCalledTimes(1);
+
+    // Without a stored look the program's own is the answer, so it is read.
+    t.db.sqlite.prepare('UPDATE present_live SET look_override = NULL').run();
+    expect((await fns.getDeckLiveFn({ programId })).override).toEqual(
+      (await t.repos.programs.getOwned(programId))!.lookOverride,
+    );
+    expect(reads).toHaveBeenCalledTimes(3);
   });
 
   it("answers another program's row without its passage or a controller, and this program's own override", async () => {

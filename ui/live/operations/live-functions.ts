@@ -1,7 +1,6 @@
 // The live operations: the run deck publishes and reads back, the phone
 // clicker steps, the output window follows, the resume offer is settled.
 // They run in the calling window over that window's database handle.
-// Guards: `stepTail`, the end of the page's chain of steps (see queueStep).
 import { nowIso, type DesktopDatabase } from '../../core/db';
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { Cue } from '../../library/cues';
@@ -70,6 +69,8 @@ export interface DeckLiveState {
   runClock: { supported: boolean; startedAt: string | null; endedAt: string | null };
   /** Where a run of this program was when the main window last ended badly. */
   recoveryOffer: { songIndex: number; slideIndex: number; savedAt: string } | null;
+  /** The row's last save. */
+  updatedAt: string;
 }
 
 /**
@@ -79,17 +80,6 @@ export interface DeckLiveState {
  */
 function storedOverride(value: unknown): LookOverride | null {
   return value === null || value === undefined ? null : parseLookOverride(value);
-}
-
-// Guards: `stepTail`, the end of this page's chain of steps. Two phone taps
-// in quick succession must move two slides, so each step reads the position
-// the one before it stored; the save queue alone orders only the writes.
-let stepTail: Promise<unknown> = Promise.resolve();
-
-function queueStep<T>(task: () => Promise<T>): Promise<T> {
-  const run = stepTail.then(() => task());
-  stepTail = run.catch(() => undefined);
-  return run;
 }
 
 export function createLiveFunctions(deps: LiveFunctionDeps) {
@@ -108,6 +98,9 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
     return program === null ? null : program.items.map((item) => item.cue);
   }
 
+  // Every write below is made inside the save queue from the row as the saves queued
+  // before it left it. The deck's publish is queued in the same task as the deck's
+  // change, so a phone's step or blackout that arrives after it builds on it.
   const publishPresentLiveFn = defineServerFn({
     refusal: PROJECTION_MESSAGE,
     validate: parsePublishRequest,
@@ -117,30 +110,39 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
       if (request.cues !== undefined)
         held =
           request.cues.length > 0 ? { programId: request.programId, cues: request.cues } : null;
-      const entries = request.cues ?? (await programCues(request.programId)) ?? [];
-      const blackout = effectiveBlackout(request.blackout, request.bibleLive);
-      const snapshot = buildPresentSnapshot(
-        entries,
-        request.songIndex,
-        request.slideIndex,
-        blackout,
-        request.bibleLive ?? null,
-        now,
-      );
-      const patch: PresentLivePatch = {
-        programId: request.programId,
-        songIndex: request.songIndex,
-        slideIndex: request.slideIndex,
-        blackout,
-        lookOverride: request.override,
-        presentSnapshot: JSON.stringify(snapshot),
-      };
-      if (request.clickerLocked !== undefined) patch.clickerLocked = request.clickerLocked;
-      if (request.runStartedAt !== undefined) patch.runStartedAt = request.runStartedAt;
-      if (request.runEndedAt !== undefined) patch.runEndedAt = request.runEndedAt;
-      if (request.bibleLive !== undefined) patch.bibleLive = request.bibleLive;
-      if (request.scrollPaused !== undefined) patch.scrollPaused = request.scrollPaused;
-      await present.save(patch);
+      const stored = await present.change(async (row) => {
+        if (request.fromPhone === true && row.clickerLocked) return null;
+        const entries = request.cues ?? (await programCues(request.programId)) ?? [];
+        const songIndex = request.songIndex ?? row.songIndex;
+        const slideIndex = request.slideIndex ?? row.slideIndex;
+        const blackout = effectiveBlackout(request.blackout ?? row.blackout, request.bibleLive);
+        const kept = request.partial === true ? row.bibleLive : null;
+        const bibleLive = request.bibleLive !== undefined ? request.bibleLive : kept;
+        const snapshot = buildPresentSnapshot(
+          entries,
+          songIndex,
+          slideIndex,
+          blackout,
+          bibleLive,
+          now,
+        );
+        const patch: PresentLivePatch = {
+          programId: request.programId,
+          songIndex,
+          slideIndex,
+          blackout,
+          presentSnapshot: JSON.stringify(snapshot),
+        };
+        if (request.override !== undefined) patch.lookOverride = request.override;
+        if (request.clickerLocked !== undefined) patch.clickerLocked = request.clickerLocked;
+        if (request.runStartedAt !== undefined) patch.runStartedAt = request.runStartedAt;
+        if (request.runEndedAt !== undefined) patch.runEndedAt = request.runEndedAt;
+        if (request.bibleLive !== undefined) patch.bibleLive = request.bibleLive;
+        if (request.scrollPaused !== undefined) patch.scrollPaused = request.scrollPaused;
+        return patch;
+      });
+      // No present message carries a phone's change.
+      if (stored !== null && request.fromPhone === true) onStepStored();
       return { ok: true as const, runClock: true as const };
     },
   });
@@ -148,33 +150,37 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
   const stepPresentLiveFn = defineServerFn({
     refusal: PROJECTION_MESSAGE,
     validate: parseStepRequest,
-    handler: (request) =>
-      queueStep(async () => {
+    handler: async (request) => {
+      // Two phone taps in quick succession move two slides: each step is made from the
+      // position the one before it stored.
+      const stored = await present.change(async (row) => {
         const cues = await programCues(request.programId);
         if (cues === null) throw new Error(PROGRAM_NOT_FOUND);
-        const stored = await present.load();
-        const position = nextDeckPosition(
-          cues,
-          stored.songIndex,
-          stored.slideIndex,
-          request.direction,
-        );
+        if (request.fromPhone === true && row.clickerLocked) return null;
+        const position = nextDeckPosition(cues, row.songIndex, row.slideIndex, request.direction);
         // At either end nothing is stored; the phone just sees no change.
-        if (position !== null) {
-          await present.save({ programId: request.programId, ...position });
-          onStepStored();
-        }
-        return { ok: true as const };
-      }),
+        return position === null ? null : { programId: request.programId, ...position };
+      });
+      if (stored !== null) onStepStored();
+      return { ok: true as const };
+    },
   });
 
   const getDeckLiveFn = defineServerFn({
     refusal: PROGRAM_NOT_FOUND,
     validate: parseDeckLiveRequest,
     handler: async ({ programId }): Promise<DeckLiveState> => {
-      const program = await programs.getOwned(programId);
-      if (program === null) throw new Error(PROGRAM_NOT_FOUND);
       const stored = await present.load();
+      const override = storedOverride(stored.lookOverride);
+      // The program is read for its existence and its own look. Neither is in doubt for
+      // the program whose entries the deck sent while a stored look stands, and this read
+      // comes with every phone step and every deck poll.
+      let ownOverride: LookOverride | null = null;
+      if (held === null || held.programId !== programId || override === null) {
+        const program = await programs.getOwned(programId);
+        if (program === null) throw new Error(PROGRAM_NOT_FOUND);
+        ownOverride = program.lookOverride;
+      }
       const active = stored.programId === programId;
       const db = await deps.database();
       const record = await readPresentRecovery(db);
@@ -192,13 +198,14 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
         blackout: stored.blackout,
         scrollPaused: stored.scrollPaused,
         clickerLocked: stored.clickerLocked,
-        override: storedOverride(stored.lookOverride) ?? program.lookOverride,
+        override: override ?? ownOverride ?? { ...DEFAULT_LOOK_OVERRIDE },
         controller: active ? { userId: PLACEHOLDER_USER_ID, email: 'You', clientId: null } : null,
         bibleLive: active ? stored.bibleLive : null,
         runClock: { supported: true, startedAt: stored.runStartedAt, endedAt: stored.runEndedAt },
         recoveryOffer: offered
           ? { songIndex: record.songIndex, slideIndex: record.slideIndex, savedAt: record.savedAt }
           : null,
+        updatedAt: stored.updatedAt,
       };
     },
   });

@@ -17,10 +17,20 @@ export const PROJECTION_MESSAGE = 'Unable to update projection';
 
 export interface PublishPresentRequest {
   programId: string;
-  songIndex: number;
-  slideIndex: number;
-  blackout: boolean;
-  override: LookOverride;
+  /** Given together or, in a partial publish, left out together. */
+  songIndex?: number;
+  slideIndex?: number;
+  blackout?: boolean;
+  override?: LookOverride;
+  /**
+   * The fields left out keep their stored values: the deck sends what it changed, so a
+   * pause or a run-clock entry does not put back a place or a blackout that a phone
+   * stored since the deck last read the row. Without it, a missing blackout is off and
+   * a missing look the default.
+   */
+  partial?: boolean;
+  /** A phone's change: see `fromPhone` on a step. */
+  fromPhone?: boolean;
   /** The program's entries as the deck shows them; absent: read them from the program. */
   cues?: Cue[];
   contentRev?: number;
@@ -37,6 +47,12 @@ export interface StepPresentRequest {
   programId: string;
   direction: StepDirection;
   clientId: string;
+  /**
+   * The step comes from a phone: it is dropped while the clickers are paused, judged
+   * from the row as the saves queued before it left it (so an un-pause the deck has
+   * just made counts).
+   */
+  fromPhone?: boolean;
 }
 
 function refuse(): never {
@@ -53,14 +69,16 @@ function runTime(value: unknown): string | null | undefined {
 
 export function parsePublishRequest(data: PlainObject): PublishPresentRequest {
   const programId = parseProgramId(data.programId);
-  const request: PublishPresentRequest = {
-    programId,
-    songIndex: index(data.songIndex),
-    slideIndex: index(data.slideIndex),
-    blackout: data.blackout === true,
-    override: parseLookOverride(data.override),
-    clientId: '',
-  };
+  const partial = data.partial === true;
+  const request: PublishPresentRequest = { programId, clientId: '' };
+  if (!partial || data.songIndex !== undefined || data.slideIndex !== undefined) {
+    request.songIndex = index(data.songIndex);
+    request.slideIndex = index(data.slideIndex);
+  }
+  if (!partial || data.blackout !== undefined) request.blackout = data.blackout === true;
+  if (!partial || data.override !== undefined) request.override = parseLookOverride(data.override);
+  if (partial) request.partial = true;
+  if (data.fromPhone === true) request.fromPhone = true;
   if (data.cues !== undefined) {
     if (typeof data.contentRev !== 'number') refuse();
     // A list the channel would refuse is stored as no entries rather than
@@ -83,11 +101,13 @@ export function parsePublishRequest(data: PlainObject): PublishPresentRequest {
 
 export function parseStepRequest(data: PlainObject): StepPresentRequest {
   const programId = parseProgramId(data.programId);
-  return {
+  const request: StepPresentRequest = {
     programId,
     direction: parseStepDirection(data.direction),
     clientId: parseClientId(data.clientId),
   };
+  if (data.fromPhone === true) request.fromPhone = true;
+  return request;
 }
 
 export function parseDeckLiveRequest(data: PlainObject): { programId: string } {

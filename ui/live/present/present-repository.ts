@@ -59,6 +59,16 @@ export interface PresentRepository {
    * interleave. Answers the merged record.
    */
   save(patch: PresentLivePatch): Promise<PresentLiveState>;
+  /**
+   * A save whose patch is made from the row as every save queued before it left it:
+   * `make` is handed the stored record inside the same turn of the save queue, so a
+   * change that depends on the row (a step, a phone's blackout under the clicker pause)
+   * cannot be made from a row another save is about to replace. A null patch stores
+   * nothing and answers null.
+   */
+  change(
+    make: (stored: PresentLiveState) => PresentLivePatch | null | Promise<PresentLivePatch | null>,
+  ): Promise<PresentLiveState | null>;
   /** A save that takes the program off the screens and resets position and run clock. */
   clearProgram(): Promise<PresentLiveState>;
 }

@@ -55,10 +55,15 @@ export function createPresentRepository(database: DatabaseSource): PresentReposi
     return loadRow(await database());
   }
 
-  function save(patch: PresentLivePatch): Promise<PresentLiveState> {
+  function change(
+    make: (stored: PresentLiveState) => PresentLivePatch | null | Promise<PresentLivePatch | null>,
+  ): Promise<PresentLiveState | null> {
     return queuePresentSave(async () => {
       const db = await database();
-      const merged = mergePresentLive(await loadRow(db), patch, nowIso());
+      const stored = await loadRow(db);
+      const patch = await make(stored);
+      if (patch === null) return null;
+      const merged = mergePresentLive(stored, patch, nowIso());
       await setMeta(
         'present_recovery',
         presentRecoveryText({ ...merged, savedAt: merged.updatedAt }),
@@ -71,9 +76,13 @@ export function createPresentRepository(database: DatabaseSource): PresentReposi
     });
   }
 
+  const save = async (patch: PresentLivePatch): Promise<PresentLiveState> =>
+    (await change(() => patch))!;
+
   return {
     load,
     save,
+    change,
     clearProgram: () =>
       save({
         programId: null,

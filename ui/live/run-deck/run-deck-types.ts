@@ -5,6 +5,7 @@ import type { ThemeRecord } from '../../library/themes/theme-look';
 import type { LookOverride } from '../../library/look-override/look-override';
 import type { EntryTag, OwnedProgram } from '../../programs/repository/program-records';
 import type { DeckLiveCalls, DeckSong } from '../deck/deck-types';
+import type { PhoneClickerLive } from './clicker/use-phone-clicker';
 import type { SetlistEditCalls } from './use-setlist-edits';
 import type { SongEditCalls } from './use-song-edits';
 import type { MediaItem } from '../../library/media/media-repository';
@@ -31,7 +32,8 @@ export interface DesktopLanShare {
 
 /** The calls the deck makes beyond the live row; the page passes the real ones. */
 export interface RunDeckServices {
-  live: DeckLiveCalls;
+  /** The deck's live operations; the phones' steps go through the same ones. */
+  live: DeckLiveCalls & PhoneClickerLive;
   /** The program operations behind in-run setlist edits. */
   setlist: SetlistEditCalls;
   /** The song operations behind the new-song, edit-song and edit-slide dialogs. */

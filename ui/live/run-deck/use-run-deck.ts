@@ -260,6 +260,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     songAudioClock,
     deck.bibleLive,
     overlays.applied,
+    deck.stateMadeAt,
   );
 
   const setPanel = useCallback((panel: RunDeckPanel, open: boolean) => {

@@ -11,7 +11,8 @@ import type { PresentPosition, SongAudioClock, VideoClock } from './present-mess
 import { parsePresentSongs } from './present-songs';
 
 export interface PresentHandlers {
-  onState?: (state: PresentPosition) => void;
+  /** `madeAt`: when the state the message carries was made, null when it says not. */
+  onState?: (state: PresentPosition, madeAt: number | null) => void;
   onSongs?: (songs: Cue[]) => void;
   onBibleLive?: (bibleLive: BibleLive | null) => void;
   onVideo?: (clock: VideoClock) => void;
@@ -33,13 +34,16 @@ function bibleLiveOf(value: unknown): BibleLive | null | undefined {
 }
 
 function deliverState(message: PlainObject, handlers: PresentHandlers): void {
-  handlers.onState?.({
-    songIndex: indexAsSent(message.songIndex),
-    slideIndex: indexAsSent(message.slideIndex),
-    blackout: message.blackout === true,
-    override: parseLookOverride(message.override),
-    scrollPaused: message.scrollPaused === true,
-  });
+  handlers.onState?.(
+    {
+      songIndex: indexAsSent(message.songIndex),
+      slideIndex: indexAsSent(message.slideIndex),
+      blackout: message.blackout === true,
+      override: parseLookOverride(message.override),
+      scrollPaused: message.scrollPaused === true,
+    },
+    typeof message.madeAt === 'number' && Number.isFinite(message.madeAt) ? message.madeAt : null,
+  );
   // A state without the key says nothing about the passage.
   if (!('bibleLive' in message)) return;
   const bibleLive = bibleLiveOf(message.bibleLive);

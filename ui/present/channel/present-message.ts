@@ -40,6 +40,13 @@ export interface PresentStateMessage extends PresentPosition {
   type: 'state';
   programId: string;
   bibleLive: BibleLive | null;
+  /**
+   * When the state it carries was made, in milliseconds since the Unix epoch: the post
+   * itself for the deck's own change (which the deck stores after posting), or the
+   * stored row's time for a state the deck took in from the row (a phone's step). A
+   * stored row saved before this time is older than the message.
+   */
+  madeAt: number;
 }
 
 export interface PresentSongsMessage {

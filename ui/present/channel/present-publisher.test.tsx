@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 // The run deck's publisher as a receiving window hears it: a plain broadcast channel
 // object stands for the other window.
-import { cleanup, renderHook } from '@testing-library/react';
+import { cleanup, render, renderHook } from '@testing-library/react';
+import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WebSocket as NodeWebSocket } from 'ws';
 import { BridgeServer } from '../../core/shell/testing/bridge-server';
@@ -29,6 +30,7 @@ interface DeckProps {
   cues: readonly Cue[];
   bibleLive: BibleLive | null;
   applied: OverlaySet | null;
+  madeAt?: () => number | null;
 }
 
 const channels: BroadcastChannel[] = [];
@@ -72,6 +74,7 @@ function openDeck(module: PublisherModule, initial: Partial<DeckProps> = {}) {
         songAudioRef,
         p.bibleLive,
         p.applied,
+        p.madeAt,
       ),
     { initialProps: props },
   );
@@ -92,6 +95,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  vi.restoreAllMocks();
   // Unmounts every deck, so no channel of an earlier test answers.
   cleanup();
   for (const channel of channels.splice(0)) channel.close();
@@ -101,6 +105,7 @@ describe('announce', () => {
   it('posts songs, state and the passage when the deck opens, clocks only once reported', async () => {
     const module = await load();
     const passage = livePassage();
+    const opened = Date.now();
     const { props } = openDeck(module, {
       position: position({ songIndex: 1, slideIndex: 2, scrollPaused: true }),
       bibleLive: passage,
@@ -113,7 +118,12 @@ describe('announce', () => {
       programId: PROGRAM_ID,
       ...position({ songIndex: 1, slideIndex: 2, scrollPaused: true }),
       bibleLive: passage,
+      madeAt: expect.any(Number) as unknown,
     });
+    // Stamped when posted, on the clock the stored row's time is taken from.
+    const { madeAt } = heard[1] as { madeAt: number };
+    expect(madeAt).toBeGreaterThanOrEqual(opened);
+    expect(madeAt).toBeLessThanOrEqual(Date.now());
     expect(heard[2]).toEqual({ type: 'bibleLive', programId: PROGRAM_ID, bibleLive: passage });
   });
 
@@ -187,6 +197,58 @@ describe('change posts', () => {
 
     rerender({ ...props, ...change(props) });
     await heardTypes(expected);
+  });
+
+  it("stamps a state the deck took in from the stored row with that row's time", async () => {
+    const module = await load();
+    const rowTime = Date.parse('2026-03-01T10:00:00.000Z');
+    const { rerender, props } = openDeck(module, { madeAt: () => rowTime });
+    await heardTypes(['songs', 'state', 'bibleLive']);
+    expect(heard[1]).toMatchObject({ madeAt: rowTime });
+    heard = [];
+
+    rerender({ ...props, position: { ...props.position, slideIndex: 1 }, madeAt: () => null });
+    await heardTypes(['state']);
+    expect((heard[0] as { madeAt: number }).madeAt).toBeGreaterThan(rowTime);
+  });
+
+  it("posts a step before the deck's own passive effects run", async () => {
+    const module = await load();
+    const order: string[] = [];
+    // eslint-disable-next-line @typescript-eslint/unbound-method -- called with its channel below
+    const post = BroadcastChannel.prototype.postMessage;
+    vi.spyOn(BroadcastChannel.prototype, 'postMessage').mockImplementation(function (
+      this: BroadcastChannel,
+      message: { type: string; slideIndex?: number },
+    ) {
+      if (message.type === 'state') order.push(`state ${message.slideIndex}`);
+      post.call(this, message);
+    });
+    const clock = { current: null };
+    const cues = [deckCue(1)];
+    // Stands for the deck's strip, whose effect scrolls the new slide into view.
+    function Strip({ slideIndex }: { slideIndex: number }) {
+      useEffect(() => void order.push(`strip ${slideIndex}`), [slideIndex]);
+      return null;
+    }
+    function Deck({ slideIndex }: { slideIndex: number }) {
+      module.usePresentPublisher(
+        PROGRAM_ID,
+        { ...position(), slideIndex },
+        cues,
+        clock,
+        clock,
+        null,
+        null,
+      );
+      return <Strip slideIndex={slideIndex} />;
+    }
+    const view = render(<Deck slideIndex={0} />);
+    order.length = 0;
+
+    view.rerender(<Deck slideIndex={1} />);
+
+    expect(order).toEqual(['state 1', 'strip 1']);
   });
 
   it('a program change closes the old channel and announces the new program, clocks kept', async () => {

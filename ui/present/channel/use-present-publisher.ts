@@ -2,7 +2,7 @@
 // announced when it opens and again for every window that says hello, and a post of each
 // part whenever that part changes.
 
-import { useCallback, useEffect, useEffectEvent, useRef } from 'react';
+import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef } from 'react';
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { Cue } from '../../library/cues/cue';
 import { isPlainObject } from '../../library/themes/look-reader';
@@ -42,6 +42,8 @@ export function usePresentPublisher(
   songAudioClockRef: ClockHolder<SongAudioClock>,
   bibleLive: BibleLive | null,
   appliedOverlays: OverlaySet | null | undefined,
+  /** When the position was made, when not just now (the deck took it in from the row). */
+  stateMadeAt?: () => number | null,
 ): PresentPublisher {
   const { songIndex, slideIndex, blackout, override, scrollPaused } = position;
   const channelRef = useRef<BroadcastChannel | null>(null);
@@ -65,6 +67,7 @@ export function usePresentPublisher(
       override,
       scrollPaused,
       bibleLive,
+      madeAt: stateMadeAt?.() ?? Date.now(),
     });
   });
 
@@ -113,10 +116,14 @@ export function usePresentPublisher(
     postSongs(channel, programId);
   }, [programId, cues]);
 
-  useEffect(() => {
+  // A step leaves as soon as the deck has rendered it, before the deck's own passive work
+  // (scrolling the strip, measuring its stages) and before its paint. A new program waits
+  // for the opening announce, so its songs go out before its position.
+  useLayoutEffect(() => {
     const channel = channelRef.current;
     const now = [programId, songIndex, slideIndex, blackout, override, scrollPaused, bibleLive];
     if (!channel || !programId || sameAsSent(sentStateRef.current, now)) return;
+    if (sentStateRef.current?.[0] !== programId) return;
     postState(channel, programId);
   }, [programId, songIndex, slideIndex, blackout, override, scrollPaused, bibleLive]);
 

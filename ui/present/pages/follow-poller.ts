@@ -12,6 +12,12 @@ export interface FollowPollerOptions {
   read: () => Promise<OutputFollowState | null>;
   /** Called with a stored state whose `updatedAt` differs from the last one applied. */
   apply: (state: OutputFollowState) => void;
+  /**
+   * A stored state older than what the window already shows (saved before the last
+   * present message it applied was posted: the deck posts, then stores). It counts as
+   * read and is never applied.
+   */
+  isStale?: (state: OutputFollowState) => boolean;
   isHidden: () => boolean;
   onError?: (error: unknown) => void;
 }
@@ -54,7 +60,7 @@ export function startFollowPoller(options: FollowPollerOptions): FollowPoller {
       const state = await options.read();
       if (!stopped && state !== null && state.updatedAt !== lastUpdatedAt) {
         lastUpdatedAt = state.updatedAt;
-        options.apply(state);
+        if (options.isStale?.(state) !== true) options.apply(state);
       }
     } catch (error) {
       (options.onError ?? console.error)(error);

@@ -205,6 +205,36 @@ describe('OutputApp following the stored state', () => {
     await waitFor(() => expect(area().dataset.blackout).toBe('true'), { timeout: 2500 });
   });
 
+  it('skips a stored row saved before the last position message was sent, and takes later ones', async () => {
+    const programId = await liveProgram();
+    await publish(programId, { slideIndex: 0 });
+    let reads = 0;
+    render(
+      <OutputApp
+        followRead={() => {
+          reads += 1;
+          return fns.getDesktopOutputFollowFn();
+        }}
+      />,
+    );
+    await send({ type: 'songs', programId, songs: cues });
+    await waitFor(() => expect(stageText()).toContain('First one'));
+
+    // The deck's save of one step lands after its message for the next went out.
+    await publish(programId, { slideIndex: 1 });
+    await act(() => new Promise((resolve) => setTimeout(resolve, 2)));
+    await send(state({ slideIndex: 2, madeAt: Date.now() }));
+    expect(stageText()).toContain('First three');
+    const before = reads;
+    await waitFor(() => expect(reads).toBeGreaterThan(before), { timeout: 2500 });
+    await act(() => new Promise((resolve) => setTimeout(resolve, 30)));
+    expect(stageText()).toContain('First three');
+
+    // A row stored after the message (a phone's step) is taken.
+    await publish(programId, { slideIndex: 0 });
+    await waitFor(() => expect(stageText()).toContain('First one'), { timeout: 2500 });
+  });
+
   it('takes a stored live passage, and lets later messages move on from it', async () => {
     const programId = await liveProgram();
     await publish(programId, { bibleLive: passage({ translation: 'bsb' }) });

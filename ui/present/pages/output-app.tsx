@@ -3,7 +3,7 @@
 // also reads the stored live state itself, so a missed message is made good.
 
 import './pages.css';
-import { useCallback, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { Button } from '../../core/kit';
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { Cue } from '../../library/cues/cue';
@@ -57,12 +57,22 @@ export function OutputApp({ followRead }: OutputAppProps) {
     (position: PresentPosition) => setState((current) => withPosition(current, position)),
     [],
   );
+  // When the state of the last position message was made: the follow poll skips rows
+  // stored before.
+  const shownSince = useRef<number | null>(null);
+  const onMessageState = useCallback(
+    (position: PresentPosition, madeAt: number | null) => {
+      if (madeAt !== null) shownSince.current = madeAt;
+      onState(position);
+    },
+    [onState],
+  );
   const onBibleLive = useCallback(
     (bibleLive: BibleLive | null) => setState((current) => withBibleLive(current, bibleLive)),
     [],
   );
 
-  usePresentSubscriber(onState, {
+  usePresentSubscriber(onMessageState, {
     onSongs: (cues: Cue[]) => setState((current) => ({ ...current, cues })),
     onBibleLive,
     onVideo: (videoClock) => setState((current) => ({ ...current, videoClock })),
@@ -70,7 +80,7 @@ export function OutputApp({ followRead }: OutputAppProps) {
     onOverlays: (message: PlainObject) =>
       setState((current) => withOverlaysMessage(current, message)),
   });
-  useOutputFollowPoll(onState, onBibleLive, followRead);
+  useOutputFollowPoll(onState, onBibleLive, followRead, () => shownSince.current);
 
   const { cues, songIndex, slideIndex, blackout, override, bibleLive, overlays } = state;
   const cue = cues[songIndex] ?? null;

@@ -9,10 +9,15 @@ import type { FollowRead, OutputFollowState } from './output-follow';
 
 export type { FollowRead } from './output-follow';
 
+/**
+ * `shownSince` answers when the last present message the window applied was posted
+ * (null before any): a row stored before then is older than the screen and is skipped.
+ */
 export function useOutputFollowPoll(
   onState: (position: PresentPosition) => void,
   onBibleLive: (bibleLive: BibleLive | null) => void,
   read: FollowRead,
+  shownSince: () => number | null = () => null,
 ): void {
   const apply = useEffectEvent((state: OutputFollowState) => {
     onState({
@@ -28,11 +33,16 @@ export function useOutputFollowPoll(
   // A caller's read is looked up at each poll, so passing a new function never restarts
   // the poll (and its memory of the last applied row).
   const readGiven = useEffectEvent(() => read);
+  const isStale = useEffectEvent((state: OutputFollowState) => {
+    const since = shownSince();
+    return since !== null && Date.parse(state.updatedAt) < since;
+  });
 
   useEffect(() => {
     const poller = startFollowPoller({
       read: () => readGiven()(),
       apply: (state) => apply(state),
+      isStale: (state) => isStale(state),
       isHidden: () => document.visibilityState === 'hidden',
     });
     const onVisibility = () => {

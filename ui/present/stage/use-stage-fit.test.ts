@@ -1,5 +1,8 @@
-import { describe, expect, it } from 'vitest';
-import { nextFitScale } from './use-stage-fit';
+// @vitest-environment jsdom
+import { act, render } from '@testing-library/react';
+import { createElement } from 'react';
+import { afterEach, describe, expect, it } from 'vitest';
+import { nextFitScale, useStageFit } from './use-stage-fit';
 
 const measure = (
   freeWidth: number,
@@ -26,5 +29,65 @@ describe('nextFitScale', () => {
     const next = nextFitScale(current, sizes);
     if (expected === null) expect(next).toBeNull();
     else expect(next).toBeCloseTo(expected, 10);
+  });
+});
+
+describe('useStageFit', () => {
+  const sized = (element: HTMLElement, width: number, height: number, scroll = false) => {
+    Object.defineProperty(element, scroll ? 'scrollWidth' : 'clientWidth', {
+      configurable: true,
+      get: () => width,
+    });
+    Object.defineProperty(element, scroll ? 'scrollHeight' : 'clientHeight', {
+      configurable: true,
+      get: () => height,
+    });
+  };
+  const frames = () => act(() => new Promise((done) => requestAnimationFrame(() => done(null))));
+
+  afterEach(() => {
+    delete (document as { fonts?: unknown }).fonts;
+  });
+
+  it('measures again when fonts finish loading, without asking the font set whether it is ready', async () => {
+    let readyAsked = 0;
+    const fonts = new EventTarget();
+    Object.defineProperty(fonts, 'ready', {
+      get: () => {
+        readyAsked += 1;
+        return Promise.resolve();
+      },
+    });
+    Object.defineProperty(document, 'fonts', { configurable: true, value: fonts });
+    let scale = 0;
+    function Stage() {
+      const fit = useStageFit(true, 'one');
+      scale = fit.scale;
+      return createElement(
+        'div',
+        {
+          ref: (stage: HTMLDivElement | null) => {
+            if (stage) sized(stage, 560, 360);
+            fit.stageRef.current = stage;
+          },
+        },
+        createElement('div', {
+          ref: (content: HTMLDivElement | null) => {
+            if (content) sized(content, 1120, 100, true);
+            fit.contentRef.current = content;
+          },
+        }),
+      );
+    }
+    const view = render(createElement(Stage));
+    await frames();
+    expect(scale).toBeCloseTo(0.5, 10);
+
+    // The font arrives and the line grows.
+    sized(view.container.firstElementChild!.firstElementChild as HTMLElement, 2240, 100, true);
+    act(() => void fonts.dispatchEvent(new Event('loadingdone')));
+    await frames();
+    expect(scale).toBeCloseTo(0.25, 10);
+    expect(readyAsked).toBe(0);
   });
 });

@@ -42,8 +42,8 @@ export interface StageFit<S extends HTMLElement, C extends HTMLElement> {
 /**
  * Scales a block down until it fits its stage (a fluid stage's lyrics, a
  * scripture panel's text): measured at most once per animation frame, on mount,
- * when the content key or the stage's size changes, and once the fonts have
- * loaded (a late font changes every width). Disabled, it is 1.
+ * when the content key or the stage's size changes, and whenever fonts finish
+ * loading (a late font changes every width). Disabled, it is 1.
  */
 export function useStageFit<
   S extends HTMLElement = HTMLDivElement,
@@ -72,11 +72,15 @@ export function useStageFit<
     schedule();
     const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(schedule);
     observer?.observe(stage);
-    void stage.ownerDocument.fonts?.ready.then(schedule);
+    // Heard, not asked: reading `fonts.ready` makes the browser bring the whole page's
+    // style up to date at once, and this runs for every stage at every slide.
+    const fonts = stage.ownerDocument.fonts as FontFaceSet | undefined;
+    fonts?.addEventListener('loadingdone', schedule);
     return () => {
       alive = false;
       view.cancelAnimationFrame(frame);
       observer?.disconnect();
+      fonts?.removeEventListener('loadingdone', schedule);
     };
   }, [enabled, contentKey, minScale]);
 

@@ -1,8 +1,9 @@
 // Phones on the clicker link step the show through the host's app events.
 // Each event counts as activity for the server's idle watchdog; unless the
 // clicker pause is on, a step goes through the step operation and a blackout
-// stores the current place with the phone's blackout. The deck takes the
-// result in at its next poll of the live row.
+// stores the phone's blackout at the stored place. The pause is judged inside
+// the save queue, after any save the deck queued before the event arrived. The
+// deck takes the result in at its next poll of the live row.
 import { useEffect, useRef } from 'react';
 import type { UnlistenFn } from '../../../core/shell';
 import type { LiveFunctions } from '../../operations/live-functions';
@@ -16,10 +17,7 @@ export type ListenFn = <T>(
   handler: (event: { payload: T; source: string }) => void,
 ) => Promise<UnlistenFn>;
 
-export type PhoneClickerLive = Pick<
-  LiveFunctions,
-  'getDeckLiveFn' | 'stepPresentLiveFn' | 'publishPresentLiveFn'
->;
+export type PhoneClickerLive = Pick<LiveFunctions, 'stepPresentLiveFn' | 'publishPresentLiveFn'>;
 
 export interface PhoneClickerDeps {
   listen: ListenFn;
@@ -34,13 +32,12 @@ export async function handlePhoneStep(
 ): Promise<void> {
   if (payload !== 1 && payload !== -1) return;
   deps.touchActivity();
-  const stored = await deps.live.getDeckLiveFn({ data: { programId } });
-  if (stored.clickerLocked) return;
   await deps.live.stepPresentLiveFn({
     data: {
       programId,
       direction: payload === 1 ? 'next' : 'prev',
       clientId: LAN_CLICKER_CLIENT_ID,
+      fromPhone: true,
     },
   });
 }
@@ -51,15 +48,12 @@ export async function handlePhoneBlackout(
   deps: Pick<PhoneClickerDeps, 'live' | 'touchActivity'>,
 ): Promise<void> {
   deps.touchActivity();
-  const stored = await deps.live.getDeckLiveFn({ data: { programId } });
-  if (stored.clickerLocked) return;
   await deps.live.publishPresentLiveFn({
     data: {
       programId,
-      songIndex: stored.songIndex,
-      slideIndex: stored.slideIndex,
       blackout: payload === true,
-      override: stored.override,
+      partial: true,
+      fromPhone: true,
       clientId: LAN_CLICKER_CLIENT_ID,
     },
   });

@@ -16,7 +16,6 @@ import {
   openAudienceOutput,
   openConfidenceMonitor,
 } from '../../../present/windows';
-import { createLiveFunctions } from '../../operations/live-functions';
 import {
   createClickerCommands,
   useDesktopLanShare,
@@ -98,7 +97,7 @@ export function RunDeckScreen({
   const repositories = useRepositories();
   const [answer, setLoaded] = useState<Loaded | null>(null);
   const [attempt, setAttempt] = useState(0);
-  const { functions, services, live, commands, clickerCalls } = useMemo(() => {
+  const { functions, services, commands, clickerCalls } = useMemo(() => {
     const services: RunDeckServices = createRunDeckServices({ repositories, ...deps });
     const functions = createProgramFunctions({
       repositories,
@@ -114,15 +113,16 @@ export function RunDeckScreen({
     return {
       functions,
       services,
-      live: createLiveFunctions({ repositories, database: deps.database }),
       commands: createClickerCommands(deps.invoke, deps.inShell ?? isDesktopShell),
       clickerCalls,
     };
   }, [repositories, deps]);
   const lan = useDesktopLanShare(commands, true);
+  // The phones step through the deck's own live operations, which hold the entries the
+  // deck published, so a step never reads the whole program again.
   usePhoneClicker(programId, {
     listen: deps.listen ?? shellListen,
-    live,
+    live: services.live,
     touchActivity: lan.touchActivity,
   });
   useDocumentClass('quarn-run-deck');

@@ -4,7 +4,7 @@
 // stored show (or are dropped under the clicker pause), and the Share clicker
 // dialog shows the pairing panel. The host is a recording fake shell.
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { RepositoriesProvider } from '../../../core/db/repositories-context';
 import { TooltipProvider } from '../../../core/kit';
 import {
@@ -174,6 +174,18 @@ describe('phones on the clicker link', () => {
         ),
       { timeout: 4000 },
     );
+  });
+
+  it("steps through the deck's own live operations, reading no program once the deck published", async () => {
+    await openDeck();
+    fireEvent.keyDown(window, { key: 'ArrowRight' });
+    await waitFor(() => expect(liveRow()).toMatchObject({ program_id: programId, slide_index: 1 }));
+    const reads = vi.spyOn(t.repos.programs, 'getOwned');
+
+    await phone('lan-clicker-step', 1);
+
+    expect(liveRow()).toMatchObject({ slide_index: 2 });
+    expect(reads).not.toHaveBeenCalled();
   });
 
   it('drops phone events under the clicker pause but still counts them as activity', async () => {

@@ -1,0 +1,686 @@
+// How fast the live show reaches the wall, in the real host under Xvfb, each figure beside
+// a floor measured in the same run:
+//
+//  - key road: ArrowRight in the run deck until the audience window's first animation
+//    frame that shows the new slide, on a program of 80 slides, with the stage effects on
+//    and with reduced motion; floor: two plain pages of the same Chromium passing the
+//    keydown over a BroadcastChannel.
+//  - stored-row road: a paired phone's HTTP step on the LAN clicker (the live row written
+//    by the step operation, nothing on the present channel) until the audience frame;
+//    floor: the same POST sent to the server's `/health`, answered at once, until its
+//    reply.
+//  - cold start: spawning the host until the frame that first shows the programs list,
+//    beside spawning `chromium --app` on a plain page until its first frame.
+//  - Bible search: "the" and "love" in every shipped translation through the bridge
+//    (the real search module in the main window), beside the same statements run by the
+//    sqlite3 CLI on the same quarn.db.
+//
+// Times are taken inside the pages (performance.timeOrigin + now()) and brought onto this
+// process's clock through the round trip with the least delay, so a frame is compared
+// with the key that caused it even across windows.
+//
+//   bench/live_latency.sh [steps] [cold starts]        (default 250 and 5)
+import { spawn, spawnSync } from 'node:child_process';
+import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { performance } from 'node:perf_hooks';
+import { chromium, type Page } from 'playwright-core';
+import { bundleSearchModule } from '../../e2e/bible-search-module';
+import {
+  devtoolsAnswered,
+  freePort,
+  pageEndingWith,
+  removeProfile,
+  startHost,
+} from '../../e2e/harness';
+import { startHostInNetns, type NamespacedHost } from '../../e2e/netns-host';
+import { openAudienceWindow } from '../../e2e/run-deck-pages';
+import { CLICKER_PORT, pairPhone } from '../../e2e/run-deck-windows';
+import { inPage, until } from '../../e2e/shell';
+import { OFFLINE_BIBLE_TRANSLATIONS } from '../../library/bible/translations';
+import { PROGRAMS_DRAWN_MARK } from '../../programs/list/drawn-mark';
+
+const STEPS = Number(process.argv[2] ?? 250);
+const COLD_STARTS = Number(process.argv[3] ?? 5);
+const SONGS = 20;
+const SLIDES_PER_SONG = 4;
+const PROGRAM_ID = '3f1d6b2a-7c4e-4a19-9b8d-2e5f0c7a1b90';
+const BIBLE_REPEATS = 5;
+// An operator's pace: the next key comes after the show has settled.
+const SETTLE_MS = 150;
+
+const now = () => performance.timeOrigin + performance.now();
+const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+
+interface Figures {
+  p50: number;
+  p99: number;
+  n: number;
+}
+
+function figures(samples: number[]): Figures {
+  const sorted = [...samples].sort((a, b) => a - b);
+  const at = (p: number) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))]!;
+  return { p50: at(0.5), p99: at(0.99), n: sorted.length };
+}
+
+// ---- clocks -------------------------------------------------------------------------
+
+/** The page's clock minus ours, from the round trip with the least delay. */
+async function clockOffset(page: Page): Promise<number> {
+  let best = { rtt: Infinity, offset: 0 };
+  for (let i = 0; i < 20; i += 1) {
+    const before = now();
+    const inside = await page.evaluate<number>('performance.timeOrigin + performance.now()');
+    const after = now();
+    if (after - before < best.rtt)
+      best = { rtt: after - before, offset: inside - (before + after) / 2 };
+  }
+  return best.offset;
+}
+
+// ---- probes installed in the pages ----------------------------------------------------
+
+// The receiving page: once the wanted text is in the document, the time of the next
+// animation frame (the frame that draws it) and of the change itself.
+const FRAME_PROBE = `(() => {
+  const probe = { want: null, root: null, domAt: null, frameAt: null };
+  window.__latency = probe;
+  new MutationObserver(() => {
+    if (probe.want === null || probe.domAt !== null) return;
+    const root = probe.root === null ? document.body : document.querySelector(probe.root);
+    if (!(root?.textContent ?? '').includes(probe.want)) return;
+    probe.domAt = performance.timeOrigin + performance.now();
+    requestAnimationFrame(() => { probe.frameAt = performance.timeOrigin + performance.now(); });
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+})()`;
+
+// The sending page: the time of every keydown as the browser stamped it.
+const KEY_PROBE = `(() => {
+  window.__keys = [];
+  window.addEventListener('keydown', (event) => {
+    window.__keys.push({ key: event.key, at: performance.timeOrigin + event.timeStamp });
+  }, true);
+})()`;
+
+async function expectText(page: Page, text: string, root: string | null): Promise<void> {
+  await page.evaluate(
+    `Object.assign(window.__latency, { want: ${JSON.stringify(text)}, root: ${JSON.stringify(root)}, domAt: null, frameAt: null })`,
+  );
+}
+
+/**
+ * When the page drew the wanted text; null when it already showed it when the step was
+ * made (it had gone back to an older stored row, so the step changed nothing there).
+ */
+async function frameTimes(page: Page): Promise<{ domAt: number; frameAt: number } | null> {
+  const deadline = Date.now() + 5_000;
+  for (;;) {
+    const probe = await page.evaluate<{
+      domAt: number | null;
+      frameAt: number | null;
+      want: string;
+      root: string | null;
+    }>('window.__latency');
+    if (probe.frameAt !== null && probe.domAt !== null)
+      return { domAt: probe.domAt, frameAt: probe.frameAt };
+    if (Date.now() > deadline) {
+      const shown = await page.evaluate<string>(
+        `(document.querySelector(${JSON.stringify(probe.root ?? 'body')})?.textContent ?? '')`,
+      );
+      if (shown.includes(probe.want)) return null;
+      throw new Error(
+        `"${probe.want}" never reached the page, which shows: ${shown.slice(0, 300)}`,
+      );
+    }
+    await sleep(5);
+  }
+}
+
+// A page's arrival times of app events, to see where the phone road's time goes: the
+// host's phone event reaching the deck, and the stored row's word reaching each window.
+const roadProbe = (events: string[]) => `(async () => {
+  const shell = await import('/assets/quarn-shell.js');
+  window.__road = {};
+  for (const event of ${JSON.stringify(events)}) {
+    window.__road[event] = [];
+    await shell.listen(event, () => window.__road[event].push(performance.timeOrigin + performance.now()));
+  }
+})()`;
+
+/** The first arrival of each probed event since the last call, on our clock; then clears. */
+async function roadStamps(page: Page, offset: number): Promise<Record<string, number | null>> {
+  const stamps = await page.evaluate<Record<string, number[]>>(`(() => {
+    const taken = {};
+    for (const [event, times] of Object.entries(window.__road)) taken[event] = times.splice(0);
+    return taken;
+  })()`);
+  return Object.fromEntries(
+    Object.entries(stamps).map(([event, times]) => [
+      event,
+      times[0] === undefined ? null : times[0] - offset,
+    ]),
+  );
+}
+
+async function lastKeyAt(page: Page, key: string): Promise<number> {
+  const keys = await page.evaluate<{ key: string; at: number }[]>('window.__keys.splice(0)');
+  const pressed = keys.filter((entry) => entry.key === key).at(-1);
+  if (pressed === undefined) throw new Error(`the sending page heard no ${key}`);
+  return pressed.at;
+}
+
+// ---- the program ---------------------------------------------------------------------
+
+const slideText = (song: number, slide: number) =>
+  `Song ${String(song).padStart(2, '0')} verse ${slide + 1}`;
+
+/** The slide texts in show order. */
+const SHOW: string[] = Array.from({ length: SONGS * SLIDES_PER_SONG }, (_, i) =>
+  slideText(Math.floor(i / SLIDES_PER_SONG), i % SLIDES_PER_SONG),
+);
+
+async function seedProgram(page: Page): Promise<void> {
+  const sql = (query: string, values: unknown[]) =>
+    inPage(
+      page,
+      `const db = await shell.invoke('db_uri');
+       await shell.sqlLoad(db);
+       await shell.sqlExecute(db, arg.query, arg.values);`,
+      { query, values },
+    );
+  const at = '2026-01-01T00:00:00.000Z';
+  await sql(
+    `INSERT INTO programs (id, title, sync_dirty, created_at, updated_at) VALUES ($1, 'Bench', 0, $2, $2)`,
+    [PROGRAM_ID, at],
+  );
+  for (let song = 0; song < SONGS; song += 1) {
+    const hex = song.toString(16).padStart(2, '0');
+    const songId = `6a1f0c3e-2b4d-4e8f-9a71-0c2d4e6f8a${hex}`;
+    const lyrics = Array.from(
+      { length: SLIDES_PER_SONG },
+      (_, slide) => `${slideText(song, slide)}\nand a second line to sing`,
+    ).join('\n\n');
+    await sql(
+      `INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES ($1, $2, $3, $4, $4)`,
+      [songId, `Hymn ${song}`, lyrics, at],
+    );
+    await sql(
+      `INSERT INTO program_entries (id, program_id, position, song_id, created_at, updated_at)
+       VALUES ($1, $2, $3, $4, $5, $5)`,
+      [`7b2e0d4f-3c5e-4f90-8b82-1d3e5f7a9c${hex}`, PROGRAM_ID, song, songId, at],
+    );
+  }
+}
+
+// ---- the roads -----------------------------------------------------------------------
+
+interface Road {
+  /** Makes the step that moves the show from `from` to `to` (indices into SHOW). */
+  step(from: number, to: number): Promise<void>;
+  /** When that step started, on our clock. */
+  startedAt(to: number): Promise<number>;
+}
+
+/**
+ * Walks the show from its first slide forward to its end and back, again and again, until
+ * `steps` steps were measured (forward ones only, unless `measureBack`), then returns to
+ * the first slide.
+ */
+async function walk(
+  road: Road,
+  receiver: Page,
+  root: string | null,
+  steps: number,
+  measureBack: boolean,
+  last = SHOW.length - 1,
+): Promise<{ frames: number[]; dom: number[]; stale: number }> {
+  const offset = await clockOffset(receiver);
+  const stale = { count: 0 };
+  const frames: number[] = [];
+  const dom: number[] = [];
+  let at = 0;
+  let direction = 1;
+  while (frames.length < steps) {
+    if (at + direction < 0 || at + direction > last) direction = -direction;
+    const to = at + direction;
+    await expectText(receiver, SHOW[to]!, root);
+    await road.step(at, to);
+    const seen = await frameTimes(receiver);
+    const started = await road.startedAt(to);
+    if (seen === null) stale.count += 1;
+    else if (direction === 1 || measureBack) {
+      frames.push(seen.frameAt - offset - started);
+      dom.push(seen.domAt - offset - started);
+    }
+    at = to;
+    await sleep(SETTLE_MS);
+  }
+  if (stale.count > 0)
+    console.error(
+      `${stale.count} steps found the page already showing their slide (an older stored row)`,
+    );
+  // Back to the first slide, unmeasured, for the next walk.
+  while (at > 0) {
+    await expectText(receiver, SHOW[at - 1]!, root);
+    await road.step(at, at - 1);
+    await frameTimes(receiver);
+    at -= 1;
+  }
+  return { frames, dom, stale: stale.count };
+}
+
+/** A road of keys pressed in `sender`. */
+async function keyRoad(sender: Page): Promise<Road> {
+  const offset = await clockOffset(sender);
+  let key = '';
+  return {
+    step: async (from, to) => {
+      key = to > from ? 'ArrowRight' : 'ArrowLeft';
+      await sender.keyboard.press(key);
+    },
+    startedAt: async () => (await lastKeyAt(sender, key)) - offset,
+  };
+}
+
+// ---- the floor: two plain pages of the host's own Chromium --------------------------
+
+async function floor(
+  openPage: () => Promise<Page>,
+  steps: number,
+): Promise<{ frames: number[]; dom: number[]; stale: number }> {
+  const sender = await openPage();
+  const receiver = await openPage();
+  try {
+    await receiver.evaluate(`(() => {
+      document.body.innerHTML = '<p id="slide"></p>';
+      const channel = new BroadcastChannel('quarn-bench-floor');
+      channel.onmessage = (event) => { document.getElementById('slide').textContent = event.data; };
+    })()`);
+    await receiver.evaluate(FRAME_PROBE);
+    await sender.evaluate(`(() => {
+      const channel = new BroadcastChannel('quarn-bench-floor');
+      const show = ${JSON.stringify(SHOW)};
+      let at = 0;
+      window.addEventListener('keydown', (event) => {
+        at += event.key === 'ArrowRight' ? 1 : -1;
+        channel.postMessage(show[at]);
+      });
+    })()`);
+    await sender.evaluate(KEY_PROBE);
+    return await walk(await keyRoad(sender), receiver, '#slide', steps, false);
+  } finally {
+    await sender.close();
+    await receiver.close();
+  }
+}
+
+// ---- the host under test -------------------------------------------------------------
+
+const AUDIENCE_ROOT = 'main[aria-label="Projection output"]';
+
+interface Rows {
+  [name: string]: { quarn: Figures; floor?: Figures; dom?: Figures; note?: string };
+}
+
+async function liveRoads(rows: Rows): Promise<void> {
+  const host: NamespacedHost = await startHostInNetns({ insidePorts: [CLICKER_PORT] });
+  try {
+    const deck = host.mainPage;
+    await until(deck, 'window.__QUARN_SHELL__ !== undefined', 30_000);
+    const origin = new URL(deck.url()).origin;
+    const openFloorPage = async () => {
+      const page = await host.browser.contexts()[0]!.newPage();
+      await page.goto(`${origin}/bench-floor.html`);
+      return page;
+    };
+
+    const clean = await floor(openFloorPage, STEPS);
+    console.error('floor measured');
+
+    await seedProgram(deck);
+    await deck.evaluate(`location.hash = '#/app/programs/${PROGRAM_ID}/run'`);
+    await until(
+      deck,
+      `document.querySelector('[data-slot="run-deck"]')?.dataset.ready === 'true'`,
+      30_000,
+    );
+    const audience = await openAudienceWindow(host.browser, deck);
+    await until(audience, `document.querySelector('${AUDIENCE_ROOT}') !== null`, 30_000);
+    await audience.evaluate(FRAME_PROBE);
+    await deck.bringToFront();
+    await deck.locator('[data-slot="run-deck"]').click({ position: { x: 600, y: 30 } });
+    await deck.evaluate(KEY_PROBE);
+    // The deck's first key publishes the program; start measuring from a live show.
+    await expectText(audience, SHOW[0]!, AUDIENCE_ROOT);
+    await deck.keyboard.press('ArrowRight');
+    await deck.keyboard.press('ArrowLeft');
+    await frameTimes(audience);
+
+    const keys = await walk(await keyRoad(deck), audience, AUDIENCE_ROOT, STEPS, false);
+    rows['ArrowRight in the deck → audience frame'] = {
+      quarn: figures(keys.frames),
+      floor: figures(clean.frames),
+      dom: figures(keys.dom),
+    };
+    console.error('key road measured');
+
+    const busy = await floor(openFloorPage, STEPS);
+    rows['  floor pages while the deck and audience are open'] = {
+      quarn: figures(busy.frames),
+      floor: figures(clean.frames),
+    };
+
+    await deck.emulateMedia({ reducedMotion: 'reduce' });
+    await audience.emulateMedia({ reducedMotion: 'reduce' });
+    const still = await walk(await keyRoad(deck), audience, AUDIENCE_ROOT, STEPS, false);
+    rows['the same with reduced motion'] = {
+      quarn: figures(still.frames),
+      floor: figures(clean.frames),
+      dom: figures(still.dom),
+    };
+    await deck.emulateMedia({ reducedMotion: 'no-preference' });
+    await audience.emulateMedia({ reducedMotion: 'no-preference' });
+    console.error('reduced motion measured');
+
+    // A paired phone on the LAN clicker, with the very requests the phone page makes.
+    const { post: phonePost, postTo, token } = await pairPhone(deck, host);
+    const post = async (route: string, body: unknown) => {
+      const reply = await phonePost(route, body, token);
+      if (reply.status !== 200) throw new Error(`${route} answered ${reply.status} ${reply.body}`);
+    };
+    // Back to the first slide, where the walk starts.
+    const back = await deck.evaluate<string>(
+      `document.querySelector('[data-slot="run-deck"]').dataset.slide`,
+    );
+    if (back !== '0') throw new Error(`the deck should stand at the first slide, not at ${back}`);
+    const sentAt = new Map<number, number>();
+    // The floor of this road: the very request of a step, sent to `/health`, which the
+    // server answers without reading anything (it takes GET only, so a POST is refused at
+    // once), timed until its reply; one before each step.
+    const health: number[] = [];
+    const healthStatus = new Set<number>();
+    // Where the time goes, each from the POST's start: the phone event at the deck, the
+    // stored row's word back at the deck (the step is stored) and at the audience.
+    await deck.evaluate(roadProbe(['lan-clicker-step', 'quarn-live-row']));
+    await audience.evaluate(roadProbe(['quarn-live-row']));
+    const deckOffset = await clockOffset(deck);
+    const audienceOffset = await clockOffset(audience);
+    const stages: Record<string, number[]> = {
+      'POST → phone event in the deck': [],
+      'POST → step stored (its word back in the deck)': [],
+      'POST → word in the audience window': [],
+      'POST answered': [],
+    };
+    const answeredAt = new Map<number, number>();
+    const phone: Road = {
+      step: async (from, to) => {
+        const body = { direction: to > from ? 1 : -1 };
+        const asked = now();
+        healthStatus.add((await postTo('/health', body, token)).status);
+        health.push(now() - asked);
+        await roadStamps(deck, deckOffset);
+        await roadStamps(audience, audienceOffset);
+        sentAt.set(to, now());
+        await post('/step', body);
+        answeredAt.set(to, now());
+      },
+      startedAt: async (to) => {
+        const started = sentAt.get(to)!;
+        const atDeck = await roadStamps(deck, deckOffset);
+        const atAudience = await roadStamps(audience, audienceOffset);
+        const since = (at: number | null | undefined, into: string) => {
+          if (at !== null && at !== undefined) stages[into]!.push(at - started);
+        };
+        since(atDeck['lan-clicker-step'], 'POST → phone event in the deck');
+        since(atDeck['quarn-live-row'], 'POST → step stored (its word back in the deck)');
+        since(atAudience['quarn-live-row'], 'POST → word in the audience window');
+        since(answeredAt.get(to), 'POST answered');
+        return started;
+      },
+    };
+    // To the last slide and back: the deck records the run's end when it takes in a step
+    // onto the last slide, and that record must not undo a phone step made meanwhile.
+    const stored = await walk(phone, audience, AUDIENCE_ROOT, STEPS, true);
+    rows['phone step (stored row) → audience frame'] = {
+      quarn: figures(stored.frames),
+      floor: figures(health),
+      dom: figures(stored.dom),
+      note: `(floor: the same POST to /health, answered ${[...healthStatus].join('/')}; ${stored.stale} of the steps found the audience already showing their slide)`,
+    };
+    for (const [stage, times] of Object.entries(stages))
+      if (times.length > 0) rows[`  ${stage}`] = { quarn: figures(times) };
+    console.error('stored-row road measured');
+  } catch (error) {
+    console.error(host.output().slice(-4000));
+    throw error;
+  } finally {
+    await host.stop();
+  }
+}
+
+// ---- cold start ----------------------------------------------------------------------
+
+async function quarnColdStart(): Promise<number> {
+  const spawned = now();
+  const host = await startHost();
+  try {
+    const page = host.mainPage;
+    await until(
+      page,
+      `performance.getEntriesByName(${JSON.stringify(PROGRAMS_DRAWN_MARK)}).length > 0`,
+      60_000,
+    );
+    const offset = await clockOffset(page);
+    const drawn = await page.evaluate<number>(
+      `performance.timeOrigin + performance.getEntriesByName(${JSON.stringify(PROGRAMS_DRAWN_MARK)})[0].startTime`,
+    );
+    return drawn - offset - spawned;
+  } finally {
+    await host.stop();
+  }
+}
+
+const PLAIN_PAGE = `<!doctype html><html><head><meta charset="utf-8"><title>Programs</title></head>
+<body><h1>Programs</h1><p>No programs yet</p>
+<script>requestAnimationFrame(() => performance.mark('drawn'));</script></body></html>`;
+
+async function chromiumColdStart(pageUrl: string): Promise<number> {
+  const profile = mkdtempSync(join(tmpdir(), 'quarn-bench-profile-'));
+  const port = await freePort();
+  const spawned = now();
+  const child = spawn(
+    process.env.QUARN_CHROMIUM ?? '/usr/bin/chromium',
+    [
+      `--user-data-dir=${profile}`,
+      '--no-first-run',
+      '--no-default-browser-check',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--password-store=basic',
+      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+      `--remote-debugging-port=${port}`,
+      `--app=${pageUrl}`,
+    ],
+    { stdio: 'ignore' },
+  );
+  try {
+    const deadline = Date.now() + 60_000;
+    while (!(await devtoolsAnswered(port).catch(() => null))) {
+      if (Date.now() > deadline) throw new Error('chromium opened no DevTools endpoint');
+      await sleep(20);
+    }
+    const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
+    let page: Page | null = null;
+    while (page === null) {
+      page = pageEndingWith(browser, '/plain.html');
+      if (page === null) await sleep(20);
+    }
+    await until(page, `performance.getEntriesByName('drawn').length > 0`, 60_000);
+    const offset = await clockOffset(page);
+    const drawn = await page.evaluate<number>(
+      `performance.timeOrigin + performance.getEntriesByName('drawn')[0].startTime`,
+    );
+    await browser.close().catch(() => {});
+    return drawn - offset - spawned;
+  } finally {
+    child.kill('SIGTERM');
+    await new Promise((done) => child.once('exit', done));
+    await removeProfile(profile);
+  }
+}
+
+async function coldStarts(rows: Rows): Promise<void> {
+  const server = createServer((_request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(PLAIN_PAGE);
+  });
+  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+  const address = server.address();
+  const pageUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}/plain.html`;
+  const quarn: number[] = [];
+  const plain: number[] = [];
+  try {
+    // Alternated, so a change of load on the machine touches both alike.
+    for (let i = 0; i < COLD_STARTS; i += 1) {
+      quarn.push(await quarnColdStart());
+      plain.push(await chromiumColdStart(pageUrl));
+    }
+  } finally {
+    server.close();
+  }
+  rows['cold start → programs list drawn'] = {
+    quarn: figures(quarn),
+    floor: figures(plain),
+    note: '(floor: chromium --app on a plain page)',
+  };
+}
+
+// ---- Bible search --------------------------------------------------------------------
+
+interface SearchPlan {
+  translation: string;
+  expression: string;
+  first: number;
+  last: number;
+  tableEnd: number;
+}
+
+function cliSeconds(dbPath: string, statements: string[]): number[] {
+  const script = ['.timer on', ...statements.map((s) => `${s};`)].join('\n');
+  const result = spawnSync('sqlite3', ['-readonly', dbPath], { input: script, encoding: 'utf8' });
+  if (result.status !== 0) throw new Error(`sqlite3 failed: ${result.stderr}`);
+  // "Run Time: real 0.001 user 0.000912 sys 0.000000": real has millisecond steps only,
+  // so the statement's own processor time (user + sys) is the figure.
+  return [...result.stdout.matchAll(/Run Time: real [\d.]+ user ([\d.]+) sys ([\d.]+)/g)].map(
+    (match) => (Number(match[1]) + Number(match[2])) * 1000,
+  );
+}
+
+async function bibleSearch(rows: Rows): Promise<void> {
+  const searchModule = await bundleSearchModule();
+  const host = await startHost();
+  try {
+    const page = host.mainPage;
+    await until(page, `document.querySelector('[data-screen]')`, 30_000);
+    await inPage(page, `window.quarnPageShell = shell;`);
+    await page.evaluate(searchModule);
+    const searchIn = (query: string, translation: string) =>
+      page.evaluate<number>(`(async () => {
+        const started = performance.now();
+        await quarnBibleSearch.searchBibleText(${JSON.stringify(query)}, ${JSON.stringify(translation)});
+        return performance.now() - started;
+      })()`);
+    const firstIndex = await searchIn('love', OFFLINE_BIBLE_TRANSLATIONS[0]!);
+    rows['first Bible index (first search on a new database)'] = {
+      quarn: figures([firstIndex]),
+    };
+
+    const sql = <T>(query: string, values: unknown[]) =>
+      inPage<T[]>(
+        page,
+        `const db = await shell.invoke('db_uri'); await shell.sqlLoad(db);
+         return await shell.sqlSelect(db, arg.query, arg.values);`,
+        { query, values },
+      );
+    const dbPath = join(host.dataDir, 'quarn.db');
+    for (const word of ['the', 'love']) {
+      const app: number[] = [];
+      const cli: number[] = [];
+      const plans: SearchPlan[] = [];
+      for (const translation of OFFLINE_BIBLE_TRANSLATIONS) {
+        // The statements the search module sends for this word (see text-index.ts).
+        const [run] = await sql<{ first: number; last: number; tableEnd: number }>(
+          `SELECT
+            (SELECT rowid FROM bible_fts WHERE translation = $1 ORDER BY rowid LIMIT 1) AS first,
+            (SELECT rowid FROM bible_fts WHERE translation = $1 ORDER BY rowid DESC LIMIT 1) AS last,
+            (SELECT rowid FROM bible_fts ORDER BY rowid DESC LIMIT 1) AS tableEnd`,
+          [translation],
+        );
+        plans.push({ translation, expression: `"${word}"`, ...run! });
+        await searchIn(word, translation); // the translation's run is measured once
+        for (let i = 0; i < BIBLE_REPEATS; i += 1) app.push(await searchIn(word, translation));
+      }
+      for (const plan of plans) {
+        const statement = (from: number, to: number) =>
+          `SELECT translation, book, chapter, verse, text, reference FROM bible_fts WHERE bible_fts MATCH '${plan.expression}' AND rowid BETWEEN ${from} AND ${to} AND translation = '${plan.translation}' LIMIT 40`;
+        const statements = Array.from({ length: BIBLE_REPEATS }, () => [
+          statement(plan.first, plan.last),
+          statement(plan.tableEnd + 1, Number.MAX_SAFE_INTEGER),
+        ]).flat();
+        const times = cliSeconds(dbPath, statements);
+        for (let i = 0; i + 1 < times.length; i += 2) cli.push(times[i]! + times[i + 1]!);
+      }
+      rows[`Bible search "${word}" (every translation)`] = {
+        quarn: figures(app),
+        floor: figures(cli),
+        note: '(floor: sqlite3 CLI, same statements)',
+      };
+    }
+  } finally {
+    await host.stop();
+  }
+}
+
+// ---- the table -----------------------------------------------------------------------
+
+function print(rows: Rows): void {
+  const ms = (value: number) => (value >= 100 ? value.toFixed(0) : value.toFixed(1));
+  const lines = [
+    '| measure | Quarn p50 / p99 ms | floor p50 / p99 ms | ratio p50 / p99 | in the DOM p50 / p99 ms |',
+    '|---|---|---|---|---|',
+  ];
+  for (const [name, row] of Object.entries(rows)) {
+    const floorText = row.floor ? `${ms(row.floor.p50)} / ${ms(row.floor.p99)}` : '—';
+    const ratio = row.floor
+      ? `${(row.quarn.p50 / row.floor.p50).toFixed(1)}× / ${(row.quarn.p99 / row.floor.p99).toFixed(1)}×`
+      : '—';
+    const dom = row.dom ? `${ms(row.dom.p50)} / ${ms(row.dom.p99)}` : '—';
+    lines.push(
+      `| ${name} ${row.note ?? ''} (n=${row.quarn.n}) | ${ms(row.quarn.p50)} / ${ms(row.quarn.p99)} | ${floorText} | ${ratio} | ${dom} |`,
+    );
+  }
+  console.log(lines.join('\n'));
+}
+
+const uiDir = mkdtempSync(join(tmpdir(), 'quarn-bench-ui-'));
+const shipped = process.env.QUARN_UI_DIR ?? resolve(import.meta.dirname, '../../dist');
+cpSync(shipped, uiDir, { recursive: true });
+writeFileSync(
+  join(uiDir, 'bench-floor.html'),
+  '<!doctype html><html><head><meta charset="utf-8"><title>floor</title></head><body></body></html>',
+);
+process.env.QUARN_UI_DIR = uiDir;
+const rows: Rows = {};
+try {
+  const only = process.env.QUARN_BENCH_ONLY ?? 'live,cold,bible';
+  if (only.includes('live')) await liveRoads(rows);
+  if (only.includes('cold')) await coldStarts(rows);
+  if (only.includes('bible')) await bibleSearch(rows);
+} finally {
+  print(rows);
+  rmSync(uiDir, { recursive: true, force: true });
+}
