@@ -133,14 +133,8 @@ corpus_suite() {
   [ $failed -eq 0 ]
 }
 
-sanitizer_suites() {
-  local rc=0
-  sanitized_suite || rc=1
-  corpus_suite || rc=1
-  return $rc
-}
-
-start sanitizers sanitizer_suites
+start sanitized sanitized_suite
+start corpus corpus_suite
 start host host_suite
 [ -f ui/package.json ] && start ui ui_suite
 finish host
@@ -152,7 +146,8 @@ if [ -f ui/vitest.e2e.config.ts ]; then
 fi
 start kill kill_suite
 finish kill
-finish sanitizers
+finish sanitized
+finish corpus
 
 python3 "$root/scripts/summarize_results.py" "$results" || status=1
 exit $status
