@@ -37,10 +37,25 @@ ui_inputs() {
   find ui config -path ui/node_modules -prune -o -path ui/dist -prune -o -path ui/test-results -prune \
     -o -type f -printf '%p\t%s\t%T@\n' | LC_ALL=C sort
 }
+# --- the host's build folder, and its core compiled while npm works (the core
+# does not read the UI; on a small machine npm leaves a core idle).
+# QUARN_CI (set by .ci/run) builds a throwaway checkout that nobody opens in a
+# debugger: line tables only (backtraces and sanitizer reports keep their file
+# and line), which compiles and links faster than full debug info.
+if [ ! -f build/build.ninja ]; then
+  ci_flags=()
+  [ -n "${QUARN_CI:-}" ] && ci_flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                                      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${ci_flags[@]}" >/dev/null
+fi
+cmake --build build --parallel "$(nproc)" --target quarn_core >build/core-build.log 2>&1 &
+core_build=$!
+
 if [ -f ui/package.json ]; then
   stamp=ui/node_modules/.quarn-lock-stamp
   if [ ! -f "$stamp" ] || ! cmp -s ui/package-lock.json "$stamp"; then
-    (cd ui && npm ci --no-audit --no-fund)
+    # JOBS: node-gyp compiles a native module's files side by side.
+    (cd ui && JOBS="$(nproc)" npm ci --no-audit --no-fund)
     cp ui/package-lock.json "$stamp"
   fi
   build_stamp=ui/node_modules/.quarn-build-stamp
@@ -54,9 +69,8 @@ if [ -f ui/package.json ]; then
   fi
 fi
 
-# --- the host (ninja tracks its own inputs, and re-runs CMake when a list
-# file or a globbed folder changed)
-if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+# --- the rest of the host (ninja tracks its own inputs, and re-runs CMake when
+# a list file or a globbed folder changed). A failure of the early core build
+# shows again here, with its message.
+wait "$core_build" || true
 cmake --build build --parallel "$(nproc)"

@@ -7,9 +7,11 @@
 # Ends with one line: "N passed, N failed".
 #
 # Suites that do not compete for the same thing run side by side: the host
-# suite beside the UI checks and unit tests, and the sanitized build and runs
-# (CPU, at low priority) beside the end-to-end tests (which mostly wait on
-# their windows). Each suite's output is printed whole when it ends.
+# suite beside the UI checks and unit tests, then the end-to-end tests (which
+# mostly wait on their windows) and the kill -9 run. The sanitized and fuzz
+# builds start at once beside all of these, at the lowest priority, so they
+# take only the time the others leave idle. Each suite's output is printed
+# whole when it ends.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -21,6 +23,10 @@ results="$root/build/test-results"
 logs="$root/build/test-logs"
 rm -rf "$results" "$logs" && mkdir -p "$results" "$logs"
 jobs_for_builds="$(nproc)"
+# QUARN_CI (.ci/run): line tables instead of full debug info, as in setup.sh.
+ci_flags=()
+[ -n "${QUARN_CI:-}" ] && ci_flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                                    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 status=0
 
 # A suite that ended without a result file of its own (it crashed or a
@@ -88,7 +94,7 @@ sanitized_suite() {
   if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
            "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
            -DQUARN_SANITIZE=address,undefined >/dev/null &&
-         nice cmake --build "$build" --parallel "$jobs_for_builds" --target quarn_sanitized_tests quarn; }; then
+         nice -n 19 cmake --build "$build" --parallel "$jobs_for_builds" --target quarn_sanitized_tests; }; then
     echo "sanitized build failed"; record_failure host-asan; return 1
   fi
   # A report stops the program at once, so no report goes by unnoticed.
@@ -109,8 +115,8 @@ corpus_suite() {
   local build="$root/build-fuzz" passed=0 failed=0
   if ! command -v clang++ >/dev/null ||
      ! { CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-           -DQUARN_FUZZ=ON >/dev/null &&
-         nice cmake --build "$build" --parallel "$jobs_for_builds" --target quarn_fuzz; }; then
+           -DQUARN_FUZZ=ON "${ci_flags[@]}" >/dev/null &&
+         nice -n 19 cmake --build "$build" --parallel "$jobs_for_builds" --target quarn_fuzz; }; then
     echo "fuzz build failed"; record_failure fuzz-corpus; return 1
   fi
   for corpus in "$root"/fuzz/corpus/*/; do
@@ -127,26 +133,21 @@ corpus_suite() {
   [ $failed -eq 0 ]
 }
 
-sanitizer_suites() {
-  local rc=0
-  sanitized_suite || rc=1
-  corpus_suite || rc=1
-  return $rc
-}
-
+start sanitized sanitized_suite
+start corpus corpus_suite
 start host host_suite
 [ -f ui/package.json ] && start ui ui_suite
 finish host
 [ -f ui/package.json ] && finish ui
 
-start sanitizers sanitizer_suites
 if [ -f ui/vitest.e2e.config.ts ]; then
   start e2e e2e_suite
   finish e2e
 fi
 start kill kill_suite
 finish kill
-finish sanitizers
+finish sanitized
+finish corpus
 
 python3 "$root/scripts/summarize_results.py" "$results" || status=1
 exit $status
