@@ -498,6 +498,11 @@ def media_scenario(binary, kills, work, media_mb, ui_dir, driver):
         if not database.exists():
             outcomes["killed before the first import"] += 1
             continue
+        # The page opens the library at its first import; a kill before its
+        # migrations committed leaves the file without tables.
+        if first_row(database, "SELECT 1 FROM sqlite_master WHERE name = 'media_items'") is None:
+            outcomes["killed before the library's tables were made"] += 1
+            continue
         db = sqlite3.connect(database)
         rows = db.execute("SELECT id, relative_path FROM media_items WHERE deleted_at IS NULL "
                           "AND kind IN ('image', 'video', 'audio')").fetchall()
