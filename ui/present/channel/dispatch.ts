@@ -11,8 +11,12 @@ import type { PresentPosition, SongAudioClock, VideoClock } from './present-mess
 import { parsePresentSongs } from './present-songs';
 
 export interface PresentHandlers {
-  /** `madeAt`: when the state the message carries was made, null when it says not. */
-  onState?: (state: PresentPosition, madeAt: number | null) => void;
+  /**
+   * `madeAt`: when the state the message carries was made, null when it says not. A
+   * receiver that answers false found the state older than its own and takes nothing of
+   * it, the passage it carries included.
+   */
+  onState?: (state: PresentPosition, madeAt: number | null) => boolean | void;
   onSongs?: (songs: Cue[]) => void;
   onBibleLive?: (bibleLive: BibleLive | null) => void;
   onVideo?: (clock: VideoClock) => void;
@@ -34,7 +38,7 @@ function bibleLiveOf(value: unknown): BibleLive | null | undefined {
 }
 
 function deliverState(message: PlainObject, handlers: PresentHandlers): void {
-  handlers.onState?.(
+  const taken = handlers.onState?.(
     {
       songIndex: indexAsSent(message.songIndex),
       slideIndex: indexAsSent(message.slideIndex),
@@ -45,7 +49,7 @@ function deliverState(message: PlainObject, handlers: PresentHandlers): void {
     typeof message.madeAt === 'number' && Number.isFinite(message.madeAt) ? message.madeAt : null,
   );
   // A state without the key says nothing about the passage.
-  if (!('bibleLive' in message)) return;
+  if (taken === false || !('bibleLive' in message)) return;
   const bibleLive = bibleLiveOf(message.bibleLive);
   if (bibleLive !== undefined) handlers.onBibleLive?.(bibleLive);
 }

@@ -235,6 +235,27 @@ describe('OutputApp following the stored state', () => {
     await waitFor(() => expect(stageText()).toContain('First one'), { timeout: 2500 });
   });
 
+  it('skips a position message made before the stored row it shows, and takes later or untimed ones', async () => {
+    const programId = await liveProgram();
+    // Two quick phone steps: the window reads the second one's row...
+    await publish(programId, { slideIndex: 2 });
+    mount();
+    await send({ type: 'songs', programId, songs: cues });
+    await waitFor(() => expect(stageText()).toContain('First three'));
+    const rowTime = Date.parse((await fns.getDesktopOutputFollowFn())!.updatedAt);
+
+    // ...then the deck's message for the first one, passage and all, arrives late.
+    await send(
+      state({ slideIndex: 1, bibleLive: passage({ translation: 'bsb' }), madeAt: rowTime - 5 }),
+    );
+    expect(stageText()).toContain('First three');
+
+    await send(state({ slideIndex: 0 }));
+    expect(stageText()).toContain('First one');
+    await send(state({ slideIndex: 1, madeAt: rowTime + 5 }));
+    expect(stageText()).toContain('First two');
+  });
+
   it('takes a stored live passage, and lets later messages move on from it', async () => {
     const programId = await liveProgram();
     await publish(programId, { bibleLive: passage({ translation: 'bsb' }) });

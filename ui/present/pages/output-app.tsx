@@ -57,22 +57,32 @@ export function OutputApp({ followRead }: OutputAppProps) {
     (position: PresentPosition) => setState((current) => withPosition(current, position)),
     [],
   );
-  // When the state of the last position message was made: the follow poll skips rows
-  // stored before.
-  const shownSince = useRef<number | null>(null);
-  const onMessageState = useCallback(
+  // When the position on screen was made: the `madeAt` of the last position message applied
+  // or the `updatedAt` of the last stored row applied. Either source can run behind the
+  // other (the deck's poll repeats a phone's step after the next one was stored; the deck
+  // stores after it posts), so a message or a row made before it is skipped. One without a
+  // time is always taken and leaves the clock as it was.
+  const shownAt = useRef<number | null>(null);
+  const olderThanShown = useCallback(
+    (madeAt: number | null) =>
+      madeAt !== null && shownAt.current !== null && madeAt < shownAt.current,
+    [],
+  );
+  const onTimedState = useCallback(
     (position: PresentPosition, madeAt: number | null) => {
-      if (madeAt !== null) shownSince.current = madeAt;
+      if (olderThanShown(madeAt)) return false;
+      if (madeAt !== null) shownAt.current = madeAt;
       onState(position);
+      return true;
     },
-    [onState],
+    [onState, olderThanShown],
   );
   const onBibleLive = useCallback(
     (bibleLive: BibleLive | null) => setState((current) => withBibleLive(current, bibleLive)),
     [],
   );
 
-  usePresentSubscriber(onMessageState, {
+  usePresentSubscriber(onTimedState, {
     onSongs: (cues: Cue[]) => setState((current) => ({ ...current, cues })),
     onBibleLive,
     onVideo: (videoClock) => setState((current) => ({ ...current, videoClock })),
@@ -80,7 +90,7 @@ export function OutputApp({ followRead }: OutputAppProps) {
     onOverlays: (message: PlainObject) =>
       setState((current) => withOverlaysMessage(current, message)),
   });
-  useOutputFollowPoll(onState, onBibleLive, followRead, () => shownSince.current);
+  useOutputFollowPoll(onTimedState, onBibleLive, followRead, olderThanShown);
 
   const { cues, songIndex, slideIndex, blackout, override, bibleLive, overlays } = state;
   const cue = cues[songIndex] ?? null;

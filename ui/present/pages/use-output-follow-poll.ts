@@ -9,34 +9,41 @@ import type { FollowRead, OutputFollowState } from './output-follow';
 
 export type { FollowRead } from './output-follow';
 
+/** A stored row's time, or null when it has none. */
+function storedAt(state: OutputFollowState): number | null {
+  const time = Date.parse(state.updatedAt);
+  return Number.isFinite(time) ? time : null;
+}
+
 /**
- * `shownSince` answers when the last present message the window applied was posted
- * (null before any): a row stored before then is older than the screen and is skipped.
+ * `onState` gets the row's time with its position. `olderThanShown` answers whether a row
+ * stored at that time is older than what the window shows: such a row counts as read and
+ * is not applied at all (nor its live passage).
  */
 export function useOutputFollowPoll(
-  onState: (position: PresentPosition) => void,
+  onState: (position: PresentPosition, storedAt: number | null) => void,
   onBibleLive: (bibleLive: BibleLive | null) => void,
   read: FollowRead,
-  shownSince: () => number | null = () => null,
+  olderThanShown: (storedAt: number | null) => boolean = () => false,
 ): void {
   const apply = useEffectEvent((state: OutputFollowState) => {
-    onState({
-      songIndex: state.songIndex,
-      slideIndex: state.slideIndex,
-      blackout: state.blackout,
-      override: state.override,
-      scrollPaused: state.scrollPaused,
-    });
+    onState(
+      {
+        songIndex: state.songIndex,
+        slideIndex: state.slideIndex,
+        blackout: state.blackout,
+        override: state.override,
+        scrollPaused: state.scrollPaused,
+      },
+      storedAt(state),
+    );
     onBibleLive(state.bibleLive);
   });
 
   // A caller's read is looked up at each poll, so passing a new function never restarts
   // the poll (and its memory of the last applied row).
   const readGiven = useEffectEvent(() => read);
-  const isStale = useEffectEvent((state: OutputFollowState) => {
-    const since = shownSince();
-    return since !== null && Date.parse(state.updatedAt) < since;
-  });
+  const isStale = useEffectEvent((state: OutputFollowState) => olderThanShown(storedAt(state)));
 
   useEffect(() => {
     const poller = startFollowPoller({
