@@ -20,27 +20,20 @@
 // with the key that caused it even across windows.
 //
 //   bench/live_latency.sh [steps] [cold starts]        (default 250 and 5)
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { chromium, type Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { bundleSearchModule } from '../../e2e/bible-search-module';
-import {
-  devtoolsAnswered,
-  freePort,
-  pageEndingWith,
-  removeProfile,
-  startHost,
-} from '../../e2e/harness';
+import { startHost } from '../../e2e/harness';
 import { startHostInNetns, type NamespacedHost } from '../../e2e/netns-host';
 import { openAudienceWindow } from '../../e2e/run-deck-pages';
 import { CLICKER_PORT, pairPhone } from '../../e2e/run-deck-windows';
 import { inPage, until } from '../../e2e/shell';
+import { coldStartRounds } from '../../app/bench/cold-start';
 import { OFFLINE_BIBLE_TRANSLATIONS } from '../../library/bible/translations';
-import { PROGRAMS_DRAWN_MARK } from '../../programs/list/drawn-mark';
 
 const STEPS = Number(process.argv[2] ?? 250);
 const COLD_STARTS = Number(process.argv[3] ?? 5);
@@ -463,99 +456,25 @@ async function liveRoads(rows: Rows): Promise<void> {
 
 // ---- cold start ----------------------------------------------------------------------
 
-async function quarnColdStart(): Promise<number> {
-  const spawned = now();
-  const host = await startHost();
-  try {
-    const page = host.mainPage;
-    await until(
-      page,
-      `performance.getEntriesByName(${JSON.stringify(PROGRAMS_DRAWN_MARK)}).length > 0`,
-      60_000,
-    );
-    const offset = await clockOffset(page);
-    const drawn = await page.evaluate<number>(
-      `performance.timeOrigin + performance.getEntriesByName(${JSON.stringify(PROGRAMS_DRAWN_MARK)})[0].startTime`,
-    );
-    return drawn - offset - spawned;
-  } finally {
-    await host.stop();
-  }
-}
-
-const PLAIN_PAGE = `<!doctype html><html><head><meta charset="utf-8"><title>Programs</title></head>
-<body><h1>Programs</h1><p>No programs yet</p>
-<script>requestAnimationFrame(() => performance.mark('drawn'));</script></body></html>`;
-
-async function chromiumColdStart(pageUrl: string): Promise<number> {
-  const profile = mkdtempSync(join(tmpdir(), 'quarn-bench-profile-'));
-  const port = await freePort();
-  const spawned = now();
-  const child = spawn(
-    process.env.QUARN_CHROMIUM ?? '/usr/bin/chromium',
-    [
-      `--user-data-dir=${profile}`,
-      '--no-first-run',
-      '--no-default-browser-check',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--password-store=basic',
-      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-      `--remote-debugging-port=${port}`,
-      `--app=${pageUrl}`,
-    ],
-    { stdio: 'ignore' },
-  );
-  try {
-    const deadline = Date.now() + 60_000;
-    while (!(await devtoolsAnswered(port).catch(() => null))) {
-      if (Date.now() > deadline) throw new Error('chromium opened no DevTools endpoint');
-      await sleep(20);
-    }
-    const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`);
-    let page: Page | null = null;
-    while (page === null) {
-      page = pageEndingWith(browser, '/plain.html');
-      if (page === null) await sleep(20);
-    }
-    await until(page, `performance.getEntriesByName('drawn').length > 0`, 60_000);
-    const offset = await clockOffset(page);
-    const drawn = await page.evaluate<number>(
-      `performance.timeOrigin + performance.getEntriesByName('drawn')[0].startTime`,
-    );
-    await browser.close().catch(() => {});
-    return drawn - offset - spawned;
-  } finally {
-    child.kill('SIGTERM');
-    await new Promise((done) => child.once('exit', done));
-    await removeProfile(profile);
-  }
-}
-
+// The careful measurement of bench/cold_start.sh: nothing attached while either browser
+// starts; the first start (a new data folder and profile) is the row shown here.
+// It starts the UI a user meets, the one built into the host: the folder the live roads
+// are served from (QUARN_UI_DIR, a development path) starts several times slower.
 async function coldStarts(rows: Rows): Promise<void> {
-  const server = createServer((_request, response) => {
-    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    response.end(PLAIN_PAGE);
+  const servedFrom = process.env.QUARN_UI_DIR;
+  delete process.env.QUARN_UI_DIR;
+  const runs = await coldStartRounds(COLD_STARTS).finally(() => {
+    if (servedFrom !== undefined) process.env.QUARN_UI_DIR = servedFrom;
   });
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
-  const address = server.address();
-  const pageUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}/plain.html`;
-  const quarn: number[] = [];
-  const plain: number[] = [];
-  try {
-    // Alternated, so a change of load on the machine touches both alike.
-    for (let i = 0; i < COLD_STARTS; i += 1) {
-      quarn.push(await quarnColdStart());
-      plain.push(await chromiumColdStart(pageUrl));
-    }
-  } finally {
-    server.close();
-  }
   rows['cold start → programs list drawn'] = {
-    quarn: figures(quarn),
-    floor: figures(plain),
-    note: '(floor: chromium --app on a plain page)',
+    quarn: figures(runs.quarnFirst.map((start) => start.total)),
+    floor: figures(runs.plainFirst.map((start) => start.total)),
+    note: '(first start; floor: chromium --app on a plain page)',
+  };
+  rows['later start → programs list drawn'] = {
+    quarn: figures(runs.quarnLater.map((start) => start.total)),
+    floor: figures(runs.plainLater.map((start) => start.total)),
+    note: '(same folder and profile)',
   };
 }
 
