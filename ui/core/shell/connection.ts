@@ -64,6 +64,10 @@ export class BridgeConnection {
           this.handlers.onEvent(frame);
         }
       });
+      // A failed or aborted socket (the welcome wait closing one still connecting)
+      // reports an error before its close; the close does the work. Without a
+      // listener some WebSocket clients throw that error instead.
+      this.socket.addEventListener('error', () => {});
       this.socket.addEventListener('close', (event: CloseEvent) => {
         clearTimeout(timer);
         this.onClose(event.code === POLICY_VIOLATION_CLOSE_CODE);
