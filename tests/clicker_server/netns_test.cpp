@@ -51,7 +51,10 @@ std::string failures_of(const std::string& output) {
     auto end = output.find('\n', start);
     if (end == std::string::npos) end = output.size();
     const std::string line = output.substr(start, end - start);
-    if (line.find("Failure") != std::string::npos) in_failure = true;
+    // gtest writes "file:line: Failure"; a test named "...FailureIs..." is not one.
+    const std::string marker = ": Failure";
+    if (line.size() >= marker.size() && line.compare(line.size() - marker.size(), marker.size(), marker) == 0)
+      in_failure = true;
     if (in_failure || line.rfind("[  FAILED  ]", 0) == 0) kept += line + "\n";
     if (line.rfind("[  FAILED  ]", 0) == 0) in_failure = false;
     start = end + 1;

@@ -141,8 +141,11 @@ describe('editing songs from the run deck', () => {
     await page.getByRole('button', { name: 'Edit slide 3 lyrics' }).click();
     const dialog = page.getByRole('dialog', { name: 'Edit slide 3' });
     await dialog.getByLabel('Slide lyrics').fill('Grace three, too late');
-    // A step made elsewhere (as a phone's) moves the show to the next song.
-    await sql('UPDATE present_live SET song_index = 1, slide_index = 0 WHERE id = 1');
+    // A step made elsewhere (as a phone's) moves the show to the next song; like every
+    // write of the live row it stamps its time, which the audience orders rows by.
+    await sql('UPDATE present_live SET song_index = 1, slide_index = 0, updated_at = $1 WHERE id = 1', [
+      new Date().toISOString(),
+    ]);
     await deckAt(1, 0);
     await audienceShows('Praise God');
 
