@@ -12,7 +12,7 @@ interface TraceEvent {
   tid: number;
   ts: number;
   dur?: number;
-  args?: { name?: string; data?: { frames?: { url?: string; processId?: number }[] } };
+  args?: { name?: string };
 }
 
 export interface TraceSummary {
@@ -78,12 +78,15 @@ export function summariseTrace(path: string): TraceSummary {
       processNames.set(event.pid, event.args?.name ?? '');
     if (event.ph === 'M' && event.name === 'thread_name')
       threadNames.set(`${event.pid}:${event.tid}`, event.args?.name ?? '');
-    for (const frame of event.args?.data?.frames ?? []) {
-      if (frame.processId === undefined || frame.url === undefined) continue;
-      if (frame.url.includes('output')) windowOf.set(frame.processId, 'audience');
-      else if (frame.url.includes('/app') && !windowOf.has(frame.processId))
-        windowOf.set(frame.processId, 'deck');
-    }
+  }
+  // A renderer is known by the page addresses its events carry (a scheduled frame, a
+  // script call): the audience page's name, or the main page's routes.
+  for (const event of events) {
+    if (processNames.get(event.pid) !== 'Renderer' || windowOf.has(event.pid)) continue;
+    if (event.args === undefined) continue;
+    const text = JSON.stringify(event.args);
+    if (text.includes('output-desktop')) windowOf.set(event.pid, 'audience');
+    else if (text.includes('#/app')) windowOf.set(event.pid, 'deck');
   }
   const owner = (pid: number) => {
     const window = windowOf.get(pid);
@@ -94,9 +97,13 @@ export function summariseTrace(path: string): TraceSummary {
     return null;
   };
 
-  const timed = events.filter((event) => event.ts > 0 && (event.ph === 'X' || event.ph === 'B'));
-  const first = Math.min(...timed.map((event) => event.ts));
-  const last = Math.max(...timed.map((event) => event.ts + (event.dur ?? 0)));
+  let first = Infinity;
+  let last = -Infinity;
+  for (const event of events) {
+    if (!(event.ts > 0) || (event.ph !== 'X' && event.ph !== 'B')) continue;
+    first = Math.min(first, event.ts);
+    last = Math.max(last, event.ts + (event.dur ?? 0));
+  }
   const seconds = (last - first) / 1e6;
 
   const intervals = new Map<string, [number, number][]>();
@@ -110,17 +117,27 @@ export function summariseTrace(path: string): TraceSummary {
     const threadKey = `${event.pid}:${event.tid}`;
     let span: [number, number] | null = null;
     if (event.ph === 'X' && event.dur !== undefined) span = [event.ts, event.ts + event.dur];
-    else if (event.ph === 'B') open.set(threadKey, [...(open.get(threadKey) ?? []), event.ts]);
+    else if (event.ph === 'B') {
+      const stack = open.get(threadKey) ?? [];
+      stack.push(event.ts);
+      open.set(threadKey, stack);
+    }
     else if (event.ph === 'E') {
       const stack = open.get(threadKey) ?? [];
       const from = stack.pop();
       if (from !== undefined) span = [from, event.ts];
     }
     if (span === null) continue;
-    if (SHOWN_THREADS.has(thread)) intervals.set(key, [...(intervals.get(key) ?? []), span]);
+    if (SHOWN_THREADS.has(thread)) {
+      const spans = intervals.get(key) ?? [];
+      spans.push(span);
+      intervals.set(key, spans);
+    }
     if (COUNTED.includes(event.name)) {
       const name = `${who}: ${event.name}`;
-      counted.set(name, [...(counted.get(name) ?? []), span[1] - span[0]]);
+      const lengths = counted.get(name) ?? [];
+      lengths.push(span[1] - span[0]);
+      counted.set(name, lengths);
     }
   }
 
