@@ -66,8 +66,7 @@ function unionLength(intervals: [number, number][]): number {
 
 export function summariseTrace(path: string): TraceSummary {
   const parsed = JSON.parse(readFileSync(path, 'utf8')) as
-    | TraceEvent[]
-    | { traceEvents: TraceEvent[] };
+    TraceEvent[] | { traceEvents: TraceEvent[] };
   const events = Array.isArray(parsed) ? parsed : parsed.traceEvents;
 
   const processNames = new Map<number, string>();
@@ -121,8 +120,7 @@ export function summariseTrace(path: string): TraceSummary {
       const stack = open.get(threadKey) ?? [];
       stack.push(event.ts);
       open.set(threadKey, stack);
-    }
-    else if (event.ph === 'E') {
+    } else if (event.ph === 'E') {
       const stack = open.get(threadKey) ?? [];
       const from = stack.pop();
       if (from !== undefined) span = [from, event.ts];
@@ -142,8 +140,7 @@ export function summariseTrace(path: string): TraceSummary {
   }
 
   const busy: TraceSummary['busy'] = {};
-  for (const [key, spans] of [...intervals].sort())
-    busy[key] = unionLength(spans) / 1000 / seconds;
+  for (const [key, spans] of [...intervals].sort()) busy[key] = unionLength(spans) / 1000 / seconds;
   const summary: TraceSummary['events'] = {};
   for (const [name, lengths] of [...counted].sort())
     summary[name] = {

@@ -138,10 +138,7 @@ export function drawEffects(
     const { box, color, from, to, angle } = scene.leak;
     const pose = poseAt(LAYER_PATHS.leak, elapsedMs);
     ctx.setTransform(scale, 0, 0, scale, 0, 0);
-    ctx.translate(
-      box.left + box.width / 2 + (pose.x / 100) * box.width,
-      box.top + box.height / 2,
-    );
+    ctx.translate(box.left + box.width / 2 + (pose.x / 100) * box.width, box.top + box.height / 2);
     ctx.rotate((pose.rotate * Math.PI) / 180);
     // CSS's gradient line: through the centre at the angle, long enough to reach corners.
     const dx = Math.sin(angle);
