@@ -1,5 +1,5 @@
 // The lyric stage in the real host's Chromium: particles drawn on the canvas and
-// moving, the look's size on a fluid stage, the karaoke reveal following the
+// moving, the decorations moving on the stage that fills its window only, the look's size on a fluid stage, the karaoke reveal following the
 // animation clock, a long line fitted to its stage, and nothing left running after
 // the stage is taken away.
 import type { Page } from 'playwright-core';
@@ -183,6 +183,39 @@ describe('lyric stage in the browser', () => {
     expect(fit.long.blockWidth).toBeLessThanOrEqual(fit.long.stageWidth + 0.5);
     expect(fit.long.blockWidth).toBeGreaterThan(fit.long.stageWidth * 0.95);
     expect(fit.short.transform).toBe('');
+  });
+
+  it('moves the decorations of the stage that fills its window, on one canvas, and of no other, nor with reduced motion', async () => {
+    const picture = (id: string) => page.locator(`#${id}`).screenshot();
+    const decorations = (id: string) =>
+      page.evaluate(
+        (selector) => document.querySelector(selector)!.className,
+        `#${id} [data-slot="stage-effects"]`,
+      );
+    expect(await decorations('moving')).toBe('quarn-fx quarn-fx-navy quarn-fx-moving');
+    expect(await page.locator('#moving canvas.quarn-fx-canvas').count()).toBe(1);
+    expect(await decorations('long')).toBe('quarn-fx quarn-fx-navy quarn-fx-still');
+    expect(await page.locator('#long canvas').count()).toBe(0);
+
+    const moving = await picture('moving');
+    const still = await picture('long');
+    await eventually(
+      () => picture('moving'),
+      (later) => !later.equals(moving),
+      'the filling stage drawn with its decorations moved',
+    );
+    expect((await picture('long')).equals(still)).toBe(true);
+
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    try {
+      await until(page, `!document.querySelector('#moving canvas')`);
+      expect(await decorations('moving')).toBe('quarn-fx quarn-fx-navy quarn-fx-still');
+      const standing = await picture('moving');
+      await frames(30);
+      expect((await picture('moving')).equals(standing)).toBe(true);
+    } finally {
+      await page.emulateMedia({ reducedMotion: 'no-preference' });
+    }
   });
 
   it('stops asking for animation frames once the stages are gone', async () => {

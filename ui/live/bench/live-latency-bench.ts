@@ -34,6 +34,7 @@ import { CLICKER_PORT, pairPhone } from '../../e2e/run-deck-windows';
 import { inPage, until } from '../../e2e/shell';
 import { coldStartRounds } from '../../app/bench/cold-start';
 import { OFFLINE_BIBLE_TRANSLATIONS } from '../../library/bible/translations';
+import { printTraceSummary, summariseTrace } from './trace-summary';
 
 const STEPS = Number(process.argv[2] ?? 250);
 const COLD_STARTS = Number(process.argv[3] ?? 5);
@@ -310,6 +311,40 @@ async function floor(
   }
 }
 
+// ---- an opt-in trace of the key road ------------------------------------------------
+
+// QUARN_BENCH_TRACE=/tmp/key.json records the whole browser (every renderer, the GPU
+// process's display compositor) over a walk of its own after the measured one, so the
+// figures above are taken without the tracer's cost; prints where the time went.
+const TRACE_PATH = process.env.QUARN_BENCH_TRACE ?? '';
+const TRACE_STEPS = 40;
+const TRACE_CATEGORIES = [
+  'toplevel',
+  'devtools.timeline',
+  'disabled-by-default-devtools.timeline.frame',
+  'viz',
+  'cc',
+  'gpu',
+  'blink',
+  'benchmark',
+];
+
+async function traceKeyRoad(
+  host: NamespacedHost,
+  deck: Page,
+  audience: Page,
+  path: string,
+): Promise<void> {
+  await host.browser.startTracing(undefined, { path, categories: TRACE_CATEGORIES });
+  const walked = await walk(await keyRoad(deck), audience, AUDIENCE_ROOT, TRACE_STEPS, false);
+  await host.browser.stopTracing();
+  const frames = figures(walked.frames);
+  console.error(
+    `traced ${TRACE_STEPS} steps into ${path} (key → audience frame ${frames.p50.toFixed(1)} / ${frames.p99.toFixed(1)} ms while tracing)`,
+  );
+  console.error(printTraceSummary(summariseTrace(path)));
+}
+
 // ---- the host under test -------------------------------------------------------------
 
 const AUDIENCE_ROOT = 'main[aria-label="Projection output"]';
@@ -359,6 +394,7 @@ async function liveRoads(rows: Rows): Promise<void> {
       dom: figures(keys.dom),
     };
     console.error('key road measured');
+    if (TRACE_PATH) await traceKeyRoad(host, deck, audience, TRACE_PATH);
 
     const busy = await floor(openFloorPage, STEPS);
     rows['  floor pages while the deck and audience are open'] = {

@@ -185,7 +185,7 @@ describe('SceneView', () => {
     expect(layer.className).toBe('quarn-scene-layer quarn-stage quarn-bg-custom');
     expect(layer.style.getPropertyValue('--quarn-custom')).toBe(css);
     expect(layer.querySelector('[data-slot="stage-effects"]')!.className).toBe(
-      'quarn-fx quarn-fx-custom',
+      'quarn-fx quarn-fx-custom quarn-fx-still',
     );
     expect(document.querySelector('canvas')).toBeNull();
   });

@@ -25,14 +25,20 @@ export interface SceneViewProps {
   scene: SlideScene;
   /** Keep the whole 16:9 frame inside the parent instead of filling its width. */
   fit?: boolean;
-  /** Fade the elements in whenever a new scene arrives. */
+  /** Fade the elements in whenever a new scene arrives, and move the background's decorations. */
   animate?: boolean;
   className?: string;
   /** Drawn last, above the elements (the editor's handles, an overlay layer). */
   children?: ReactNode;
 }
 
-function SceneBackgroundLayer({ background }: { background: SceneBackground }) {
+function SceneBackgroundLayer({
+  background,
+  still,
+}: {
+  background: SceneBackground;
+  still: boolean;
+}) {
   if (background.type === 'color')
     return (
       <div
@@ -73,7 +79,11 @@ function SceneBackgroundLayer({ background }: { background: SceneBackground }) {
       className={`quarn-scene-layer quarn-stage quarn-bg-${background.background}`}
       style={style}
     >
-      <StageEffects background={background.background} />
+      <StageEffects
+        background={background.background}
+        customColor={background.customColor ?? null}
+        still={still}
+      />
     </div>
   );
 }
@@ -127,7 +137,7 @@ export function SceneView({
       data-slot="scene-view"
       className={['quarn-scene', fit ? 'quarn-scene-fit' : className].filter(Boolean).join(' ')}
     >
-      <SceneBackgroundLayer background={scene.background} />
+      <SceneBackgroundLayer background={scene.background} still={!animate} />
       <div
         // A new scene is a new layer, so its fade plays again.
         key={scene.id}

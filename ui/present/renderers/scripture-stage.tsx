@@ -109,7 +109,7 @@ export function ScriptureStage({
         .join(' ')}
       style={themeLookStyleVars(look)}
     >
-      <StageEffects background={look.background} />
+      <StageEffects background={look.background} customColor={look.customColor} />
       <ParticleCanvas look={look} reducedMotion={reducedMotion} />
       {referencePosition === 'top' ? reference : null}
       {translationLabel ? (

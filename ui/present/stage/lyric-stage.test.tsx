@@ -93,10 +93,22 @@ describe('LyricStage', () => {
     expect(stage().classList.contains('quarn-stage-still')).toBe(true);
     expect(effects().classList.contains('quarn-fx-still')).toBe(true);
 
+    expect(effects().querySelector('canvas')).toBeNull();
+
     rerender(<LyricStage look={look({ background: 'navy' })} lines={['one']} fluidType fill />);
     expect(stage().classList.contains('quarn-stage-still')).toBe(false);
     expect(effects().classList.contains('quarn-fx-still')).toBe(false);
+    expect(effects().classList.contains('quarn-fx-moving')).toBe(true);
     expect(effects().classList.contains('quarn-fx-navy')).toBe(true);
+    // The moving set draws on one canvas of its own, above the standing grain.
+    expect([...effects().children].map((child) => child.className).slice(-2)).toEqual([
+      'quarn-fx-grain',
+      'quarn-fx-canvas',
+    ]);
+
+    preferReducedMotion(true);
+    expect(effects().classList.contains('quarn-fx-still')).toBe(true);
+    expect(effects().querySelector('canvas')).toBeNull();
   });
 
   it('carries the custom size and colour as properties, sized by the custom class', () => {

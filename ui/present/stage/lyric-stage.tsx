@@ -115,7 +115,12 @@ export function LyricStage({
       className={stageClass}
       style={themeLookStyleVars(look)}
     >
-      <StageEffects background={look.background} still={still} />
+      <StageEffects
+        background={look.background}
+        customColor={look.customColor}
+        still={still}
+        slideKey={key}
+      />
       <ParticleCanvas look={look} reducedMotion={reducedMotion} />
       <div
         key={key}

@@ -1,0 +1,171 @@
+// Where a traced run's time went, per second of the trace: how long each thread that draws
+// the audience window (its renderer's main, compositor and raster threads, the GPU
+// process's display compositor) was busy, and how many frames each of them made.
+//
+//   npx jiti live/bench/trace-summary.ts /tmp/key.json      (a trace the bench wrote)
+import { readFileSync } from 'node:fs';
+
+interface TraceEvent {
+  ph: string;
+  name: string;
+  pid: number;
+  tid: number;
+  ts: number;
+  dur?: number;
+  args?: { name?: string };
+}
+
+export interface TraceSummary {
+  seconds: number;
+  /** Busy milliseconds per second of trace, by "window: thread". */
+  busy: Record<string, number>;
+  /** Events per second and their mean length, by event name. */
+  events: Record<string, { perSecond: number; meanMs: number }>;
+}
+
+/** Threads summed under one name: raster workers, and the rest by their own names. */
+function threadGroup(name: string): string {
+  if (name.startsWith('CompositorTileWorker')) return 'raster workers';
+  if (name === 'CrRendererMain') return 'main';
+  return name;
+}
+
+const SHOWN_THREADS = new Set([
+  'main',
+  'Compositor',
+  'raster workers',
+  'VizCompositorThread',
+  'CrGpuMain',
+  'CrBrowserMain',
+]);
+
+// Events worth counting: a display-compositor frame, a renderer's compositor frame and
+// main-thread frame, a raster task, the main thread's paint and style/layout.
+const COUNTED = [
+  'Display::DrawAndSwap',
+  'ProxyImpl::ScheduledActionDraw',
+  'ProxyMain::BeginMainFrame',
+  'RasterTask',
+  'Paint',
+  'UpdateLayoutTree',
+  'Layout',
+];
+
+/** Union length of intervals, in the same unit. */
+function unionLength(intervals: [number, number][]): number {
+  intervals.sort((a, b) => a[0] - b[0]);
+  let total = 0;
+  let end = -Infinity;
+  for (const [from, to] of intervals) {
+    if (to <= end) continue;
+    total += to - Math.max(from, end);
+    end = to;
+  }
+  return total;
+}
+
+export function summariseTrace(path: string): TraceSummary {
+  const parsed = JSON.parse(readFileSync(path, 'utf8')) as
+    TraceEvent[] | { traceEvents: TraceEvent[] };
+  const events = Array.isArray(parsed) ? parsed : parsed.traceEvents;
+
+  const processNames = new Map<number, string>();
+  const threadNames = new Map<string, string>();
+  const windowOf = new Map<number, string>();
+  for (const event of events) {
+    if (event.ph === 'M' && event.name === 'process_name')
+      processNames.set(event.pid, event.args?.name ?? '');
+    if (event.ph === 'M' && event.name === 'thread_name')
+      threadNames.set(`${event.pid}:${event.tid}`, event.args?.name ?? '');
+  }
+  // A renderer is known by the page addresses its events carry (a scheduled frame, a
+  // script call): the audience page's name, or the main page's routes.
+  for (const event of events) {
+    if (processNames.get(event.pid) !== 'Renderer' || windowOf.has(event.pid)) continue;
+    if (event.args === undefined) continue;
+    const text = JSON.stringify(event.args);
+    if (text.includes('output-desktop')) windowOf.set(event.pid, 'audience');
+    else if (text.includes('#/app')) windowOf.set(event.pid, 'deck');
+  }
+  const owner = (pid: number) => {
+    const window = windowOf.get(pid);
+    if (window !== undefined) return window;
+    const process = processNames.get(pid) ?? '';
+    if (process.startsWith('GPU')) return 'GPU process';
+    if (process === 'Browser') return 'browser';
+    return null;
+  };
+
+  let first = Infinity;
+  let last = -Infinity;
+  for (const event of events) {
+    if (!(event.ts > 0) || (event.ph !== 'X' && event.ph !== 'B')) continue;
+    first = Math.min(first, event.ts);
+    last = Math.max(last, event.ts + (event.dur ?? 0));
+  }
+  const seconds = (last - first) / 1e6;
+
+  const intervals = new Map<string, [number, number][]>();
+  const open = new Map<string, number[]>();
+  const counted = new Map<string, number[]>();
+  for (const event of events) {
+    const who = owner(event.pid);
+    if (who === null) continue;
+    const thread = threadGroup(threadNames.get(`${event.pid}:${event.tid}`) ?? '');
+    const key = `${who}: ${thread}`;
+    const threadKey = `${event.pid}:${event.tid}`;
+    let span: [number, number] | null = null;
+    if (event.ph === 'X' && event.dur !== undefined) span = [event.ts, event.ts + event.dur];
+    else if (event.ph === 'B') {
+      const stack = open.get(threadKey) ?? [];
+      stack.push(event.ts);
+      open.set(threadKey, stack);
+    } else if (event.ph === 'E') {
+      const stack = open.get(threadKey) ?? [];
+      const from = stack.pop();
+      if (from !== undefined) span = [from, event.ts];
+    }
+    if (span === null) continue;
+    if (SHOWN_THREADS.has(thread)) {
+      const spans = intervals.get(key) ?? [];
+      spans.push(span);
+      intervals.set(key, spans);
+    }
+    if (COUNTED.includes(event.name)) {
+      const name = `${who}: ${event.name}`;
+      const lengths = counted.get(name) ?? [];
+      lengths.push(span[1] - span[0]);
+      counted.set(name, lengths);
+    }
+  }
+
+  const busy: TraceSummary['busy'] = {};
+  for (const [key, spans] of [...intervals].sort()) busy[key] = unionLength(spans) / 1000 / seconds;
+  const summary: TraceSummary['events'] = {};
+  for (const [name, lengths] of [...counted].sort())
+    summary[name] = {
+      perSecond: lengths.length / seconds,
+      meanMs: lengths.reduce((sum, length) => sum + length, 0) / lengths.length / 1000,
+    };
+  return { seconds, busy, events: summary };
+}
+
+export function printTraceSummary(summary: TraceSummary): string {
+  const lines = [
+    `trace of ${summary.seconds.toFixed(1)} s`,
+    '| thread | busy ms per s |',
+    '|---|---|',
+    ...Object.entries(summary.busy).map(([key, ms]) => `| ${key} | ${ms.toFixed(1)} |`),
+    '',
+    '| event | per s | mean ms |',
+    '|---|---|---|',
+    ...Object.entries(summary.events).map(
+      ([name, { perSecond, meanMs }]) =>
+        `| ${name} | ${perSecond.toFixed(1)} | ${meanMs.toFixed(2)} |`,
+    ),
+  ];
+  return lines.join('\n');
+}
+
+if (process.argv[1]?.endsWith('trace-summary.ts') && process.argv[2] !== undefined)
+  console.log(printTraceSummary(summariseTrace(process.argv[2])));
