@@ -143,9 +143,10 @@ describe('editing songs from the run deck', () => {
     await dialog.getByLabel('Slide lyrics').fill('Grace three, too late');
     // A step made elsewhere (as a phone's) moves the show to the next song; like every
     // write of the live row it stamps its time, which the audience orders rows by.
-    await sql('UPDATE present_live SET song_index = 1, slide_index = 0, updated_at = $1 WHERE id = 1', [
-      new Date().toISOString(),
-    ]);
+    await sql(
+      'UPDATE present_live SET song_index = 1, slide_index = 0, updated_at = $1 WHERE id = 1',
+      [new Date().toISOString()],
+    );
     await deckAt(1, 0);
     await audienceShows('Praise God');
 

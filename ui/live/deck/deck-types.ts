@@ -5,6 +5,7 @@ import type { Cue } from '../../library/cues';
 import type { LookOverride } from '../../library/look-override/look-override';
 import type { DeckPosition } from '../operations/deck-position';
 import type { DeckController, LiveFunctions } from '../operations/live-functions';
+import type { PresentPlace } from '../../present/channel';
 
 /** A program entry as the deck holds it: its cue with the entry's resolved track. */
 export type DeckSong = Cue & { backgroundAudio?: ResolvedBackgroundAudio | null };
@@ -24,6 +25,11 @@ export interface PresentDeckOptions {
   userId: string;
   userEmail: string;
   live: DeckLiveCalls;
+  /**
+   * Told of every place the operator moves to, in the same task and before the deck
+   * renders it (the run deck posts it to the audience at once).
+   */
+  onMove?: (programId: string, place: PresentPlace) => void;
 }
 
 type Update<T> = T | ((current: T) => T);

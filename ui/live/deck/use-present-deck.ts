@@ -149,6 +149,23 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     setCore(next);
   }, []);
 
+  /** An operator's change: held, rendered, and told at once to whoever posts it. */
+  const commitLocal = useCallback(
+    (next: DeckCore) => {
+      commit(next);
+      const { songIndex, slideIndex, blackout, override, scrollPaused, bibleLive } = next;
+      optionsRef.current.onMove?.(next.programId, {
+        songIndex,
+        slideIndex,
+        blackout,
+        override,
+        scrollPaused,
+        bibleLive,
+      });
+    },
+    [commit],
+  );
+
   const markLocal = useCallback(() => {
     takenInAt.current = null;
     localChange.current = true;
@@ -459,7 +476,7 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
       const atEndThere = isAtEnd(optionsRef.current.songs, songIndex, slideIndex);
       const clock = runClockAtPosition(started, atEndThere, nowMs);
       if (!sameRunClock(clock, started)) runPending.current = true;
-      commit({
+      commitLocal({
         ...held,
         songIndex,
         slideIndex,
@@ -468,21 +485,21 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
         scrollPaused: songIndex === held.songIndex ? held.scrollPaused : false,
       });
     },
-    [commit, markLocal, startedClock],
+    [commitLocal, markLocal, startedClock],
   );
 
   const publishBibleLive = useCallback(
     (passage: BibleLive | null) => {
       markLocal();
       const held = coreRef.current;
-      commit({
+      commitLocal({
         ...held,
         run: startedClock(held.run, Date.now()),
         blackout: passage !== null ? false : held.blackout,
         bibleLive: passage,
       });
     },
-    [commit, markLocal, startedClock],
+    [commitLocal, markLocal, startedClock],
   );
 
   const step = useCallback(
@@ -520,17 +537,17 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
       markLocal();
       const held = coreRef.current;
       const blackout = typeof value === 'function' ? value(held.blackout) : value;
-      commit({ ...held, run: startedClock(held.run, Date.now()), blackout });
+      commitLocal({ ...held, run: startedClock(held.run, Date.now()), blackout });
     },
-    [commit, markLocal, startedClock],
+    [commitLocal, markLocal, startedClock],
   );
 
   const setField = useCallback(
     <K extends 'override' | 'scrollPaused' | 'clickerLocked'>(key: K, value: DeckCore[K]) => {
       markLocal();
-      commit({ ...coreRef.current, [key]: value });
+      commitLocal({ ...coreRef.current, [key]: value });
     },
-    [commit, markLocal],
+    [commitLocal, markLocal],
   );
 
   const setSongIndex = useCallback(
@@ -538,13 +555,13 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
       markLocal();
       const held = coreRef.current;
       const songIndex = typeof value === 'function' ? value(held.songIndex) : value;
-      commit({
+      commitLocal({
         ...held,
         songIndex,
         scrollPaused: songIndex === held.songIndex ? held.scrollPaused : false,
       });
     },
-    [commit, markLocal],
+    [commitLocal, markLocal],
   );
 
   const setSlideIndex = useCallback(
@@ -552,9 +569,9 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
       markLocal();
       const held = coreRef.current;
       const slideIndex = typeof value === 'function' ? value(held.slideIndex) : value;
-      commit({ ...held, slideIndex });
+      commitLocal({ ...held, slideIndex });
     },
-    [commit, markLocal],
+    [commitLocal, markLocal],
   );
 
   const settleRecovery = useCallback(() => {

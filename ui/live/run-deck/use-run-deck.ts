@@ -2,7 +2,7 @@
 // operator's console needs (auto-advance, mutes, open panels, the waiting
 // look step), moves the show on keys and buttons, and hands the layouts one
 // view model. The layouts hold no live state of their own.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { loadHotkeys } from '../../core/hotkeys/hotkeys';
 import { GLOBAL_HOTKEY_EVENT, type GlobalHotkeyDetail } from '../../core/hotkeys/registration';
 import type { BibleLive } from '../../library/bible/bible-live';
@@ -10,7 +10,12 @@ import { stepBibleLive } from '../../library/bible/bible-live-step';
 import { cueSlides, type Cue, type CueSlide } from '../../library/cues';
 import type { ResolvedBackgroundAudio } from '../../library/audio/background-audio';
 import type { Song } from '../../library/songs/song-repository';
-import { usePresentPublisher, type SongAudioClock, type VideoClock } from '../../present/channel';
+import {
+  usePresentPublisher,
+  type PresentPublisher,
+  type SongAudioClock,
+  type VideoClock,
+} from '../../present/channel';
 import type { PresentDeckState } from '../deck/deck-types';
 import type { DeckSong } from '../deck/deck-types';
 import { usePresentDeck } from '../deck/use-present-deck';
@@ -195,6 +200,8 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
   const entries = localEntries ?? inputs.items;
   const songs = useMemo(() => entries.map((item) => item.song), [entries]);
 
+  // The publisher is made below, from the deck's place; a move reaches it through this.
+  const postPlace = useRef<PresentPublisher['postPlace'] | null>(null);
   const deck = usePresentDeck({
     programId,
     songs,
@@ -203,6 +210,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     userId: inputs.userId,
     userEmail: inputs.userEmail,
     live: services.live,
+    onMove: (id, place) => postPlace.current?.(id, place),
   });
 
   const derived = useMemo(
@@ -262,6 +270,9 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     overlays.applied,
     deck.stateMadeAt,
   );
+  useLayoutEffect(() => {
+    postPlace.current = publisher.postPlace;
+  }, [publisher.postPlace]);
 
   const setPanel = useCallback((panel: RunDeckPanel, open: boolean) => {
     setPanels((current) => (current[panel] === open ? current : { ...current, [panel]: open }));

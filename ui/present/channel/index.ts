@@ -11,6 +11,7 @@ export { overlaysMessage, postOverlaysMessage } from './overlay-post';
 export {
   usePresentPublisher,
   type ClockHolder,
+  type PresentPlace,
   type PresentPublisher,
 } from './use-present-publisher';
 export { usePresentSubscriber, type PresentSubscriberOptions } from './use-present-subscriber';

@@ -251,6 +251,24 @@ describe('change posts', () => {
     expect(order).toEqual(['state 1', 'strip 1']);
   });
 
+  it('posts a place it is handed before the render, once: the render finds it sent', async () => {
+    const module = await load();
+    const { rerender, props, result } = openDeck(module);
+    await heardTypes(['songs', 'state', 'bibleLive']);
+    heard = [];
+    const moved = { ...props.position, slideIndex: 1 };
+
+    // Another program's place, or the same place again, is not posted.
+    result.current.postPlace(OTHER_PROGRAM_ID, { ...moved, bibleLive: null });
+    result.current.postPlace(PROGRAM_ID, { ...props.position, bibleLive: null });
+    result.current.postPlace(PROGRAM_ID, { ...moved, bibleLive: null });
+    await heardTypes(['state']);
+    expect(heard[0]).toMatchObject({ programId: PROGRAM_ID, slideIndex: 1 });
+
+    rerender({ ...props, position: moved });
+    await heardTypes(['state']);
+  });
+
   it('a program change closes the old channel and announces the new program, clocks kept', async () => {
     const module = await load();
     const { rerender, props, result } = openDeck(module);

@@ -21,6 +21,17 @@ export interface ClockHolder<T> {
 export interface PresentPublisher {
   postVideo: (clock: VideoClock) => void;
   postSongAudio: (clock: SongAudioClock) => void;
+  /**
+   * Posts a place the deck has just moved to, before the deck renders it: the audience
+   * starts drawing the slide while the deck is still busy with its own screen. The
+   * render's own post then finds it sent and skips it.
+   */
+  postPlace: (programId: string, place: PresentPlace) => void;
+}
+
+/** Everything a `state` message carries about the live place. */
+export interface PresentPlace extends PresentPosition {
+  bibleLive: BibleLive | null;
 }
 
 /** Each part remembers what it was last posted with, compared by identity. */
@@ -56,19 +67,21 @@ export function usePresentPublisher(
     postPresentMessage(channel, { type: 'songs', programId: id, songs: cues });
   });
 
+  const sendState = useCallback(
+    (channel: BroadcastChannel, id: string, place: PresentPlace) => {
+      sentStateRef.current = stateKey(id, place);
+      postPresentMessage(channel, {
+        type: 'state',
+        programId: id,
+        ...place,
+        madeAt: stateMadeAt?.() ?? Date.now(),
+      });
+    },
+    [stateMadeAt],
+  );
+
   const postState = useEffectEvent((channel: BroadcastChannel, id: string) => {
-    sentStateRef.current = [id, songIndex, slideIndex, blackout, override, scrollPaused, bibleLive];
-    postPresentMessage(channel, {
-      type: 'state',
-      programId: id,
-      songIndex,
-      slideIndex,
-      blackout,
-      override,
-      scrollPaused,
-      bibleLive,
-      madeAt: stateMadeAt?.() ?? Date.now(),
-    });
+    sendState(channel, id, { songIndex, slideIndex, blackout, override, scrollPaused, bibleLive });
   });
 
   const postBibleLive = useEffectEvent((channel: BroadcastChannel, id: string) => {
@@ -121,7 +134,14 @@ export function usePresentPublisher(
   // for the opening announce, so its songs go out before its position.
   useLayoutEffect(() => {
     const channel = channelRef.current;
-    const now = [programId, songIndex, slideIndex, blackout, override, scrollPaused, bibleLive];
+    const now = stateKey(programId ?? '', {
+      songIndex,
+      slideIndex,
+      blackout,
+      override,
+      scrollPaused,
+      bibleLive,
+    });
     if (!channel || !programId || sameAsSent(sentStateRef.current, now)) return;
     if (sentStateRef.current?.[0] !== programId) return;
     postState(channel, programId);
@@ -152,5 +172,21 @@ export function usePresentPublisher(
     [songAudioClockRef],
   );
 
-  return { postVideo, postSongAudio };
+  // Same guards as the render's post: the program's opening announce goes first.
+  const postPlace = useCallback(
+    (id: string, place: PresentPlace) => {
+      const channel = channelRef.current;
+      if (!channel || sentStateRef.current?.[0] !== id) return;
+      if (sameAsSent(sentStateRef.current, stateKey(id, place))) return;
+      sendState(channel, id, place);
+    },
+    [sendState],
+  );
+
+  return { postVideo, postSongAudio, postPlace };
+}
+
+function stateKey(id: string, place: PresentPlace): readonly unknown[] {
+  const { songIndex, slideIndex, blackout, override, scrollPaused, bibleLive } = place;
+  return [id, songIndex, slideIndex, blackout, override, scrollPaused, bibleLive];
 }
