@@ -113,7 +113,11 @@ function startChunks() {
     return seen;
   };
   const groupsOf = (graph: ModuleGraph) => {
+    // The first script's imports, not the first script itself: the output pages load
+    // some of them too, and must not run the main page's start.
     const early = closure(graph, entry('index.html'));
+    early.delete(entry('index.html'));
+    early.delete(entry('app/main-entry.tsx'));
     const screen = closure(graph, entry('app/main-app.tsx'));
     const others = new Set([
       ...closure(graph, entry('output-desktop.html')),
