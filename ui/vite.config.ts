@@ -49,10 +49,111 @@ function refuseInlineScripts(): Plugin {
   };
 }
 
+// The main page's first script is small and imports the rest of the program
+// (app/main-app.tsx) itself; the page names that rest's scripts and styles up
+// front, so Chromium fetches and compiles them while the first script runs
+// instead of after it.
+function preloadMainApp(): Plugin {
+  return {
+    name: 'quarn-preload-main-app',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(html, context) {
+        const bundle = context.bundle;
+        if (!bundle || context.path !== '/index.html') return html;
+        const app = Object.values(bundle).find(
+          (file) =>
+            file.type === 'chunk' && file.moduleIds.includes(resolve(root, 'app/main-app.tsx')),
+        );
+        if (!app || app.type !== 'chunk') return html;
+        const scripts = new Set<string>();
+        const styles = new Set<string>();
+        const visit = (fileName: string) => {
+          const chunk = bundle[fileName];
+          if (!chunk || chunk.type !== 'chunk' || scripts.has(fileName)) return;
+          scripts.add(fileName);
+          for (const css of chunk.viteMetadata?.importedCss ?? []) styles.add(css);
+          chunk.imports.forEach(visit);
+        };
+        visit(app.fileName);
+        const tags = [
+          ...[...scripts].map((file) => ({ rel: 'modulepreload', href: `/${file}` })),
+          ...[...styles].map((file) => ({ rel: 'stylesheet', href: `/${file}` })),
+        ]
+          .filter(({ href }) => !html.includes(`href="${href}"`) && !html.includes(`src="${href}"`))
+          .map(({ rel, href }) => `<link rel="${rel}" crossorigin href="${href}">`);
+        return html.replace('</head>', `  ${tags.join('\n    ')}\n  </head>`);
+      },
+    },
+  };
+}
+
+// The scripts pages load at their start, in a few chunks instead of some forty
+// small ones: Chromium fetches, compiles and links each file on its own, and
+// on a busy machine each one costs the start. Ordered by priority: the main
+// page's small first script; the libraries any page loads at its start; our
+// modules the main page's first screen shares with the output pages; those
+// only the first screen loads. Screens opened later keep their own chunks.
+type ModuleGraph = {
+  getModuleInfo(id: string): { importedIds: string[] } | null;
+};
+
+function startChunks() {
+  const entry = (path: string) => resolve(root, path);
+  let groups: Map<string, string> | null = null;
+  const closure = (graph: ModuleGraph, start: string) => {
+    const seen = new Set<string>();
+    const visit = (id: string) => {
+      if (seen.has(id)) return;
+      seen.add(id);
+      graph.getModuleInfo(id)?.importedIds.forEach(visit);
+    };
+    visit(start);
+    return seen;
+  };
+  const groupsOf = (graph: ModuleGraph) => {
+    // The first script's imports, not the first script itself: the output pages load
+    // some of them too, and must not run the main page's start.
+    const early = closure(graph, entry('index.html'));
+    early.delete(entry('index.html'));
+    early.delete(entry('app/main-entry.tsx'));
+    const screen = closure(graph, entry('app/main-app.tsx'));
+    const others = new Set([
+      ...closure(graph, entry('output-desktop.html')),
+      ...closure(graph, entry('confidence-desktop.html')),
+    ]);
+    const named = new Map<string, string>();
+    for (const id of [...early, ...screen, ...others]) {
+      if (id.startsWith('\0')) continue;
+      if (early.has(id)) named.set(id, 'start-early');
+      else if (id.includes('/node_modules/')) named.set(id, 'start-libraries');
+      else if (screen.has(id)) named.set(id, others.has(id) ? 'start-shared' : 'first-screen');
+    }
+    return named;
+  };
+  const group = (name: string, priority: number) => ({
+    name: (id: string, graph: ModuleGraph) => {
+      groups ??= groupsOf(graph);
+      return groups.get(id) === name ? name : null;
+    },
+    debugName: name,
+    priority,
+  });
+  return {
+    groups: [
+      group('start-early', 4),
+      group('start-libraries', 3),
+      group('start-shared', 2),
+      group('first-screen', 1),
+    ],
+  };
+}
+
 export default defineConfig({
   // Every page is served at the root of the bridge origin.
   base: '/',
-  plugins: [react(), tailwindcss(), desktopIndexCopy(), refuseInlineScripts()],
+  plugins: [react(), tailwindcss(), preloadMainApp(), desktopIndexCopy(), refuseInlineScripts()],
   build: {
     outDir,
     emptyOutDir: true,
@@ -66,11 +167,14 @@ export default defineConfig({
         output: resolve(root, 'output-desktop.html'),
         confidence: resolve(root, 'confidence-desktop.html'),
         // The shell client as its own chunk under a fixed name, so browser
-        // tests can import the very module instance a page uses.
+        // tests can import the very module instance a page uses. Every other
+        // file under assets/ ends in -[hash], which the host serves as
+        // immutable (is_hashed_asset): a fixed name must not look like that.
         'quarn-shell': resolve(root, 'core/shell/index.ts'),
       },
       preserveEntrySignatures: 'exports-only',
       output: {
+        codeSplitting: startChunks(),
         entryFileNames: (chunk) =>
           chunk.name === 'quarn-shell' ? 'assets/quarn-shell.js' : 'assets/[name]-[hash].js',
       },

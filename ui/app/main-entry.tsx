@@ -1,5 +1,8 @@
+// The operator window's first script, kept small: it starts the programs list's
+// reads, then the rest of the program, which index.html already preloads, so the
+// reads travel while that is fetched and compiled.
 import './main.css';
-import { AppRoot } from './boot';
-import { mountPage } from '../core/mount';
+import { readProgramsListEarly } from '../programs/list/early-read';
 
-mountPage(<AppRoot />);
+readProgramsListEarly();
+void import('./main-app');

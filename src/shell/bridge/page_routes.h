@@ -7,6 +7,11 @@
 
 namespace quarn::shell::bridge {
 
+// Whether a path names a build output whose name carries its content hash: a file right
+// under /assets/ whose name ends in "-" and eight URL-safe characters before its extension
+// (the bundler's [name]-[hash] naming; fixed names such as quarn-shell.js do not).
+bool is_hashed_asset(std::string_view path);
+
 // `path` is the decoded target path.
 http::message_generator serve_page(const Request& request, std::string_view path,
                                    const BridgeContext& context);

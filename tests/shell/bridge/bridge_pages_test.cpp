@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/bridge/bridge_fixture.h"
+#include "shell/bridge/page_routes.h"
 
 namespace quarn::shell::bridge::test {
 namespace {
@@ -34,19 +35,29 @@ void expect_policy_headers(const HttpReply& reply, const std::string& what) {
 
 TEST(BridgePages, ServesEveryPackedFileWithItsTypeAndPolicy) {
   BridgeFixture bridge;
+  // Pages are asked for again at every start; a file named by its content hash is kept for
+  // good; a fixed-name asset gets neither.
+  constexpr const char* page = "no-cache";
+  constexpr const char* hashed = "public, max-age=31536000, immutable";
   struct Case {
     const char* target;
     const char* file;
     const char* type;
+    const char* cache;
   } cases[] = {
-      {"/", "/index.html", "text/html; charset=utf-8"},
-      {"/index.html", "/index.html", "text/html; charset=utf-8"},
-      {"/output-desktop.html", "/output-desktop.html", "text/html; charset=utf-8"},
-      {"/assets/app.js?v=3", "/assets/app.js", "text/javascript; charset=utf-8"},
-      {"/assets/style.css", "/assets/style.css", "text/css; charset=utf-8"},
-      {"/assets/logo.svg", "/assets/logo.svg", "image/svg+xml"},
-      {"/assets/font.woff2", "/assets/font.woff2", "font/woff2"},
-      {"/bible/kjv.json", "/bible/kjv.json", "application/json"},
+      {"/", "/index.html", "text/html; charset=utf-8", page},
+      {"/index.html", "/index.html", "text/html; charset=utf-8", page},
+      {"/output-desktop.html", "/output-desktop.html", "text/html; charset=utf-8", page},
+      {"/assets/app.js?v=3", "/assets/app.js", "text/javascript; charset=utf-8", ""},
+      {"/assets/main-B3x_k9-Q.js", "/assets/main-B3x_k9-Q.js", "text/javascript; charset=utf-8",
+       hashed},
+      {"/assets/quarn-shell.js", "/assets/quarn-shell.js", "text/javascript; charset=utf-8", ""},
+      {"/assets/outfit-latin-Bc-8i84L.woff2", "/assets/outfit-latin-Bc-8i84L.woff2", "font/woff2",
+       hashed},
+      {"/assets/style.css", "/assets/style.css", "text/css; charset=utf-8", ""},
+      {"/assets/logo.svg", "/assets/logo.svg", "image/svg+xml", ""},
+      {"/assets/font.woff2", "/assets/font.woff2", "font/woff2", ""},
+      {"/bible/kjv.json", "/bible/kjv.json", "application/json", ""},
   };
   for (const auto& c : cases) {
     auto reply = bridge.get(c.target);
@@ -55,9 +66,29 @@ TEST(BridgePages, ServesEveryPackedFileWithItsTypeAndPolicy) {
     EXPECT_EQ(reply.header("Content-Encoding"), "") << c.target;
     EXPECT_EQ(reply.body, bridge.ui_files.at(c.file)) << c.target;
     expect_policy_headers(reply, c.target);
-    bool html = std::string_view(c.type).starts_with("text/html");
-    EXPECT_EQ(reply.header("Cache-Control"), html ? "no-cache" : "") << c.target;
+    EXPECT_EQ(reply.header("Cache-Control"), c.cache) << c.target;
   }
+}
+
+TEST(BridgePages, OnlyNamesEndingInTheirHashCountAsHashed) {
+  struct Case {
+    const char* path;
+    bool hashed;
+  } cases[] = {
+      {"/assets/kit-CYsIge2F.js", true},
+      {"/assets/useParams-C_kxQZ1-.js", true},  // the hash itself may hold '-' and '_'
+      {"/assets/mount-BZ38d89T.css", true},
+      {"/assets/quarn-shell.js", false},
+      {"/assets/program-functions.js", false},   // nine letters after the last '-'
+      {"/assets/a-CYsIge2.js", false},           // seven
+      {"/assets/-CYsIge2F.js", false},           // a hash with no name before it
+      {"/assets/kit-CYsI.e2F.js", false},
+      {"/assets/kit-CYsIge2F", false},           // no extension
+      {"/assets/sub/kit-CYsIge2F.js", false},
+      {"/kit-CYsIge2F.js", false},
+      {"/index-CYsIge2F.html", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_hashed_asset(c.path), c.hashed) << c.path;
 }
 
 TEST(BridgePages, SendsBrotliOnlyToClientsThatAcceptIt) {

@@ -186,9 +186,13 @@ function offlineWrapper(dir: string): string {
   return wrapper;
 }
 
-async function quarnStart(wrapper: string, dataDir: string, profileDir: string): Promise<Start> {
+async function quarnStart(
+  wrapper: string,
+  dataDir: string,
+  profileDir: string,
+  bridgePort: number,
+): Promise<Start> {
   const devtoolsPort = await freePort();
-  const bridgePort = await freePort();
   let log = '';
   const spawned = now();
   const child = spawn(HOST, [], {
@@ -305,9 +309,13 @@ export async function coldStartRounds(rounds: number): Promise<ColdStartRuns> {
       const data = join(round, 'data');
       const quarnProfile = join(round, 'quarn-profile');
       const plainProfile = join(round, 'plain-profile');
-      runs.quarnFirst.push(await quarnStart(wrapper, data, quarnProfile));
+      // The page's origin carries the bridge port, and the browser keeps its cache and
+      // storage per origin: a later start, like the installed program's on its fixed
+      // port, comes back on the port the first start had.
+      const bridgePort = await freePort();
+      runs.quarnFirst.push(await quarnStart(wrapper, data, quarnProfile, bridgePort));
       runs.plainFirst.push(await plainStart(wrapper, pageUrl, plainProfile));
-      runs.quarnLater.push(await quarnStart(wrapper, data, quarnProfile));
+      runs.quarnLater.push(await quarnStart(wrapper, data, quarnProfile, bridgePort));
       runs.plainLater.push(await plainStart(wrapper, pageUrl, plainProfile));
       rmSync(round, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
       const last = (list: Start[]) => list.at(-1)!.total.toFixed(0);

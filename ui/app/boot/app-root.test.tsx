@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
-import { act, cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DesktopDatabase } from '../../core/db';
 import { AppRoot } from './app-root';
 import { standInWindowLayout } from '../testing/page-fixture';
+import { PROGRAMS_DRAWN_MARK } from '../../programs/list/drawn-mark';
 
 // The database handle and the meta write are the seams here; everything else
 // (repositories, router, shell) is the real code.
@@ -33,6 +34,7 @@ vi.mock('./ready-work', () => ({
 }));
 
 beforeEach(() => {
+  performance.clearMarks(PROGRAMS_DRAWN_MARK);
   db.handle = null;
   db.setMeta.mockClear();
   readyWork.warm.mockClear();
@@ -66,7 +68,10 @@ describe('AppRoot', () => {
     vi.useRealTimers();
     expect(await screen.findByRole('heading', { name: 'Programs' })).toBeTruthy();
     expect(window.location.hash).toBe('#/app');
-    expect(readyWork.warm).toHaveBeenCalledOnce();
+    // The cache fill and the shortcuts wait for the list's first drawn frame.
+    expect(readyWork.warm).not.toHaveBeenCalled();
+    performance.mark(PROGRAMS_DRAWN_MARK);
+    await waitFor(() => expect(readyWork.warm).toHaveBeenCalledOnce());
     expect(readyWork.shortcuts).toHaveBeenCalledOnce();
 
     window.dispatchEvent(new Event('beforeunload'));

@@ -6,6 +6,7 @@ import { createAppRouter } from '../routing';
 import { installBootErrorHandlers } from './boot-error-handlers';
 import { BootLoadingScreen } from './boot-loading-screen';
 import { recordCleanExit } from './clean-exit';
+import { afterProgramsDrawn } from './after-programs-drawn';
 import { startGlobalShortcuts, startWarmLibraryCache } from './ready-work';
 import { RepositoriesProvider } from '../../core/db/repositories-context';
 import { StartupErrorBoundary } from './startup-error-boundary';
@@ -37,18 +38,22 @@ export function AppRoot() {
   }, [ready]);
 
   useEffect(() => {
-    if (!ready) return;
-    if (!readyWorkStarted.current) {
+    if (!ready || readyWorkStarted.current) return;
+    return afterProgramsDrawn(() => {
       readyWorkStarted.current = true;
       startWarmLibraryCache(repos);
       startGlobalShortcuts();
-    }
+    });
+  }, [ready, repos]);
+
+  useEffect(() => {
+    if (!ready) return;
     const onUnload = () => {
       void recordCleanExit();
     };
     window.addEventListener('beforeunload', onUnload);
     return () => window.removeEventListener('beforeunload', onUnload);
-  }, [ready, repos]);
+  }, [ready]);
 
   const shown = openFailure ?? failure;
   let screen;

@@ -1,6 +1,7 @@
 // The work that starts once the database is open. Neither job is awaited:
 // the operator sees the library at once, and a refused shortcut or a failed
-// cache fill only costs speed or a convenience, never the start.
+// cache fill only costs speed or a convenience, never the start. The root
+// starts both once the programs list is drawn (after-programs-drawn.ts).
 import { warmLibraryCache } from '../cache/warm-library-cache';
 import { registerGlobalShortcuts } from '../../core/hotkeys';
 import type { DesktopRepositories } from '../repositories';

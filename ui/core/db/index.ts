@@ -1,5 +1,7 @@
 export {
   getDesktopDatabase,
+  isDesktopDatabaseOpen,
+  readEarly,
   OUTSIDE_DESKTOP_MESSAGE,
   type DesktopDatabase,
   type ExecuteResult,

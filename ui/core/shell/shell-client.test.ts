@@ -419,6 +419,47 @@ describe('getDesktopDatabase', () => {
     expect(server.calls('plugin:sql|load')).toHaveLength(fail.uri === null ? 1 : 0);
   });
 
+  it('hands an early read to the first identical select only, and a write drops those not taken', async () => {
+    const { db } = await freshPage();
+    let stored = 'first';
+    server.answer('db_uri', () => ({ ok: true, value: url }));
+    server.answer('plugin:sql|load', () => ({ ok: true, value: url }));
+    server.answer('plugin:sql|select', (args) => ({
+      ok: true,
+      value: [{ query: args.query, values: args.values, stored }],
+    }));
+    server.answer('plugin:sql|execute', () => {
+      stored = 'second';
+      return { ok: true, value: [1, 0] };
+    });
+    const list = 'SELECT id FROM programs';
+    const one = 'SELECT id FROM programs WHERE id = $1';
+
+    db.readEarly(list);
+    db.readEarly(one, ['a']);
+    db.readEarly(list);
+    expect(db.isDesktopDatabaseOpen()).toBe(false);
+    const handle = await db.getDesktopDatabase();
+    expect(db.isDesktopDatabaseOpen()).toBe(true);
+    await vi.waitFor(() => expect(server.calls('plugin:sql|select')).toHaveLength(2));
+
+    // The early answer, not a new statement; the same select again asks again.
+    expect(await handle.select(list)).toEqual([{ query: list, values: [], stored: 'first' }]);
+    expect(server.calls('plugin:sql|select')).toHaveLength(2);
+    await handle.select(list);
+    expect(server.calls('plugin:sql|select')).toHaveLength(3);
+    // Other values are another statement.
+    await handle.select(one, ['b']);
+    expect(server.calls('plugin:sql|select')).toHaveLength(4);
+
+    // After a write the early answer for ['a'] is stale: the select reads again.
+    await handle.execute('UPDATE programs SET title = $1', ['x']);
+    expect(await handle.select(one, ['a'])).toEqual([
+      { query: one, values: ['a'], stored: 'second' },
+    ]);
+    expect(server.calls('plugin:sql|select')).toHaveLength(5);
+  });
+
   it('refuses outside the desktop shell', async () => {
     vi.resetModules();
     const db: DbModule = await import('../db');

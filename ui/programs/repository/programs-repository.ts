@@ -6,6 +6,7 @@
 // undo half-applied would leave two entries at one position.
 import { nowIso, type DesktopDatabase, type SqlValue } from '../../core/db';
 import { newRowId, refuse, textOf, type RepositoryContext } from '../../core/db/repository-context';
+import { PROGRAM_SUMMARIES_SQL } from './list-statements';
 import { loadOwnedProgram, readLiveProgramRow, type ProgramSources } from './load-owned-program';
 import {
   PROGRAM_ENTRY_LIMIT,
@@ -206,22 +207,7 @@ export function createProgramsRepository(
   return {
     async listSummaries() {
       const db = await context.database();
-      const rows = await db.select(
-        // Counted as the run deck shows them: an entry whose song, deck or media item
-        // was deleted from the library is left out there, so it is left out here.
-        `SELECT p.id, p.title, p.scheduled_on,
-           (SELECT COUNT(*) FROM program_entries e
-              JOIN songs s ON s.id = e.song_id AND s.deleted_at IS NULL
-              WHERE e.program_id = p.id AND e.deleted_at IS NULL) AS song_count,
-           (SELECT COUNT(*) FROM program_entries e
-              WHERE e.program_id = p.id AND e.deleted_at IS NULL AND e.song_id IS NULL
-                AND (EXISTS (SELECT 1 FROM slide_decks d
-                       WHERE d.id = e.slide_deck_id AND d.deleted_at IS NULL)
-                  OR (e.slide_deck_id IS NULL AND EXISTS (SELECT 1 FROM media_items m
-                       WHERE m.id = e.media_id AND m.deleted_at IS NULL)))) AS media_count
-         FROM programs p WHERE p.deleted_at IS NULL
-         ORDER BY p.scheduled_on IS NULL, p.scheduled_on ASC, p.created_at DESC`,
-      );
+      const rows = await db.select(PROGRAM_SUMMARIES_SQL);
       return rows.map((row) => ({
         id: textOf(row.id),
         title: textOf(row.title),

@@ -6,11 +6,10 @@ import {
   type PacingSong,
   type ProgramPacing,
 } from '../../library/look-override/pacing';
+import { PROGRAMS_PACING_SQL } from '../repository/list-statements';
 
 export async function listDesktopProgramsPacing(db: DesktopDatabase): Promise<ProgramPacing[]> {
-  const programs = await db.select(
-    'SELECT id, tempo_override, override_enabled FROM programs WHERE deleted_at IS NULL',
-  );
+  const programs = await db.select(PROGRAMS_PACING_SQL);
   const answer: ProgramPacing[] = [];
   for (const program of programs) {
     // Only the songs the run deck would show: one deleted from the library, or

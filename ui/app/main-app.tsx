@@ -1,0 +1,4 @@
+import { AppRoot } from './boot';
+import { mountPage } from '../core/mount';
+
+mountPage(<AppRoot />);
