@@ -60,6 +60,47 @@ describe('the app shell in the real window', () => {
   });
 });
 
+describe('the sidebar column', () => {
+  let host: RunningHost | undefined;
+  afterAll(async () => {
+    await host?.stop();
+  });
+
+  const sidebarWidth = (page: RunningHost['mainPage']) =>
+    inPage<number>(
+      page,
+      `return Math.round(document.querySelector('[data-panel]').getBoundingClientRect().width);`,
+    );
+
+  it('starts at its default width, follows a drag and keeps it across a reload', async () => {
+    host = await startHost();
+    const page = host.mainPage;
+    await page.setViewportSize({ width: 1200, height: 800 });
+    await until(page, SCREEN('ProgramsPage'), 30_000);
+    await until(page, `document.querySelector('[data-panel]') !== null`);
+    expect(await sidebarWidth(page)).toBe(280);
+
+    const handle = page.getByRole('separator', { name: 'Resize columns' });
+    const box = await handle.boundingBox();
+    if (box === null) throw new Error('no resize handle');
+    const y = box.y + box.height / 2;
+    await page.mouse.move(box.x + box.width / 2, y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + 30, y, { steps: 3 });
+    await page.mouse.move(box.x + box.width / 2 + 60, y, { steps: 3 });
+    await page.mouse.up();
+    await until(
+      page,
+      `Math.round(document.querySelector('[data-panel]').getBoundingClientRect().width) === 340`,
+    );
+
+    await page.reload();
+    await until(page, SCREEN('ProgramsPage'), 30_000);
+    await until(page, `document.querySelector('[data-panel]') !== null`);
+    expect(await sidebarWidth(page)).toBe(340);
+  });
+});
+
 describe('a host that is killed', () => {
   const appData = mkdtempSync(join(tmpdir(), 'quarn-e2e-killed-'));
   let host: RunningHost | undefined;
