@@ -218,6 +218,21 @@ describe('lyric stage in the browser', () => {
     }
   });
 
+  it('fades a slide in on the stages, and not on a run deck card', async () => {
+    const entries = (id: string) =>
+      page.evaluate(
+        (selector) =>
+          document
+            .querySelector(selector)!
+            .getAnimations()
+            .map((animation) => (animation as CSSAnimation).animationName),
+        `#${id} .quarn-lyric-inner`,
+      );
+    expect(await entries('moving')).toEqual(['quarn-lyric-fade']);
+    expect(await entries('long')).toEqual(['quarn-lyric-fade']);
+    expect(await entries('card')).toEqual([]);
+  });
+
   it('stops asking for animation frames once the stages are gone', async () => {
     const requests = () => page.evaluate(() => window.frameRequests);
     // The test's own frames are counted too: one request each.

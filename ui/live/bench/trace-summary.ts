@@ -12,7 +12,7 @@ interface TraceEvent {
   tid: number;
   ts: number;
   dur?: number;
-  args?: { name?: string };
+  args?: { name?: string; data?: { functionName?: string; type?: string } };
 }
 
 export interface TraceSummary {
@@ -21,6 +21,12 @@ export interface TraceSummary {
   busy: Record<string, number>;
   /** Events per second and their mean length, by event name. */
   events: Record<string, { perSecond: number; meanMs: number }>;
+  /**
+   * Each traced step's road, p50 and max ms: the deck's keydown to the bench's probe
+   * seeing the slide in the audience's DOM, from there to the audience's next main
+   * frame, and how long the deck's main thread ran in between (key to that frame).
+   */
+  steps: Record<string, { p50: number; max: number }> | null;
 }
 
 /** Threads summed under one name: raster workers, and the rest by their own names. */
@@ -147,7 +153,69 @@ export function summariseTrace(path: string): TraceSummary {
       perSecond: lengths.length / seconds,
       meanMs: lengths.reduce((sum, length) => sum + length, 0) / lengths.length / 1000,
     };
-  return { seconds, busy, events: summary };
+  return { seconds, busy, events: summary, steps: stepRoads(events, windowOf, threadNames) };
+}
+
+function percentiles(values: number[]): { p50: number; max: number } {
+  const sorted = [...values].sort((a, b) => a - b);
+  return { p50: sorted[Math.floor(sorted.length / 2)] ?? NaN, max: sorted.at(-1) ?? NaN };
+}
+
+/** The key road step by step, from the deck's keydowns and the audience's probe calls. */
+function stepRoads(
+  events: TraceEvent[],
+  windowOf: Map<number, string>,
+  threadNames: Map<string, string>,
+): TraceSummary['steps'] {
+  const on = (window: string, event: TraceEvent) =>
+    windowOf.get(event.pid) === window &&
+    threadNames.get(`${event.pid}:${event.tid}`) === 'CrRendererMain' &&
+    event.ph === 'X' &&
+    event.dur !== undefined;
+  const byTime = (list: TraceEvent[]) => list.sort((a, b) => a.ts - b.ts);
+  const keys = byTime(
+    events.filter(
+      (event) =>
+        on('deck', event) && event.name === 'EventDispatch' && event.args?.data?.type === 'keydown',
+    ),
+  );
+  const seen = byTime(
+    events.filter(
+      (event) =>
+        on('audience', event) &&
+        event.name === 'FunctionCall' &&
+        event.args?.data?.functionName === 'MutationObserver.observe.subtree',
+    ),
+  );
+  const frames = byTime(
+    events.filter((event) => on('audience', event) && event.name === 'ProxyMain::BeginMainFrame'),
+  );
+  const deckMain = events.filter(
+    (event) => on('deck', event) && event.name === 'ThreadControllerImpl::RunTask',
+  );
+  const toDom: number[] = [];
+  const toFrame: number[] = [];
+  const deckBusy: number[] = [];
+  for (const key of keys) {
+    const dom = seen.find((event) => event.ts > key.ts);
+    const frame = dom && frames.find((event) => event.ts > dom.ts);
+    if (dom === undefined || frame === undefined) continue;
+    toDom.push((dom.ts - key.ts) / 1000);
+    toFrame.push((frame.ts - dom.ts) / 1000);
+    const spans: [number, number][] = deckMain
+      .map(
+        (task) =>
+          [Math.max(task.ts, key.ts), Math.min(task.ts + task.dur!, frame.ts)] as [number, number],
+      )
+      .filter(([from, to]) => to > from);
+    deckBusy.push(unionLength(spans) / 1000);
+  }
+  if (toDom.length === 0) return null;
+  return {
+    'key → audience DOM': percentiles(toDom),
+    'audience DOM → its next main frame': percentiles(toFrame),
+    'deck main thread busy, key → that frame': percentiles(deckBusy),
+  };
 }
 
 export function printTraceSummary(summary: TraceSummary): string {
@@ -164,6 +232,15 @@ export function printTraceSummary(summary: TraceSummary): string {
         `| ${name} | ${perSecond.toFixed(1)} | ${meanMs.toFixed(2)} |`,
     ),
   ];
+  if (summary.steps !== null)
+    lines.push(
+      '',
+      '| step road | p50 ms | max ms |',
+      '|---|---|---|',
+      ...Object.entries(summary.steps).map(
+        ([name, { p50, max }]) => `| ${name} | ${p50.toFixed(1)} | ${max.toFixed(1)} |`,
+      ),
+    );
   return lines.join('\n');
 }
 

@@ -32,7 +32,7 @@ export function DeckLiveCard({ deck }: { deck: RunDeckController }) {
         data-slot="live-frame"
         data-state={onAir ? 'onair' : blackout ? 'blackout' : 'idle'}
         className={cn(
-          'relative aspect-video w-full overflow-hidden rounded-lg border-2 bg-black',
+          'quarn-entry-still relative aspect-video w-full overflow-hidden rounded-lg border-2 bg-black',
           onAir && 'border-emerald-400 shadow-[0_0_24px_rgba(30,215,96,0.35)]',
           blackout && 'border-amber-400',
           !onAir && !blackout && 'border-white/10',

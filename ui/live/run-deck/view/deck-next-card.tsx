@@ -94,7 +94,7 @@ export function DeckNextCard({ deck }: { deck: RunDeckController }) {
       <div
         data-slot="next-frame"
         className={cn(
-          'relative aspect-video w-full overflow-hidden rounded-lg border-2 bg-black',
+          'quarn-entry-still relative aspect-video w-full overflow-hidden rounded-lg border-2 bg-black',
           next ? 'border-amber-400/70' : 'border-white/10',
         )}
       >
