@@ -6,6 +6,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { omitBackgroundAudio } from '../../library/audio/background-audio';
 import type { BibleLive } from '../../library/bible/bible-live';
 import { stepBibleLive } from '../../library/bible/bible-live-step';
+import { presentPlaceOf } from '../../present/channel';
 import type { LookOverride } from '../../library/look-override/look-override';
 import { nextDeckPosition, type StepDirection } from '../operations/deck-position';
 import type { DeckController, DeckLiveState } from '../operations/live-functions';
@@ -153,15 +154,7 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
   const commitLocal = useCallback(
     (next: DeckCore) => {
       commit(next);
-      const { songIndex, slideIndex, blackout, override, scrollPaused, bibleLive } = next;
-      optionsRef.current.onMove?.(next.programId, {
-        songIndex,
-        slideIndex,
-        blackout,
-        override,
-        scrollPaused,
-        bibleLive,
-      });
+      optionsRef.current.onMove?.(next.programId, presentPlaceOf(next));
     },
     [commit],
   );

@@ -9,6 +9,7 @@ export { dispatchPresentMessage, type PresentHandlers } from './dispatch';
 export { emitPresentEvent, listenPresentEvent, postPresentMessage } from './transport';
 export { overlaysMessage, postOverlaysMessage } from './overlay-post';
 export {
+  presentPlaceOf,
   usePresentPublisher,
   type ClockHolder,
   type PresentPlace,

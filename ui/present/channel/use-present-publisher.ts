@@ -134,14 +134,7 @@ export function usePresentPublisher(
   // for the opening announce, so its songs go out before its position.
   useLayoutEffect(() => {
     const channel = channelRef.current;
-    const now = stateKey(programId ?? '', {
-      songIndex,
-      slideIndex,
-      blackout,
-      override,
-      scrollPaused,
-      bibleLive,
-    });
+    const now = [programId, songIndex, slideIndex, blackout, override, scrollPaused, bibleLive];
     if (!channel || !programId || sameAsSent(sentStateRef.current, now)) return;
     if (sentStateRef.current?.[0] !== programId) return;
     postState(channel, programId);
@@ -186,7 +179,14 @@ export function usePresentPublisher(
   return { postVideo, postSongAudio, postPlace };
 }
 
+/** What the posts compare, in the order of the render's own list above. */
 function stateKey(id: string, place: PresentPlace): readonly unknown[] {
   const { songIndex, slideIndex, blackout, override, scrollPaused, bibleLive } = place;
   return [id, songIndex, slideIndex, blackout, override, scrollPaused, bibleLive];
+}
+
+/** The place out of anything that holds one (the deck's own state, say). */
+export function presentPlaceOf(source: PresentPlace): PresentPlace {
+  const { songIndex, slideIndex, blackout, override, scrollPaused, bibleLive } = source;
+  return { songIndex, slideIndex, blackout, override, scrollPaused, bibleLive };
 }
