@@ -84,24 +84,42 @@ std::optional<int> listening_socket(std::uint16_t port) {
 
 bool close_on_exec(int fd) { return (::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0; }
 
+// The server tunes a socket on its accept thread just after accept(2) returns
+// it, so a probe can see the socket a moment before; a property counts once it
+// holds within the wait, and its last reading is the answer otherwise.
+template <typename Read>
+std::optional<bool> holds_within(std::chrono::steady_clock::time_point deadline, Read read) {
+  for (;;) {
+    std::optional<bool> value = read();
+    if (!value || *value || std::chrono::steady_clock::now() >= deadline) return value;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 std::optional<bool> accepted_nodelay(int client_fd, std::chrono::milliseconds wait) {
+  auto deadline = std::chrono::steady_clock::now() + wait;
   auto fd = accepted_socket(client_fd, wait);
   if (!fd) return std::nullopt;
-  int value = 0;
-  socklen_t size = sizeof value;
-  if (::getsockopt(*fd, IPPROTO_TCP, TCP_NODELAY, &value, &size) != 0) return std::nullopt;
-  return value != 0;
+  return holds_within(deadline, [&]() -> std::optional<bool> {
+    int value = 0;
+    socklen_t size = sizeof value;
+    if (::getsockopt(*fd, IPPROTO_TCP, TCP_NODELAY, &value, &size) != 0) return std::nullopt;
+    return value != 0;
+  });
 }
 
 std::optional<bool> server_sockets_close_on_exec(int client_fd, std::chrono::milliseconds wait) {
   sockaddr_in local{}, peer{};
   if (!endpoints(client_fd, local, peer)) return std::nullopt;
+  auto deadline = std::chrono::steady_clock::now() + wait;
   auto accepted = accepted_socket(client_fd, wait);
   auto listening = listening_socket(ntohs(peer.sin_port));
   if (!accepted || !listening) return std::nullopt;
-  return close_on_exec(*accepted) && close_on_exec(*listening);
+  return holds_within(deadline, [&]() -> std::optional<bool> {
+    return close_on_exec(*accepted) && close_on_exec(*listening);
+  });
 }
 
 }  // namespace quarn::test
