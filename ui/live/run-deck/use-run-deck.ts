@@ -330,7 +330,8 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     if (derivedRef.current.nextEntry !== null) deck.goTo(deck.songIndex + 1, 0);
   }, [deck]);
 
-  // Every move keeps the LAN clicker server awake and the active slide in sight.
+  // Every move keeps the LAN clicker server awake; the slide strip keeps the active slide
+  // in sight itself.
   const firstPosition = useRef(true);
   const lanActivity = useRef(inputs.onDesktopLanActivity);
   useEffect(() => {
@@ -342,9 +343,6 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
       return;
     }
     lanActivity.current();
-    document
-      .querySelector('[data-active-slide="true"]')
-      ?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }, [deck.songIndex, deck.slideIndex]);
 
   // ---- keys -----------------------------------------------------------------
