@@ -322,14 +322,14 @@ export function DeckSetlist({
 }
 
 interface SetlistRowActions {
-  jump(index: number): void;
-  openTag(item: RunDeckItem): void;
-  assignTheme(songId: string, themeId: string | null): void;
-  editSong(entryId: string): void;
-  playMusic(index: number): void;
-  remove(entryId: string): void;
-  dragStart(entryId: string): void;
-  dragEnd(): void;
+  jump: (index: number) => void;
+  openTag: (item: RunDeckItem) => void;
+  assignTheme: (songId: string, themeId: string | null) => void;
+  editSong: (entryId: string) => void;
+  playMusic: (index: number) => void;
+  remove: (entryId: string) => void;
+  dragStart: (entryId: string) => void;
+  dragEnd: () => void;
 }
 
 interface SetlistEntryRowProps {
