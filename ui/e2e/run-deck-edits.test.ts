@@ -129,6 +129,14 @@ describe('editing songs from the run deck', () => {
 
     await audienceShows('Grace two, mended');
     await audienceShows('and a second line');
+    // The deck's own cards and the strip's thumbnail show the mended slide too.
+    for (const shown of [
+      page.locator('[data-slot="live-frame"]', { hasText: 'Grace two, mended' }),
+      page.getByRole('button', { name: '2 Slide 2', exact: true }).filter({
+        hasText: 'and a second line',
+      }),
+    ])
+      await shown.waitFor({ timeout: 10_000 });
     const [stored] = await sql<{ lyrics: string }>('SELECT lyrics FROM songs WHERE id = $1', [
       GRACE,
     ]);

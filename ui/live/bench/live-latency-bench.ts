@@ -316,6 +316,9 @@ async function floor(
 // QUARN_BENCH_TRACE=/tmp/key.json records the whole browser (every renderer, the GPU
 // process's display compositor) over a walk of its own after the measured one, so the
 // figures above are taken without the tracer's cost; prints where the time went.
+// QUARN_BENCH_TRACE_JS=1 adds V8's sampling profiler, and the summary names the script
+// functions the deck's key dispatches spend their time in (readable with a UI built
+// without minifying, `npx vite build --minify false --outDir …` and QUARN_UI_DIR).
 const TRACE_PATH = process.env.QUARN_BENCH_TRACE ?? '';
 const TRACE_STEPS = 40;
 const TRACE_CATEGORIES = [
@@ -327,6 +330,7 @@ const TRACE_CATEGORIES = [
   'gpu',
   'blink',
   'benchmark',
+  ...(process.env.QUARN_BENCH_TRACE_JS === '1' ? ['disabled-by-default-v8.cpu_profiler'] : []),
 ];
 
 async function traceKeyRoad(

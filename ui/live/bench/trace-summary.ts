@@ -5,14 +5,29 @@
 //   npx jiti live/bench/trace-summary.ts /tmp/key.json      (a trace the bench wrote)
 import { readFileSync } from 'node:fs';
 
+interface ProfileNode {
+  id: number;
+  callFrame: { functionName: string; url?: string; lineNumber: number; columnNumber: number };
+}
+
 interface TraceEvent {
   ph: string;
   name: string;
+  id?: string;
   pid: number;
   tid: number;
   ts: number;
   dur?: number;
-  args?: { name?: string; data?: { functionName?: string; type?: string } };
+  args?: {
+    name?: string;
+    data?: {
+      functionName?: string;
+      type?: string;
+      startTime?: number;
+      cpuProfile?: { nodes?: ProfileNode[]; samples?: number[] };
+      timeDeltas?: number[];
+    };
+  };
 }
 
 export interface TraceSummary {
@@ -24,9 +39,16 @@ export interface TraceSummary {
   /**
    * Each traced step's road, p50 and max ms: the deck's keydown to the bench's probe
    * seeing the slide in the audience's DOM, from there to the audience's next main
-   * frame, and how long the deck's main thread ran in between (key to that frame).
+   * frame, and how long the deck's main thread ran in between (key to that frame); and
+   * the deck's own work on the step: its keydown's dispatch and its next main frame.
    */
   steps: Record<string, { p50: number; max: number }> | null;
+  /**
+   * With V8's sampling profiler in the trace: the deck's script functions by the time
+   * sampled in them (their own, not their callees') during its keydown dispatches, in ms
+   * per key, the largest first.
+   */
+  deckScript: { name: string; msPerKey: number }[] | null;
 }
 
 /** Threads summed under one name: raster workers, and the rest by their own names. */
@@ -153,7 +175,66 @@ export function summariseTrace(path: string): TraceSummary {
       perSecond: lengths.length / seconds,
       meanMs: lengths.reduce((sum, length) => sum + length, 0) / lengths.length / 1000,
     };
-  return { seconds, busy, events: summary, steps: stepRoads(events, windowOf, threadNames) };
+  return {
+    seconds,
+    busy,
+    events: summary,
+    steps: stepRoads(events, windowOf, threadNames),
+    deckScript: deckScript(events, windowOf, threadNames),
+  };
+}
+
+/** Self time per script function inside the deck's keydown dispatches, from V8's samples. */
+function deckScript(
+  events: TraceEvent[],
+  windowOf: Map<number, string>,
+  threadNames: Map<string, string>,
+): TraceSummary['deckScript'] {
+  const deck = [...windowOf].find(([, window]) => window === 'deck')?.[0];
+  if (deck === undefined) return null;
+  const keys = events.filter(
+    (event) =>
+      event.pid === deck &&
+      threadNames.get(`${event.pid}:${event.tid}`) === 'CrRendererMain' &&
+      event.ph === 'X' &&
+      event.name === 'EventDispatch' &&
+      event.args?.data?.type === 'keydown',
+  );
+  // One profile per thread: its start, then chunks of nodes and samples with time steps.
+  const profiles = new Map<string, { at: number; samples: [number, number][] }>();
+  const nodes = new Map<string, ProfileNode>();
+  for (const event of events) {
+    if (event.pid !== deck || event.id === undefined) continue;
+    const key = `${event.pid}:${event.id}`;
+    const data = event.args?.data;
+    if (event.name === 'Profile' && data?.startTime !== undefined)
+      profiles.set(key, { at: data.startTime, samples: [] });
+    if (event.name !== 'ProfileChunk' || data === undefined) continue;
+    const profile = profiles.get(key);
+    if (profile === undefined) continue;
+    for (const node of data.cpuProfile?.nodes ?? []) nodes.set(`${key}:${node.id}`, node);
+    const deltas = data.timeDeltas ?? [];
+    (data.cpuProfile?.samples ?? []).forEach((id, index) => {
+      profile.at += deltas[index] ?? 0;
+      profile.samples.push([profile.at, id]);
+    });
+  }
+  const self = new Map<string, number>();
+  for (const [key, profile] of profiles)
+    profile.samples.forEach(([at, id], index) => {
+      const next = profile.samples[index + 1]?.[0];
+      if (next === undefined || !keys.some((k) => at >= k.ts && at < k.ts + k.dur!)) return;
+      const frame = nodes.get(`${key}:${id}`)?.callFrame;
+      if (frame === undefined) return;
+      const where = frame.url ? ` ${frame.url.split('/').pop()}:${frame.lineNumber + 1}` : '';
+      const name = `${frame.functionName || '(anonymous)'}${where}`;
+      self.set(name, (self.get(name) ?? 0) + (next - at) / 1000);
+    });
+  if (self.size === 0) return null;
+  return [...self]
+    .map(([name, ms]) => ({ name, msPerKey: ms / keys.length }))
+    .sort((a, b) => b.msPerKey - a.msPerKey)
+    .slice(0, 30);
 }
 
 function percentiles(values: number[]): { p50: number; max: number } {
@@ -193,15 +274,25 @@ function stepRoads(
   const deckMain = events.filter(
     (event) => on('deck', event) && event.name === 'ThreadControllerImpl::RunTask',
   );
+  const deckFrames = byTime(
+    events.filter((event) => on('deck', event) && event.name === 'ProxyMain::BeginMainFrame'),
+  );
   const toDom: number[] = [];
   const toFrame: number[] = [];
   const deckBusy: number[] = [];
+  const keyTask: number[] = [];
+  const deckFrame: number[] = [];
   for (const key of keys) {
     const dom = seen.find((event) => event.ts > key.ts);
     const frame = dom && frames.find((event) => event.ts > dom.ts);
     if (dom === undefined || frame === undefined) continue;
     toDom.push((dom.ts - key.ts) / 1000);
     toFrame.push((frame.ts - dom.ts) / 1000);
+    // The deck's own work on the step: the key's dispatch (React renders and commits the
+    // step inside it, effects included), then the deck's next frame (style, layout, paint).
+    keyTask.push(key.dur! / 1000);
+    const ownFrame = deckFrames.find((event) => event.ts > key.ts);
+    if (ownFrame !== undefined) deckFrame.push(ownFrame.dur! / 1000);
     const spans: [number, number][] = deckMain
       .map(
         (task) =>
@@ -215,6 +306,8 @@ function stepRoads(
     'key → audience DOM': percentiles(toDom),
     'audience DOM → its next main frame': percentiles(toFrame),
     'deck main thread busy, key → that frame': percentiles(deckBusy),
+    "deck's keydown dispatch (its render of the step)": percentiles(keyTask),
+    "deck's next main frame after the key": percentiles(deckFrame),
   };
 }
 
@@ -240,6 +333,13 @@ export function printTraceSummary(summary: TraceSummary): string {
       ...Object.entries(summary.steps).map(
         ([name, { p50, max }]) => `| ${name} | ${p50.toFixed(1)} | ${max.toFixed(1)} |`,
       ),
+    );
+  if (summary.deckScript !== null)
+    lines.push(
+      '',
+      "| the deck's script in its key dispatches, own time | ms per key |",
+      '|---|---|',
+      ...summary.deckScript.map(({ name, msPerKey }) => `| ${name} | ${msPerKey.toFixed(2)} |`),
     );
   return lines.join('\n');
 }

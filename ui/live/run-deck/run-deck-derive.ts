@@ -66,8 +66,47 @@ function mediaName(slide: CueSlide): string | null {
   return null;
 }
 
+// Entries and setlists are replaced, never changed in place, so their slides and the live
+// look are made once per object: a step then hands the cards and the strip the same slide
+// and look objects, and re-splits no entry's lyrics.
+const slidesBySetlist = new WeakMap<readonly DeckSong[], CueSlide[][]>();
+const slidesByEntry = new WeakMap<DeckSong, CueSlide[]>();
+const looksByTheme = new WeakMap<ThemeLook, WeakMap<LookOverride, ThemeLook>>();
+
+function entrySlides(song: DeckSong): CueSlide[] {
+  let slides = slidesByEntry.get(song);
+  if (slides === undefined) {
+    slides = cueSlides(song);
+    slidesByEntry.set(song, slides);
+  }
+  return slides;
+}
+
+function setlistSlides(songs: readonly DeckSong[]): CueSlide[][] {
+  let slides = slidesBySetlist.get(songs);
+  if (slides === undefined) {
+    slides = songs.map(entrySlides);
+    slidesBySetlist.set(songs, slides);
+  }
+  return slides;
+}
+
+function liveLook(theme: ThemeLook, override: LookOverride): ThemeLook {
+  let byOverride = looksByTheme.get(theme);
+  if (byOverride === undefined) {
+    byOverride = new WeakMap();
+    looksByTheme.set(theme, byOverride);
+  }
+  let look = byOverride.get(override);
+  if (look === undefined) {
+    look = applyLookOverride(theme, override);
+    byOverride.set(override, look);
+  }
+  return look;
+}
+
 export function deriveRunDeck(s: RunDeckSituation): RunDeckDerived {
-  const slidesOf = s.songs.map((song) => cueSlides(song));
+  const slidesOf = setlistSlides(s.songs);
   const current = s.songs[s.songIndex] ?? null;
   const currentSlides = slidesOf[s.songIndex] ?? [];
   const currentSlide = currentSlides[s.slideIndex] ?? currentSlides[0] ?? null;
@@ -81,7 +120,7 @@ export function deriveRunDeck(s: RunDeckSituation): RunDeckDerived {
   const nextSlide = nextInEntry ?? nextEntryFirst;
   const nextInNextEntry = nextInEntry === null && nextEntryFirst !== null;
 
-  const look = applyLookOverride(current?.theme ?? DEFAULT_THEME_LOOK, s.override);
+  const look = liveLook(current?.theme ?? DEFAULT_THEME_LOOK, s.override);
   const tempo = effectiveTempo(lookOverrideTempo(s.override), current?.tempo, current?.bpm);
   const status: RunDeckStatus = s.blackout
     ? 'blackout'

@@ -330,7 +330,10 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
     if (derivedRef.current.nextEntry !== null) deck.goTo(deck.songIndex + 1, 0);
   }, [deck]);
 
-  // Every move keeps the LAN clicker server awake and the active slide in sight.
+  // Every move keeps the LAN clicker server awake and the active slide in sight. This
+  // instant scroll also ends the strip's smooth one at once (the strip's effect runs
+  // first): left to run, that animation had the deck drawing about 40 frames a second
+  // beside the audience window.
   const firstPosition = useRef(true);
   const lanActivity = useRef(inputs.onDesktopLanActivity);
   useEffect(() => {

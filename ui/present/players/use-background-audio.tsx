@@ -157,7 +157,9 @@ export function useBackgroundAudio(
       report(true);
       return;
     }
-    element.pause();
+    // An element that never had a source runs its whole source selection again on a
+    // pause(), and every step onto a slide without a track comes here.
+    if (!element.paused) element.pause();
     report(true);
   });
 

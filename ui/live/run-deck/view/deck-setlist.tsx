@@ -5,7 +5,16 @@
 // the sheet form folds the played entries into one row; the list follows the
 // live row.
 import { Check, GripVertical, MoreHorizontal, Plus, Tag as TagIcon } from 'lucide-react';
-import { useEffect, useRef, useState, type DragEvent, type RefObject } from 'react';
+import {
+  memo,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type DragEvent,
+  type RefObject,
+} from 'react';
 import {
   cn,
   DropdownMenu,
@@ -23,7 +32,7 @@ import {
   setlistRowSubline,
   type SetlistRow,
 } from '../setlist-panel-model';
-import type { RunDeckItem } from '../run-deck-types';
+import type { RunDeckItem, RunDeckInputs } from '../run-deck-types';
 import type { RunDeckController } from '../use-run-deck';
 
 export function setlistCountText(deck: RunDeckController): string {
@@ -147,6 +156,36 @@ export function DeckSetlist({
     setTagError('');
     setTagging(item);
   };
+
+  // The rows get one set of actions for the deck's life, which reads the deck as it is at
+  // the press, so a step re-renders only the rows whose own look changed.
+  const latest = useRef({ deck, onJumped, openTag });
+  useLayoutEffect(() => {
+    latest.current = { deck, onJumped, openTag };
+  });
+  const actions = useMemo<SetlistRowActions>(
+    () => ({
+      jump: (index) => {
+        latest.current.deck.jump(index, 0);
+        latest.current.onJumped?.();
+      },
+      openTag: (item) => latest.current.openTag(item),
+      assignTheme: (songId, themeId) =>
+        void latest.current.deck.rowTools.assignTheme(songId, themeId),
+      editSong: (entryId) => void latest.current.deck.songEdits.editSong.openFor(entryId),
+      playMusic: (index) => {
+        latest.current.deck.rowTools.playBackgroundMusic(index);
+        latest.current.onJumped?.();
+      },
+      remove: (entryId) => void latest.current.deck.setlist.remove(entryId),
+      dragStart: setDragging,
+      dragEnd: () => {
+        setDragging(null);
+        setDropAt(null);
+      },
+    }),
+    [],
+  );
   const saveTag = (tag: EntryTag | null) => {
     if (tagging === null) return;
     void deck.setlist.saveTag(tagging.entryId, tag).then((failure) => {
@@ -155,160 +194,32 @@ export function DeckSetlist({
     });
   };
 
+  const slideCounts = deck.derived.slidesOf;
+  const ready = deck.derived.status === 'ready';
+  const pendingKey = deck.setlist.pendingKey;
+  const themePendingSongId = deck.rowTools.themePendingSongId;
   const renderRow = (row: Extract<SetlistRow, { kind: 'entry' }>) => {
     const { item, index } = row;
-    const title = item.song.title;
-    const isSong = item.song.kind === 'song';
-    const slideCount = deck.derived.slidesOf[index]?.length ?? 0;
-    const canPlayMusic = isSong && Boolean(item.song.backgroundAudio?.src);
     return (
-      <li
+      <SetlistEntryRow
         key={item.entryId}
-        data-slot="setlist-row"
-        data-entry-id={item.entryId}
-        data-current={row.current ? 'true' : undefined}
-        draggable={!sheet && !busy}
-        onDragStart={(event) => {
-          event.dataTransfer.setData(
-            'text/plain',
-            JSON.stringify({ kind: DRAG_KIND, entryId: item.entryId }),
-          );
-          event.dataTransfer.effectAllowed = 'move';
-          setDragging(item.entryId);
-        }}
-        onDragEnd={() => {
-          setDragging(null);
-          setDropAt(null);
-        }}
-        className={cn(
-          'group relative flex items-center gap-1 border-t-2 border-transparent pl-1.5',
-          dropAt === index && 'border-emerald-400',
+        item={item}
+        index={index}
+        current={row.current}
+        played={row.played}
+        next={row.next}
+        subline={setlistRowSubline(
+          { current: row.current, slideCount: slideCounts[index]?.length ?? 0 },
+          { ready, slideIndex },
         )}
-      >
-        {item.tag !== null && (
-          <EntryTagStripe
-            title={title}
-            tag={item.tag}
-            disabled={busy}
-            onEdit={() => openTag(item)}
-          />
-        )}
-        {!sheet && <GripVertical aria-hidden="true" className="size-3.5 shrink-0 text-white/30" />}
-        <button
-          type="button"
-          aria-current={row.current ? 'true' : undefined}
-          onClick={() => {
-            deck.jump(index, 0);
-            onJumped?.();
-          }}
-          className={cn(
-            'relative flex min-w-0 flex-1 items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm',
-            row.current ? 'bg-emerald-500/15 text-emerald-100' : 'text-white/85 hover:bg-white/5',
-            row.played && 'text-white/45',
-          )}
-        >
-          {row.current && (
-            <span aria-hidden="true" className="absolute inset-y-1 left-0 w-0.5 rounded bg-white" />
-          )}
-          <span className="w-5 text-right text-xs text-white/50">{index + 1}</span>
-          {row.played ? (
-            <Check aria-hidden="true" className="size-4 shrink-0 text-emerald-400/70" />
-          ) : (
-            <MediaKindIcon
-              kind={entryKind(item.song.kind)}
-              className="size-6 rounded-md bg-white/10 text-white/60 [&_svg]:size-3.5"
-            />
-          )}
-          <span className="flex min-w-0 flex-1 flex-col">
-            <span className="truncate">{title}</span>
-            <span
-              data-slot="setlist-row-subline"
-              className="text-[11px] leading-tight text-white/50"
-            >
-              {setlistRowSubline(
-                { current: row.current, slideCount },
-                { ready: deck.derived.status === 'ready', slideIndex },
-              )}
-            </span>
-          </span>
-          {row.next && (
-            <span className="rounded bg-amber-400/15 px-1.5 text-[10px] font-semibold text-amber-300">
-              NEXT
-            </span>
-          )}
-        </button>
-        <div
-          data-slot="setlist-row-tools"
-          // Off the live row the tools give their width back to the title
-          // until the row is hovered or holds the focus, or a menu of theirs is
-          // open (it stays anchored to them); touch screens keep them.
-          className={cn(
-            'shrink-0 items-center gap-0.5',
-            row.current
-              ? 'flex'
-              : 'hidden group-focus-within:flex group-hover:flex has-[[data-state=open]]:flex [@media(hover:none)]:flex',
-          )}
-        >
-          {isSong && (
-            <SongThemePicker
-              songTitle={title}
-              themeId={item.song.themeId ?? null}
-              themes={deck.themes}
-              pending={deck.rowTools.themePendingSongId === item.song.id}
-              disabled={busy}
-              onChange={(themeId) => void deck.rowTools.assignTheme(item.song.id, themeId)}
-            />
-          )}
-          {item.tag === null && (
-            <button
-              type="button"
-              aria-label={`Add tag to ${title}`}
-              title="Add tag"
-              disabled={busy}
-              onClick={() => openTag(item)}
-              className="inline-flex size-7 items-center justify-center rounded-md text-white/60 hover:bg-white/10 disabled:opacity-40"
-            >
-              <TagIcon aria-hidden="true" className="size-3.5" />
-            </button>
-          )}
-          <DropdownMenu>
-            <DropdownMenuTrigger
-              aria-label={`More actions for ${title}`}
-              disabled={busy}
-              className="inline-flex size-7 shrink-0 items-center justify-center rounded-md text-white/60 hover:bg-white/10 disabled:opacity-40"
-            >
-              <MoreHorizontal aria-hidden="true" className="size-4" />
-            </DropdownMenuTrigger>
-            <DropdownMenuContent align="end">
-              {item.song.kind === 'song' && (
-                <DropdownMenuItem
-                  disabled={busy}
-                  onSelect={() => void deck.songEdits.editSong.openFor(item.entryId)}
-                >
-                  Edit
-                </DropdownMenuItem>
-              )}
-              {canPlayMusic && (
-                <DropdownMenuItem
-                  disabled={busy}
-                  onSelect={() => {
-                    deck.rowTools.playBackgroundMusic(index);
-                    onJumped?.();
-                  }}
-                >
-                  Play background music
-                </DropdownMenuItem>
-              )}
-              <DropdownMenuItem
-                disabled={busy}
-                onSelect={() => void deck.setlist.remove(item.entryId)}
-              >
-                {deck.setlist.pendingKey === `rm:${item.entryId}` ? 'Removing…' : 'Remove'}
-              </DropdownMenuItem>
-            </DropdownMenuContent>
-          </DropdownMenu>
-        </div>
-      </li>
+        sheet={sheet}
+        busy={busy}
+        dropTarget={dropAt === index}
+        themes={deck.themes}
+        themePending={item.song.kind === 'song' && themePendingSongId === item.song.id}
+        removing={pendingKey === `rm:${item.entryId}`}
+        actions={actions}
+      />
     );
   };
 
@@ -409,3 +320,176 @@ export function DeckSetlist({
     </section>
   );
 }
+
+interface SetlistRowActions {
+  jump: (index: number) => void;
+  openTag: (item: RunDeckItem) => void;
+  assignTheme: (songId: string, themeId: string | null) => void;
+  editSong: (entryId: string) => void;
+  playMusic: (index: number) => void;
+  remove: (entryId: string) => void;
+  dragStart: (entryId: string) => void;
+  dragEnd: () => void;
+}
+
+interface SetlistEntryRowProps {
+  item: RunDeckItem;
+  index: number;
+  current: boolean;
+  played: boolean;
+  next: boolean;
+  subline: string;
+  sheet: boolean;
+  busy: boolean;
+  /** The drop place of a drag lies just above this row. */
+  dropTarget: boolean;
+  themes: RunDeckInputs['themes'];
+  themePending: boolean;
+  removing: boolean;
+  actions: SetlistRowActions;
+}
+
+/** One entry's row: its jump button and its tools (theme, tag, menu). */
+const SetlistEntryRow = memo(function SetlistEntryRow({
+  item,
+  index,
+  current,
+  played,
+  next,
+  subline,
+  sheet,
+  busy,
+  dropTarget,
+  themes,
+  themePending,
+  removing,
+  actions,
+}: SetlistEntryRowProps) {
+  const title = item.song.title;
+  const isSong = item.song.kind === 'song';
+  const canPlayMusic = isSong && Boolean(item.song.backgroundAudio?.src);
+  return (
+    <li
+      data-slot="setlist-row"
+      data-entry-id={item.entryId}
+      data-current={current ? 'true' : undefined}
+      draggable={!sheet && !busy}
+      onDragStart={(event) => {
+        event.dataTransfer.setData(
+          'text/plain',
+          JSON.stringify({ kind: DRAG_KIND, entryId: item.entryId }),
+        );
+        event.dataTransfer.effectAllowed = 'move';
+        actions.dragStart(item.entryId);
+      }}
+      onDragEnd={actions.dragEnd}
+      className={cn(
+        'group relative flex items-center gap-1 border-t-2 border-transparent pl-1.5',
+        dropTarget && 'border-emerald-400',
+      )}
+    >
+      {item.tag !== null && (
+        <EntryTagStripe
+          title={title}
+          tag={item.tag}
+          disabled={busy}
+          onEdit={() => actions.openTag(item)}
+        />
+      )}
+      {!sheet && <GripVertical aria-hidden="true" className="size-3.5 shrink-0 text-white/30" />}
+      <button
+        type="button"
+        aria-current={current ? 'true' : undefined}
+        onClick={() => actions.jump(index)}
+        className={cn(
+          'relative flex min-w-0 flex-1 items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm',
+          current ? 'bg-emerald-500/15 text-emerald-100' : 'text-white/85 hover:bg-white/5',
+          played && 'text-white/45',
+        )}
+      >
+        {current && (
+          <span aria-hidden="true" className="absolute inset-y-1 left-0 w-0.5 rounded bg-white" />
+        )}
+        <span className="w-5 text-right text-xs text-white/50">{index + 1}</span>
+        {played ? (
+          <Check aria-hidden="true" className="size-4 shrink-0 text-emerald-400/70" />
+        ) : (
+          <MediaKindIcon
+            kind={entryKind(item.song.kind)}
+            className="size-6 rounded-md bg-white/10 text-white/60 [&_svg]:size-3.5"
+          />
+        )}
+        <span className="flex min-w-0 flex-1 flex-col">
+          <span className="truncate">{title}</span>
+          <span data-slot="setlist-row-subline" className="text-[11px] leading-tight text-white/50">
+            {subline}
+          </span>
+        </span>
+        {next && (
+          <span className="rounded bg-amber-400/15 px-1.5 text-[10px] font-semibold text-amber-300">
+            NEXT
+          </span>
+        )}
+      </button>
+      <div
+        data-slot="setlist-row-tools"
+        // Off the live row the tools give their width back to the title
+        // until the row is hovered or holds the focus, or a menu of theirs is
+        // open (it stays anchored to them); touch screens keep them.
+        className={cn(
+          'shrink-0 items-center gap-0.5',
+          current
+            ? 'flex'
+            : 'hidden group-focus-within:flex group-hover:flex has-[[data-state=open]]:flex [@media(hover:none)]:flex',
+        )}
+      >
+        {isSong && (
+          <SongThemePicker
+            songTitle={title}
+            themeId={item.song.themeId ?? null}
+            themes={themes}
+            pending={themePending}
+            disabled={busy}
+            onChange={(themeId) => actions.assignTheme(item.song.id, themeId)}
+          />
+        )}
+        {item.tag === null && (
+          <button
+            type="button"
+            aria-label={`Add tag to ${title}`}
+            title="Add tag"
+            disabled={busy}
+            onClick={() => actions.openTag(item)}
+            className="inline-flex size-7 items-center justify-center rounded-md text-white/60 hover:bg-white/10 disabled:opacity-40"
+          >
+            <TagIcon aria-hidden="true" className="size-3.5" />
+          </button>
+        )}
+        <DropdownMenu>
+          <DropdownMenuTrigger
+            aria-label={`More actions for ${title}`}
+            disabled={busy}
+            className="inline-flex size-7 shrink-0 items-center justify-center rounded-md text-white/60 hover:bg-white/10 disabled:opacity-40"
+          >
+            <MoreHorizontal aria-hidden="true" className="size-4" />
+          </DropdownMenuTrigger>
+          <DropdownMenuContent align="end">
+            {isSong && (
+              <DropdownMenuItem disabled={busy} onSelect={() => actions.editSong(item.entryId)}>
+                Edit
+              </DropdownMenuItem>
+            )}
+            {canPlayMusic && (
+              <DropdownMenuItem disabled={busy} onSelect={() => actions.playMusic(index)}>
+                Play background music
+              </DropdownMenuItem>
+            )}
+            <DropdownMenuItem disabled={busy} onSelect={() => actions.remove(item.entryId)}>
+              {removing ? 'Removing…' : 'Remove'}
+            </DropdownMenuItem>
+          </DropdownMenuContent>
+        </DropdownMenu>
+      </div>
+    </li>
+  );
+});

@@ -2,13 +2,23 @@
 // buttons above them and a handle that sizes the thumbnails. The sizes and
 // the shown/hidden choice are the operator's and survive a restart.
 import { Image as ImageIcon, Pencil, Video } from 'lucide-react';
-import { useEffect, useRef, useState, type PointerEvent, type WheelEvent } from 'react';
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type PointerEvent,
+  type WheelEvent,
+} from 'react';
 import { cn } from '../../../core/kit';
 import type { CueSlide } from '../../../library/cues';
 import { SECTION_KINDS, sectionKindOf } from '../../../library/lyrics/section-kinds';
 import { buildSectionRail } from '../../../library/lyrics/section-rail';
 import { SceneView } from '../../../present/renderers';
 import { usePrefersReducedMotion } from '../../../present/stage';
+import type { DeckSong } from '../../deck/deck-types';
 import type { RunDeckController } from '../use-run-deck';
 import {
   baseThumbHeightPx,
@@ -21,6 +31,7 @@ import {
   writeStripPrefs,
   type StripLayout,
   type StripPrefs,
+  type ThumbState,
 } from './strip-layout';
 import { useWindowHeight } from './use-min-width';
 
@@ -95,6 +106,25 @@ export function DeckSlideStrip({ deck, layout, resizable, bodyHeightPx }: DeckSl
       ?.querySelector('[aria-current="true"]')
       ?.scrollIntoView?.({ block: 'nearest', inline: 'center', behavior });
   }, [slideIndex, deck.deck.songIndex, behavior]);
+
+  // The thumbnails get the same handlers at every step, so a step re-renders only the
+  // thumbnails whose state changed; the handlers read the deck as it is at the press.
+  const latest = useRef(deck);
+  useLayoutEffect(() => {
+    latest.current = deck;
+  });
+  const pick = useCallback((index: number) => {
+    if (suppressClick.current) {
+      suppressClick.current = false;
+      return;
+    }
+    latest.current.jump(latest.current.deck.songIndex, index);
+  }, []);
+  const editSlide = useCallback(
+    (index: number) => latest.current.songEdits.editSlide.openAt(index),
+    [],
+  );
+  const busy = deck.setlist.busy;
 
   if (slides.length === 0) return null;
 
@@ -185,27 +215,25 @@ export function DeckSlideStrip({ deck, layout, resizable, bodyHeightPx }: DeckSl
               grabbing ? 'cursor-grabbing' : 'cursor-default',
             )}
           >
-            {slides.map((slide, index) => (
-              <div key={`${deck.deck.songIndex}-${slide.id}`} className="relative shrink-0">
-                <Thumbnail
-                  slide={slide}
-                  index={index}
-                  deck={deck}
-                  layout={layout}
-                  heightPx={thumbHeight}
-                  onClick={() => {
-                    if (suppressClick.current) {
-                      suppressClick.current = false;
-                      return;
-                    }
-                    deck.jump(deck.deck.songIndex, index);
-                  }}
-                />
-                {deck.derived.current?.kind === 'song' && (
-                  <EditSlideButton deck={deck} index={index} />
-                )}
-              </div>
-            ))}
+            {slides.map((slide, index) => {
+              const state = thumbState(index, slideIndex, derived.onAir, deck.transport.blackout);
+              return (
+                <div key={`${deck.deck.songIndex}-${slide.id}`} className="relative shrink-0">
+                  <Thumbnail
+                    slide={slide}
+                    index={index}
+                    state={state}
+                    kind={current?.kind ?? null}
+                    layout={layout}
+                    heightPx={thumbHeight}
+                    onPick={pick}
+                  />
+                  {current?.kind === 'song' && (
+                    <EditSlideButton index={index} disabled={busy} onEdit={editSlide} />
+                  )}
+                </div>
+              );
+            })}
           </div>
         </>
       )}
@@ -260,32 +288,31 @@ function SizeHandle({
   );
 }
 
-function Thumbnail({
+const Thumbnail = memo(function Thumbnail({
   slide,
   index,
-  deck,
+  state,
+  kind,
   layout,
   heightPx,
-  onClick,
+  onPick,
 }: {
   slide: CueSlide;
   index: number;
-  deck: RunDeckController;
+  state: ThumbState;
+  /** The kind of the entry the slide belongs to. */
+  kind: DeckSong['kind'] | null;
   layout: StripLayout;
   heightPx: number;
-  onClick: () => void;
+  onPick: (index: number) => void;
 }) {
-  const { derived } = deck;
-  const current = derived.current;
-  const state = thumbState(index, deck.deck.slideIndex, derived.onAir, deck.transport.blackout);
-  const active = index === deck.deck.slideIndex;
+  const active = state === 'current' || state === 'onair' || state === 'hold';
   const name = slideName(slide, index);
   const kindColor =
-    current?.kind === 'song' && slide.label
+    kind === 'song' && slide.label
       ? SECTION_KINDS[sectionKindOf(slide.label)].color
       : 'transparent';
-  const noMedia =
-    current !== null && current.kind !== 'song' && current.kind !== 'slides' && !slide.media;
+  const noMedia = kind !== null && kind !== 'song' && kind !== 'slides' && !slide.media;
   return (
     <button
       type="button"
@@ -294,7 +321,7 @@ function Thumbnail({
       data-active-slide={active ? 'true' : undefined}
       aria-current={active ? 'true' : undefined}
       aria-label={`${index + 1} ${name}`}
-      onClick={onClick}
+      onClick={() => onPick(index)}
       className="flex shrink-0 flex-col gap-1 text-left"
       style={{ width: (heightPx * 16) / 9 }}
     >
@@ -347,10 +374,18 @@ function Thumbnail({
       )}
     </button>
   );
-}
+});
 
 /** Fixes a typo on one slide without leaving the deck. */
-function EditSlideButton({ deck, index }: { deck: RunDeckController; index: number }) {
+const EditSlideButton = memo(function EditSlideButton({
+  index,
+  disabled,
+  onEdit,
+}: {
+  index: number;
+  disabled: boolean;
+  onEdit: (index: number) => void;
+}) {
   const label = `Edit slide ${index + 1} lyrics`;
   return (
     <button
@@ -358,14 +393,14 @@ function EditSlideButton({ deck, index }: { deck: RunDeckController; index: numb
       data-slot="edit-slide"
       aria-label={label}
       title={label}
-      disabled={deck.setlist.busy}
-      onClick={() => deck.songEdits.editSlide.openAt(index)}
+      disabled={disabled}
+      onClick={() => onEdit(index)}
       className="absolute top-2 right-1.5 inline-flex size-6 items-center justify-center rounded bg-black/60 text-white/70 hover:bg-black/80 hover:text-white disabled:opacity-40"
     >
       <Pencil aria-hidden="true" className="size-3.5" />
     </button>
   );
-}
+});
 
 function Badge({ tone, children }: { tone: 'amber' | 'neutral'; children: string }) {
   return (

@@ -81,6 +81,10 @@ const thumbs = () =>
     (thumb) => thumb.dataset.state,
   );
 const text = (slot: string) => document.querySelector(`[data-slot="${slot}"]`)?.textContent;
+const sublines = () =>
+  [...document.querySelectorAll('[data-slot="setlist-row-subline"]')].map(
+    (line) => line.textContent,
+  );
 
 describe('run deck view, wide layout', () => {
   it('shows the first slide ready and moves the show with Next and Previous', async () => {
@@ -104,12 +108,14 @@ describe('run deck view, wide layout', () => {
     expect(document.querySelector('.quarn-onair-dot')).not.toBeNull();
     expect(thumbs()).toEqual(['idle', 'onair', 'next']);
     expect(text('next-subline')).toBe('Chorus');
+    expect(sublines()).toEqual(['Now playing · slide 2 of 3', '2 slides']);
 
     await click(button('Next slide'));
     expect(text('next-place')).toBe('Next song · Doxology');
     await click(button('Next slide'));
     await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
     expect(text('live-footer')).toBe('Doxology · slide 1 of 2');
+    expect(sublines()).toEqual(['3 slides', 'Now playing · slide 1 of 2']);
 
     await click(button('Previous'));
     await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 2 }));
