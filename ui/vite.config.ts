@@ -99,6 +99,8 @@ type ModuleGraph = {
   getModuleInfo(id: string): { importedIds: string[] } | null;
 };
 
+const PRELOAD_HELPER = '\0vite/preload-helper.js';
+
 function startChunks() {
   const entry = (path: string) => resolve(root, path);
   let groups: Map<string, string> | null = null;
@@ -125,6 +127,11 @@ function startChunks() {
     ]);
     const named = new Map<string, string>();
     for (const id of [...early, ...screen, ...others]) {
+      // The first script's dynamic import goes through the bundler's preload
+      // helper: left to itself, the bundler puts the helper in the first
+      // screen's chunk, and the first script, importing it from there, would
+      // run only after the whole first screen, its reads with it.
+      if (id === PRELOAD_HELPER && early.has(id)) named.set(id, 'start-early');
       if (id.startsWith('\0')) continue;
       if (early.has(id)) named.set(id, 'start-early');
       else if (id.includes('/node_modules/')) named.set(id, 'start-libraries');

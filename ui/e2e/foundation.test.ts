@@ -109,6 +109,34 @@ describe('the operator window on a fresh data folder', () => {
     expect(result.inline).toBe(false);
     expect(result.fetchFailed).toBe(true);
   });
+
+  // The first script sends the programs list's reads, then imports the rest of
+  // the program; if a module it imports statically held any of that rest, the
+  // reads would wait until the whole first screen had loaded and run.
+  it('runs its first script before the rest of the program it imports', async () => {
+    const chunks = await inPage<{ statics: string[]; later: string[] }>(
+      host.mainPage,
+      `const entry = document.querySelector('script[type="module"][src]').src;
+       const imports = (code, base, pattern) =>
+         [...code.matchAll(pattern)].map((m) => new URL(m[1], base).href);
+       const source = async (path) => (await fetch(path)).text();
+       const later = imports(await source(entry), entry, /\\bimport\\(\\s*["'\`](\\.\\/[^"'\`]+)["'\`]\\s*\\)/g);
+       const statics = [];
+       const queue = [entry];
+       while (queue.length > 0) {
+         const path = queue.shift();
+         for (const next of imports(await source(path), path, /\\b(?:import|export)\\s*(?:[\\w$*{},\\s]*from\\s*)?["'\`](\\.\\/[^"'\`]+)["'\`]/g)) {
+           if (!statics.includes(next)) {
+             statics.push(next);
+             queue.push(next);
+           }
+         }
+       }
+       return { statics, later };`,
+    );
+    expect(chunks.later.length).toBeGreaterThan(0);
+    expect(chunks.statics.filter((path) => chunks.later.includes(path))).toEqual([]);
+  });
 });
 
 describe('a data folder that cannot be created', () => {
