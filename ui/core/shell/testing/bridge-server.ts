@@ -75,10 +75,17 @@ export class BridgeServer {
     this.newestSocket().terminate();
   }
 
+  // The page's shell client reconnects when its socket drops, so a connection can
+  // arrive while the server stops; once the upgrade listener is gone such a request
+  // is never answered, and waiting for it to end would hold the stop for good. So:
+  // stop listening first, then end every connection, upgraded or not.
   async stop(): Promise<void> {
+    const closed = new Promise<void>((resolve) => this.http.close(() => resolve()));
     for (const socket of this.sockets) socket.terminate();
+    for (const socket of this.wss.clients) socket.terminate();
+    this.http.closeAllConnections();
     await new Promise<void>((resolve) => this.wss.close(() => resolve()));
-    await new Promise<void>((resolve) => this.http.close(() => resolve()));
+    await closed;
   }
 
   private newestSocket(): WebSocket {
