@@ -134,8 +134,16 @@ export function usePresentPublisher(
   // for the opening announce, so its songs go out before its position.
   useLayoutEffect(() => {
     const channel = channelRef.current;
-    const now = [programId, songIndex, slideIndex, blackout, override, scrollPaused, bibleLive];
-    if (!channel || !programId || sameAsSent(sentStateRef.current, now)) return;
+    if (!channel || !programId) return;
+    const now = stateKey(programId, {
+      songIndex,
+      slideIndex,
+      blackout,
+      override,
+      scrollPaused,
+      bibleLive,
+    });
+    if (sameAsSent(sentStateRef.current, now)) return;
     if (sentStateRef.current?.[0] !== programId) return;
     postState(channel, programId);
   }, [programId, songIndex, slideIndex, blackout, override, scrollPaused, bibleLive]);
@@ -179,7 +187,7 @@ export function usePresentPublisher(
   return { postVideo, postSongAudio, postPlace };
 }
 
-/** What the posts compare, in the order of the render's own list above. */
+/** What the posts compare. */
 function stateKey(id: string, place: PresentPlace): readonly unknown[] {
   const { songIndex, slideIndex, blackout, override, scrollPaused, bibleLive } = place;
   return [id, songIndex, slideIndex, blackout, override, scrollPaused, bibleLive];
