@@ -33,6 +33,23 @@ vi.mock('./ready-work', () => ({
   startGlobalShortcuts: readyWork.shortcuts,
 }));
 
+// Two screens that fail the ways a real one can, behind the real route table: one
+// throws while drawing, one's chunk never loads.
+vi.mock('../routing/screens', async (importOriginal) => {
+  const original = await importOriginal<typeof import('../routing/screens')>();
+  const { lazyRouteComponent } = await import('@tanstack/react-router');
+  return {
+    ...original,
+    SongsPage: function SongsPage(): never {
+      throw new Error('Songs page fell over');
+    },
+    MediaPage: lazyRouteComponent(
+      () => Promise.reject(new Error('Media chunk could not be read')),
+      'MediaPage',
+    ),
+  };
+});
+
 beforeEach(() => {
   performance.clearMarks(PROGRAMS_DRAWN_MARK);
   db.handle = null;
@@ -125,5 +142,24 @@ describe('AppRoot', () => {
     reject(new Error('Bridge went away'));
     expect(screen.getByText('Bridge went away')).toBeTruthy();
     expect(screen.getByText('Technical details')).toBeTruthy();
+  });
+
+  it.each([
+    ['a screen that throws while drawing', '#/app/songs', 'Songs page fell over'],
+    ['a screen whose chunk fails to load', '#/app/media', 'Media chunk could not be read'],
+  ])('sends %s to the failure screen', async (_case, hash, message) => {
+    window.location.hash = hash;
+    const quiet = vi.spyOn(console, 'error').mockImplementation(() => {});
+    render(<AppRoot />);
+    await act(async () => {
+      db.open?.resolve({});
+      await vi.advanceTimersByTimeAsync(200);
+    });
+    vi.useRealTimers();
+    expect(await screen.findByRole('heading', { name: "Quarn couldn't start" })).toBeTruthy();
+    expect(screen.getByText(message)).toBeTruthy();
+    expect(screen.getByText('Technical details')).toBeTruthy();
+    expect(screen.queryByText('Something went wrong!')).toBeNull();
+    quiet.mockRestore();
   });
 });

@@ -6,6 +6,7 @@ import {
   Outlet,
   redirect,
   type AsyncRouteComponent,
+  type ErrorComponentProps,
   type RouterHistory,
 } from '@tanstack/react-router';
 import type { ReactNode } from 'react';
@@ -141,8 +142,22 @@ export const APP_ROUTES = rootRoute.addChildren([
   runRoute,
 ]);
 
+// The router catches a screen's throw (or a screen chunk that fails to load) at every
+// route, and once more around them all, and would draw its own bare notice in place of
+// the window. Thrown on, with the outer catch left out, the fault reaches the app's
+// failure screen with its message and technical details.
+function ThrowOn({ error }: ErrorComponentProps): never {
+  throw error;
+}
+
 export function createAppRouter(history: RouterHistory = createHashHistory()) {
-  return createRouter({ routeTree: APP_ROUTES, history, defaultPreload: false });
+  return createRouter({
+    routeTree: APP_ROUTES,
+    history,
+    defaultPreload: false,
+    defaultErrorComponent: ThrowOn,
+    disableGlobalCatchBoundary: true,
+  });
 }
 
 export type AppRouter = ReturnType<typeof createAppRouter>;
