@@ -157,3 +157,56 @@ describe('confidence page in the real confidence window', () => {
     expect(settled).toEqual([0, 0]);
   });
 });
+
+describe('audience stage at the largest size', () => {
+  it('keeps every line and the label inside the safe area, at any window size', async () => {
+    const verse = [
+      'When peace like a river attendeth my way',
+      'When sorrows like sea billows roll',
+      'Whatever my lot thou hast taught me to say',
+      'It is well it is well with my soul',
+    ].join('\n');
+    const big = {
+      ...cue(4, 'It Is Well', `[Verse 1]\nIt is well\n\n[Verse 2]\n${verse}`),
+      theme: { background: 'navy', fontSize: 'xxxl', fontWeight: 'bold', fontFamily: 'syne' },
+    };
+    await deckCall('window.__deck.update(arg);', {
+      cues: [big],
+      position: { songIndex: 0, slideIndex: 1, blackout: false },
+    });
+    // How far the lines or the label reach past the area 5 % in from each edge.
+    const outside = `(() => {
+      const stage = ${area}?.querySelector('[data-slot="lyric-stage"]');
+      const inner = stage?.querySelector('.quarn-lyric-inner');
+      if (!stage || !inner || !inner.textContent.includes('Verse 2')) return null;
+      const box = stage.getBoundingClientRect();
+      const safe = { left: box.left + box.width * 0.05, right: box.right - box.width * 0.05,
+        top: box.top + box.height * 0.05, bottom: box.bottom - box.height * 0.05 };
+      const text = inner.getBoundingClientRect();
+      // Less than a pixel is rounding, not a cut.
+      return Math.max(0, Math.ceil(Math.max(safe.top - text.top, text.bottom - safe.bottom,
+        safe.left - text.left, text.right - safe.right) - 1));
+    })()`;
+    await until(output, `${outside} !== null`);
+    await output.evaluate(() => document.fonts.ready);
+    const settle = () => output.evaluate(outside);
+    const fits = (value: unknown) => value === 0;
+    for (const size of [
+      { width: 640, height: 360 },
+      { width: 1920, height: 1080 },
+      { width: 1024, height: 768 },
+    ]) {
+      await output.setViewportSize(size);
+      const what = `the slide fitting ${size.width}x${size.height}`;
+      const reach = await eventually(settle, fits, what, 5000).catch(settle);
+      expect(reach, `${size.width}x${size.height}`).toBe(0);
+    }
+    // A short slide keeps the look's size: it is never scaled up.
+    await deckCall('window.__deck.update(arg);', { position: { songIndex: 0, slideIndex: 0 } });
+    await until(output, `${stageText}.includes('Verse 1')`);
+    const transform = await output.evaluate(
+      `${area}.querySelector('[data-slot="lyric-block"]').style.transform`,
+    );
+    expect(transform).toBe('');
+  });
+});

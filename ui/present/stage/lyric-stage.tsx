@@ -93,7 +93,9 @@ export function LyricStage({
     look.textCase,
     label,
   ]);
-  const { stageRef, contentRef, scale } = useStageFit(mode === 'fluid', fitKey);
+  // A stage that fills its window is what the audience sees: it fits like the previews,
+  // so a large look never pushes a line or the label past the window's edge.
+  const { stageRef, contentRef, scale } = useStageFit(mode === 'fluid' || fill, fitKey);
 
   const drawnEffect = staticEffect(effect ?? look.effect ?? 'none');
   const timing = karaokeTiming(lines, tempo);
