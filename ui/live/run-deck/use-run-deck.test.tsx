@@ -355,6 +355,21 @@ describe('useRunDeck look changes', () => {
   });
 });
 
+describe('useRunDeck video before the show', () => {
+  it('keeps an opening video waiting until the first move, and a moved-to one does not wait', async () => {
+    const video = { entryId: 'video-entry', song: VIDEO, tag: null };
+    const hook = await ready([video, ...items]);
+    expect(hook.result.current.stage).toMatchObject({ kind: 'slide', waiting: true });
+    // The first move begins the show; coming back to the video, it plays.
+    await act(() => hook.result.current.transport.next());
+    await drain();
+    act(() => hook.result.current.transport.previous());
+    await drain();
+    expect(place(hook)).toEqual([0, 0]);
+    expect(hook.result.current.stage).toMatchObject({ kind: 'slide', waiting: false });
+  });
+});
+
 describe('useRunDeck resume offer and sharing', () => {
   it('asks before starting over while overlays are applied', async () => {
     const saved = await createOverlayFunctions({ repositories: t.repos }).saveProgramOverlaysFn({

@@ -94,7 +94,17 @@ export interface RunDeckResume {
 export type RunDeckStage =
   | { kind: 'blackout' }
   | { kind: 'bible'; passage: BibleLive }
-  | { kind: 'slide'; entry: DeckSong; slide: CueSlide; slideKey: string }
+  | {
+      kind: 'slide';
+      entry: DeckSong;
+      slide: CueSlide;
+      slideKey: string;
+      /**
+       * The show has not begun (no first move, blackout or passage yet): a video waits
+       * at its start, so opening the deck early does not play it out before the service.
+       */
+      waiting: boolean;
+    }
   | { kind: 'none' };
 
 export interface RunDeckController {
@@ -577,6 +587,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
             entry: derived.current,
             slide: derived.currentSlide,
             slideKey: `${entries[deck.songIndex]?.entryId ?? ''}-${deck.slideIndex}`,
+            waiting: deck.runStartedAt === null,
           }
         : { kind: 'none' };
 

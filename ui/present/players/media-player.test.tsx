@@ -98,6 +98,30 @@ describe('MediaPlayer as master', () => {
     expect([video().muted, video().paused]).toEqual([true, false]);
   });
 
+  it('stands at its start while held, and starts from its start when released', async () => {
+    const clocks: VideoClock[] = [];
+    const view = await show({ held: true, onClock: (clock) => clocks.push(clock) });
+    setMediaDuration(video(), 30);
+    act(() => advanceMedia(video(), 5));
+    expect([video().paused, video().currentTime]).toEqual([true, 0]);
+    // The operator looks ahead in the file before the show begins.
+    act(() => {
+      video().currentTime = 12;
+    });
+    await view.update({ held: false });
+    expect([video().paused, video().currentTime]).toEqual([false, 0]);
+    expect(clocks.at(-1)).toMatchObject({ playing: true, mediaTime: 0 });
+  });
+
+  it('plays on when released while the operator already set it playing', async () => {
+    const view = await show({ held: true });
+    setMediaDuration(video(), 30);
+    await act(() => video().play());
+    act(() => advanceMedia(video(), 4));
+    await view.update({ held: false });
+    expect([video().paused, video().currentTime]).toEqual([false, 4]);
+  });
+
   it('loops local media by hand 0.08 s before the end; remote media loops natively', async () => {
     await show();
     setMediaDuration(video(), 10);

@@ -25,6 +25,11 @@ export interface MediaPlayerProps {
   /** Given at all (even null): the player follows this clock instead of leading. */
   sync?: VideoClock | null;
   controls?: boolean;
+  /**
+   * Master only: while set, the video stands at its start instead of starting by
+   * itself (the show has not begun); cleared, it starts from its start.
+   */
+  held?: boolean;
   className?: string;
 }
 
@@ -52,6 +57,7 @@ function VideoPlayer({
   onClock,
   sync,
   controls = false,
+  held = false,
   className,
 }: MediaPlayerProps) {
   const videoRef = useRef<HTMLVideoElement | null>(null);
@@ -96,15 +102,25 @@ function VideoPlayer({
     });
   });
 
+  const wasHeld = useRef(false);
   useEffect(() => {
     const video = videoRef.current;
     if (follower || !video) return;
+    if (held) {
+      wasHeld.current = true;
+      video.pause();
+      return;
+    }
+    // Released: a video that waited starts from its first frame, whatever the
+    // operator looked at meanwhile; one the operator already set playing plays on.
+    if (wasHeld.current && video.paused) video.currentTime = 0;
+    wasHeld.current = false;
     let current = true;
     startMaster(video, () => current);
     return () => {
       current = false;
     };
-  }, [follower]);
+  }, [follower, held]);
 
   useEffect(() => {
     report(true);

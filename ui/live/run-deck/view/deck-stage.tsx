@@ -23,6 +23,7 @@ export function DeckStage({ deck }: { deck: RunDeckController }) {
         outputMuted={video ? transport.projectorMuted : undefined}
         onClock={(clock) => deck.reportVideoClock(clock)}
         controls={video}
+        held={stage.waiting}
         className="h-full w-full"
       />
     );
