@@ -57,6 +57,8 @@ export interface NewSongWizardProps {
   onSubmit: (values: SongFormValues) => void;
   /** "Cancel" on the first step; the caller closes its dialog. */
   onCancel?: () => void;
+  /** Told whether lyrics were typed (or changed) since the wizard opened. */
+  onTypedLyricsChange?: (typed: boolean) => void;
   /** The lyrics search; the host's unless given. */
   lyricsSearch?: LyricsSearch;
 }
@@ -118,6 +120,7 @@ export function NewSongWizard({
   onStepChange,
   onSubmit,
   onCancel,
+  onTypedLyricsChange,
   lyricsSearch,
 }: NewSongWizardProps) {
   const [step, setStep] = useState<0 | 1>(seed.step ?? 0);
@@ -141,6 +144,13 @@ export function NewSongWizard({
     stepChanged.current = onStepChange;
   });
   useEffect(() => stepChanged.current?.(step), [step]);
+
+  const typedChanged = useRef(onTypedLyricsChange);
+  useEffect(() => {
+    typedChanged.current = onTypedLyricsChange;
+  });
+  const typedLyrics = lyrics.trim() !== '' && lyrics !== (seed.lyrics ?? '');
+  useEffect(() => typedChanged.current?.(typedLyrics), [typedLyrics]);
 
   const slides = useMemo(() => (lyrics.trim() === '' ? [] : splitLyricSlides(lyrics)), [lyrics]);
   const current = clampSlideIndex(slideIndex, slides.length);

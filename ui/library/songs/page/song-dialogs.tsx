@@ -2,10 +2,12 @@
 // split editor. Each converts what was typed before the page stores it.
 import { useState } from 'react';
 import {
+  Button,
   cn,
   Dialog,
   DialogContent,
   DialogDescription,
+  DialogFooter,
   DialogHeader,
   DialogTitle,
 } from '../../../core/kit';
@@ -55,14 +57,24 @@ export function NewSongDialog({
 }) {
   const [step, setStep] = useState<0 | 1>(0);
   const [shownSeed, setShownSeed] = useState<NewSongSeed | null>(null);
+  const [typedLyrics, setTypedLyrics] = useState(false);
+  const [asking, setAsking] = useState(false);
   // Follows the seed while rendering so the first paint already has the step
   // the wizard opens at.
   if (seed !== shownSeed) {
     setShownSeed(seed);
     setStep(seed?.step ?? 0);
+    setTypedLyrics(false);
+    setAsking(false);
   }
+  // Escape, a click outside, the close button and "Cancel" all come here: typed
+  // lyrics are asked about before they are thrown away.
+  const requestClose = () => {
+    if (typedLyrics) setAsking(true);
+    else onClose();
+  };
   return (
-    <Dialog open={seed !== null} onOpenChange={(open) => !open && onClose()}>
+    <Dialog open={seed !== null} onOpenChange={(open) => !open && requestClose()}>
       <DialogContent
         className={cn(step === 0 ? NEW_SONG_DIALOG_CLASS : NEW_SONG_WIDE_DIALOG_CLASS)}
       >
@@ -82,10 +94,50 @@ export function NewSongDialog({
             submitLabel={texts.submitLabel ?? 'Save song'}
             lyricsSearch={lyricsSearch}
             onStepChange={setStep}
-            onCancel={onClose}
+            onCancel={requestClose}
+            onTypedLyricsChange={setTypedLyrics}
             onSubmit={onSubmit}
           />
         )}
+        <DiscardLyricsDialog
+          open={asking}
+          onKeep={() => setAsking(false)}
+          onDiscard={() => {
+            setAsking(false);
+            onClose();
+          }}
+        />
+      </DialogContent>
+    </Dialog>
+  );
+}
+
+function DiscardLyricsDialog({
+  open,
+  onKeep,
+  onDiscard,
+}: {
+  open: boolean;
+  onKeep: () => void;
+  onDiscard: () => void;
+}) {
+  return (
+    <Dialog open={open} onOpenChange={(next) => !next && onKeep()}>
+      <DialogContent showCloseButton={false}>
+        <DialogHeader>
+          <DialogTitle>Discard the typed lyrics?</DialogTitle>
+          <DialogDescription>
+            This song is not saved yet. Closing now throws its lyrics away.
+          </DialogDescription>
+        </DialogHeader>
+        <DialogFooter>
+          <Button variant="outline" onClick={onKeep}>
+            Keep editing
+          </Button>
+          <Button variant="destructive" onClick={onDiscard}>
+            Discard
+          </Button>
+        </DialogFooter>
       </DialogContent>
     </Dialog>
   );

@@ -384,6 +384,7 @@ describe('new song', () => {
     expect(songCount()).toBe(0);
 
     fireEvent.keyDown(dialog('New song'), { key: 'Escape' });
+    fireEvent.click(button('Discard', dialog('Discard the typed lyrics?')));
     expect(screen.queryByRole('dialog')).toBeNull();
     fireEvent.click(newSongInHeader());
     const reopened = dialog('New song');
