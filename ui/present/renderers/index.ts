@@ -9,6 +9,5 @@ export * from './bible-live-stage';
 export * from './overlay-style';
 export * from './youtube-overlay-player';
 export * from './overlay-layer';
-export * from './stage-video';
 export * from './next-slide-preview';
 export * from './public-origin';

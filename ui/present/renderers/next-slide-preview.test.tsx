@@ -4,15 +4,19 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cueFromMedia, cueFromSong, cueSlides } from '../../library/cues/cue';
 import type { SlideScene } from '../../library/slides/scene-types';
 import { normalizeThemeLook } from '../../library/themes/look-reader';
+import { installFakeMedia } from '../players/testing/fake-media';
 import { NextSlidePreview } from './next-slide-preview';
 import { originWithoutTrailingSlashes, siteUrl } from './public-origin';
 
+let uninstallMedia: () => void;
 beforeEach(() => {
   vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
+  uninstallMedia = installFakeMedia();
 });
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
+  uninstallMedia();
 });
 
 const LOOK = normalizeThemeLook({ effect: 'continuous_scroll', background: 'mist' });
@@ -56,13 +60,18 @@ describe('NextSlidePreview', () => {
     expect(image.getAttribute('loading')).toBe('lazy');
   });
 
-  it('plays a video muted and without controls', () => {
+  it('plays a video through the media player, muted, without controls or a clock', () => {
     const cue = media('video', 'http://localhost:17891/asset/%2Fm%2Fclip.mp4');
     render(<NextSlidePreview slide={cueSlides(cue)[0]} cue={cue} slideIndex={0} look={LOOK} />);
-    const video = document.querySelector('video')!;
+    const player = document.querySelector('[data-slot="media-player"]')!;
+    const video = player.querySelector('video')!;
     expect(video.getAttribute('src')).toBe('http://localhost:17891/asset/%2Fm%2Fclip.mp4');
+    expect(video.getAttribute('aria-label')).toBe('Clip');
     expect(video.muted).toBe(true);
     expect(video.controls).toBe(false);
+    // Neither the player's own bar nor its time is drawn.
+    expect(player.querySelectorAll('button, input')).toHaveLength(0);
+    expect(player.textContent).toBe('');
   });
 
   it('draws media without a source as nothing', () => {

@@ -3,9 +3,9 @@ import type { Cue } from '../../library/cues/cue';
 import type { CueSlide } from '../../library/cues/cue-slide';
 import { staticEffect } from '../../library/themes/look-reader';
 import type { ThemeLook } from '../../library/themes/theme-look';
+import { MediaPlayer } from '../players/media-player';
 import { LyricStage } from '../stage/lyric-stage';
 import { SceneView } from './scene-view';
-import { StageVideo } from './stage-video';
 
 export interface NextSlidePreviewProps {
   slide: CueSlide | null | undefined;
@@ -42,7 +42,8 @@ export function NextSlidePreview({
         {kind === 'image' ? (
           <img src={src} alt="" loading="lazy" draggable={false} className="quarn-next-media" />
         ) : (
-          <StageVideo src={src} muted controls={false} />
+          // A look ahead: silent, no controls, and no clock, so nothing follows it.
+          <MediaPlayer kind="video" src={src} title={cue.title || 'Media'} muted />
         )}
       </div>
     );

@@ -1,7 +1,10 @@
-// The passage about to be added: its title, its first slide on a 16:9 stage and its size.
-// The stage shows the fitted lines as plain text until the lyric stage renderer exists.
+// The passage about to be added: its title, its first slide on a 16:9 lyric stage in the
+// default look, and its size.
 
+import { LyricStage } from '../../../present/stage/lyric-stage';
 import { splitLyricSlides } from '../../lyrics/slide-split';
+import { DEFAULT_THEME_LOOK } from '../../themes/theme-look';
+import { scriptureDisplayLines } from '../scripture-fitting';
 import type { ScripturePassage } from '../scripture-lyrics';
 
 export function slideCountLine(count: number): string {
@@ -9,17 +12,19 @@ export function slideCountLine(count: number): string {
 }
 
 export function PickerPreview({ passage }: { passage: ScripturePassage }) {
-  const first = splitLyricSlides(passage.lyrics)[0]?.lines ?? [];
+  const first = splitLyricSlides(passage.lyrics)[0];
+  // What the audience reads: no header line or part marker, the verse numbers kept.
+  const { lines } = scriptureDisplayLines(first?.lines ?? [], true);
   return (
     <section aria-label="Preview" className="flex flex-col gap-2">
       <h3 className="text-sm font-semibold">{passage.title}</h3>
-      <div
-        data-slot="scripture-preview-stage"
-        className="flex aspect-video flex-col items-center justify-center rounded-md bg-black p-3 text-center text-xs text-white"
-      >
-        {first.map((line, at) => (
-          <p key={at}>{line}</p>
-        ))}
+      <div data-slot="scripture-preview-stage" className="overflow-hidden rounded-md">
+        <LyricStage
+          look={DEFAULT_THEME_LOOK}
+          lines={lines}
+          label={first?.label ?? null}
+          fluidType
+        />
       </div>
       <p className="text-xs text-muted-foreground">{slideCountLine(passage.slideCount)}</p>
     </section>

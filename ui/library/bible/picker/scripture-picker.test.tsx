@@ -77,6 +77,24 @@ describe('ScripturePicker', () => {
     expect(onAdd).toHaveBeenCalledWith(await loadScripturePassage('bsb', 'John 3:16'));
   });
 
+  it('previews the first slide on the lyric stage as the audience reads it', async () => {
+    const { ui, sheet } = openPicker();
+    // The longest verse of the Bible: its first slide is part 1 of several.
+    fireEvent.change(ui.getByLabelText('Reference'), { target: { value: 'Esther 8:9' } });
+    await ui.findByText('Esther 8:9 (BSB)');
+    const passage = (await loadScripturePassage('bsb', 'Esther 8:9')) as ScripturePassage;
+    expect(passage.lyrics).toContain('::part:1/');
+
+    const preview = within(sheet).getByRole('region', { name: 'Preview' });
+    const stage = preview.querySelector('[data-slot="lyric-stage"]');
+    expect(stage?.className).toContain('quarn-bg-void');
+    const shown = stage?.querySelector('.quarn-lyric-lines')?.textContent ?? '';
+    expect(shown).toMatch(/^9 /);
+    expect(shown).toMatch(/ …$/);
+    expect(shown).not.toContain('::part');
+    expect(shown).not.toContain('· BSB');
+  });
+
   it('follows the verses-per-slide box, reading what is not a number as 1', async () => {
     const { ui, sheet } = openPicker();
     fireEvent.change(ui.getByLabelText('Reference'), { target: { value: 'John 11:35-36' } });
