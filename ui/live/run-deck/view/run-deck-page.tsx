@@ -6,7 +6,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { useRepositories } from '../../repositories';
 import { getDesktopDatabase, type DesktopDatabase } from '../../../core/db';
 import { registerGlobalShortcuts } from '../../../core/hotkeys/registration';
-import { ErrorState } from '../../../core/kit';
+import { ErrorState, LoadingList } from '../../../core/kit';
 import { invoke as shellInvoke, isDesktopShell, listen as shellListen } from '../../../core/shell';
 import { createProgramFunctions, liveRowClickerTokens } from '../../../programs/server-functions';
 import type { HostInvoke, RunPageData } from '../../../programs/server-functions/program-functions';
@@ -26,6 +26,14 @@ import {
 import { createRunDeckServices } from '../run-deck-services';
 import type { RunDeckItem, RunDeckServices } from '../run-deck-types';
 import { RunDeck } from './run-deck';
+
+export const LOAD_RUN_DECK_FAILED = 'Could not load run deck.';
+
+/** The text under the failure: what the load said, else that the program is gone. */
+function loadFailureDetail(error: unknown): string {
+  const text = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
+  return text.trim() === '' ? 'Program not found.' : text;
+}
 
 /** Every song entry carries its resolved track from the first render. */
 export function toDeckItems(data: RunPageData): RunDeckItem[] {
@@ -141,9 +149,7 @@ export function RunDeckScreen({
     const key = `${programId}#${attempt}`;
     functions.getProgramRunPageFn({ programId }).then(
       (data) => current && setLoaded({ data, key }),
-      (error: unknown) =>
-        current &&
-        setLoaded({ error: error instanceof Error ? error.message : 'Program not found', key }),
+      (error: unknown) => current && setLoaded({ error: loadFailureDetail(error), key }),
     );
     // The OS-wide next/previous/blackout keys follow the operator into the deck.
     void registerGlobalShortcuts().catch(() => {});
@@ -159,9 +165,22 @@ export function RunDeckScreen({
     [loaded],
   );
 
-  if (loaded === null) return <p className="p-6 text-sm text-white/60">Loading...</p>;
+  if (loaded === null)
+    return (
+      <div className="p-6">
+        <LoadingList label="Loading run deck" />
+      </div>
+    );
   if ('error' in loaded)
-    return <ErrorState message={loaded.error} onRetry={() => setAttempt((count) => count + 1)} />;
+    return (
+      <div className="p-6">
+        <ErrorState
+          message={LOAD_RUN_DECK_FAILED}
+          detail={loaded.error}
+          onRetry={() => setAttempt((count) => count + 1)}
+        />
+      </div>
+    );
   const { data } = loaded;
   return (
     <RunDeck

@@ -2,7 +2,8 @@
 // The run deck's phone road over a real migrated SQLite database: the LAN
 // share follows the server's status, phone events step and black out the
 // stored show (or are dropped under the clicker pause), and the Share clicker
-// dialog shows the pairing panel. The host is a recording fake shell.
+// dialog shows the pairing panel; the page's loading and load failure. The host is
+// a recording fake shell.
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { RepositoriesProvider } from '../../../core/db/repositories-context';
@@ -139,6 +140,43 @@ async function phone(event: 'lan-clicker-step' | 'lan-clicker-blackout', payload
 
 const touches = () => calls.filter((call) => call.cmd === 'touch_clicker_server_activity').length;
 const toolbar = () => screen.getByRole('toolbar', { name: 'Share and output' });
+
+describe('the page while it loads and when the load fails', () => {
+  const render_ = (id: string) =>
+    render(
+      <RepositoriesProvider repos={t.repos}>
+        <TooltipProvider>
+          <RunDeckScreen programId={id} exit={{ href: '#', go: () => {} }} deps={deps()} />
+        </TooltipProvider>
+      </RepositoriesProvider>,
+    );
+
+  it('shows the loading list, then the run deck', async () => {
+    render_(programId);
+    expect(screen.getByRole('status').textContent).toBe('Loading run deck');
+    await drain();
+    expect(document.querySelector('[data-slot="run-deck"]')).not.toBeNull();
+  });
+
+  it.each([
+    ['a program that is gone', () => '0b5e6f7a-8c9d-4e1f-a2b3-c4d5e6f7a8b9', 'Program not found'],
+    [
+      'a database fault',
+      () => {
+        t.db.sqlite.exec('ALTER TABLE program_entries RENAME TO program_entries_gone');
+        return programId;
+      },
+      'no such table: program_entries',
+    ],
+  ])('says it could not load the run deck for %s, with the cause beneath', async (_, id, cause) => {
+    render_(id());
+    await drain();
+    const alert = screen.getByRole('alert');
+    expect(alert.querySelector('p')?.textContent).toBe('Could not load run deck.');
+    expect(alert.textContent).toContain(cause);
+    expect(within(alert).getByRole('button', { name: 'Try again' })).toBeTruthy();
+  });
+});
 
 describe('phones on the clicker link', () => {
   it('steps the stored show for payloads 1 and -1 only, and blacks out keeping the place', async () => {
