@@ -47,7 +47,7 @@ export function DeckNextCard({ deck }: { deck: RunDeckController }) {
           onClick={() => setMenuOpen((open) => !open)}
           className="ml-auto truncate rounded px-2 py-0.5 text-xs text-white/70 hover:bg-white/10"
         >
-          {`Then · ${nextEntry?.title ?? 'End'}`}
+          {`Then: ${nextEntry?.title ?? 'End'}`}
         </button>
         {menuOpen && (
           <div

@@ -11,43 +11,8 @@ import {
   SheetHeader,
   SheetTitle,
 } from '../../../core/kit';
-import { useCachedQuery } from '../../../core/cache';
-import { LibraryAddPanel } from '../../../programs/builder';
 import type { RunDeckController } from '../use-run-deck';
-import { runLibraryKey } from '../use-run-deck';
-
-export function RunLibraryPanel({ deck }: { deck: RunDeckController }) {
-  const library = useCachedQuery(() => deck.runLibrary(), runLibraryKey());
-  if (library.data === null) {
-    return library.error !== '' ? (
-      <div role="alert" className="flex flex-col items-start gap-2 text-sm">
-        <p className="text-destructive">{library.error}</p>
-        <Button variant="outline" size="sm" onClick={() => library.retry()}>
-          Retry
-        </Button>
-      </div>
-    ) : (
-      <p className="text-sm text-muted-foreground">Loading library</p>
-    );
-  }
-  const inProgram = new Set(deck.entries.map((item) => item.song.id));
-  return (
-    <LibraryAddPanel
-      songs={library.data.songs}
-      media={library.data.media.filter((item) => item.kind !== 'slides')}
-      inSetlist={inProgram}
-      wide={false}
-      disabled={deck.setlist.busy}
-      pendingKey={deck.setlist.pendingKey}
-      onAddSong={(song) => void deck.setlist.addSong(song.id)}
-      onAddMedia={(item) =>
-        void deck.setlist.addMedia(item.id).then((added) => {
-          if (added) deck.setPanel('add', false);
-        })
-      }
-    />
-  );
-}
+import { RunLibraryPanel } from './run-library-panel';
 
 export function RunAddSheet({ deck }: { deck: RunDeckController }) {
   return (

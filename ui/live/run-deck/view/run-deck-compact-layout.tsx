@@ -210,6 +210,13 @@ export function RunDeckCompactLayout({
               disabled={deck.publicLink.disabled}
               onClick={() => void deck.publicLink.copy()}
             />
+            <SheetButton
+              label="Share clicker"
+              onClick={() => {
+                setSetupOpen(false);
+                deck.setPanel('shareClicker', true);
+              }}
+            />
             {availableSetupItems(deck, false).map((item) => (
               <SheetButton
                 key={item.id}

@@ -156,7 +156,7 @@ describe('run deck view, wide layout', () => {
     expect(text('next-place')).toBe('Same song · slide 2 of 2');
     await click(within(setlist).getByRole('button', { name: /^\d+\s*Grace/ }));
 
-    await click(button('Then · Doxology'));
+    await click(button('Then: Doxology'));
     const menu = screen.getByRole('dialog', { name: 'Next song' });
     expect(within(menu).getByText('2 slides')).toBeTruthy();
     await click(within(menu).getByRole('button', { name: 'Go to song' }));
@@ -166,7 +166,7 @@ describe('run deck view, wide layout', () => {
   it('stops at the end of an entry with auto-advance off', async () => {
     await openDeck();
     await click(button('3 Chorus'));
-    await click(button('Then · Doxology'));
+    await click(button('Then: Doxology'));
     await click(screen.getByRole('switch'));
     expect(text('next-place')).toBe('Next song · Doxology (auto-advance is off)');
     expect(text('next-subline')).toBe('Last slide · Auto-advance is off');
@@ -318,6 +318,18 @@ describe('run deck view, compact layout and empty program', () => {
   });
 });
 
+describe('run deck view, compact Setup sheet', () => {
+  it('offers Share clicker, which opens its dialog', async () => {
+    Object.assign(window, { innerWidth: 600, innerHeight: 900 });
+    await openDeck();
+    await click(button('Setup'));
+    const sheet = screen.getByRole('dialog', { name: 'Setup' });
+    await click(within(sheet).getByRole('button', { name: 'Share clicker' }));
+    expect(screen.queryByRole('dialog', { name: 'Setup' })).toBeNull();
+    expect(screen.getByRole('dialog', { name: 'Share clicker' })).toBeTruthy();
+  });
+});
+
 describe('run deck view, look dialog', () => {
   async function openLook() {
     const trigger = button('Setup');
@@ -379,7 +391,7 @@ describe('run deck view, adding during the run', () => {
     // Songs already in the program are not offered again.
     await waitFor(() => expect(within(sheet).getByText('Late Song')).toBeTruthy());
     expect(within(sheet).queryByText('Doxology')).toBeNull();
-    await click(within(sheet).getByRole('button', { name: 'Add Late Song to setlist' }));
+    await click(within(sheet).getByRole('button', { name: 'Add Late Song' }));
 
     await waitFor(() => expect(text('setlist-count')).toBe('3 items · 1 of 3 playing'));
     expect(screen.getByRole('dialog', { name: 'Add to program' })).toBeTruthy();
@@ -387,5 +399,24 @@ describe('run deck view, adding during the run', () => {
     expect(stored?.items.map((item) => item.cue.id).at(-1)).toBe(late.id);
     expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 1 });
     expect(text('live-footer')).toBe('Grace · slide 2 of 3');
+  });
+
+  it('says why no song is offered, and shows no tab or menu it cannot serve', async () => {
+    await openDeck();
+    await click(button('Add a song or media'));
+    const sheet = await screen.findByRole('dialog', { name: 'Add to program' });
+    await waitFor(() =>
+      expect(
+        within(sheet).getByText('Every library song is already in this program.'),
+      ).toBeTruthy(),
+    );
+    expect(within(sheet).queryByRole('tab')).toBeNull();
+    expect(within(sheet).queryByRole('button', { name: 'New' })).toBeNull();
+    expect(within(sheet).getAllByRole('button', { name: 'New song' })).toHaveLength(1);
+
+    fireEvent.change(within(sheet).getByLabelText('Search'), {
+      target: { value: 'nothing like it' },
+    });
+    expect(within(sheet).getByText('No songs match that search.')).toBeTruthy();
   });
 });

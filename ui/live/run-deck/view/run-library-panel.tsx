@@ -1,0 +1,140 @@
+// The library part of the in-run "Add to program" sheet: the songs the program does not
+// hold yet, searched, then its images and videos, each with its own "Add". The sheet
+// adds nothing else (no slide decks, no menu of new things): its "New song" button sits
+// above this list.
+import { useState } from 'react';
+import { Button } from '../../../core/kit';
+import { useCachedQuery } from '../../../core/cache';
+import { filterSongs } from '../../../core/search/song-search';
+import { SongSearchField } from '../../../core/search/song-search-field';
+import type { MediaItem } from '../../../library/media/media-repository';
+import { slideCountText } from '../../../programs/builder/builder-model';
+import { filterByTitle, mediaKindLabel } from '../../../programs/list/title-filter';
+import { MediaKindIcon, type EntryKind } from '../../../programs/list/widgets';
+import type { RunDeckController } from '../use-run-deck';
+import { runLibraryKey } from '../use-run-deck';
+
+export const RUN_LIBRARY_EMPTY = 'No songs in the library yet. Use New song to create one.';
+export const RUN_LIBRARY_NO_MATCH = 'No songs match that search.';
+export const RUN_LIBRARY_ALL_IN = 'Every library song is already in this program.';
+
+function songsEmptyText(query: string, librarySongs: number): string {
+  if (librarySongs === 0) return RUN_LIBRARY_EMPTY;
+  return query.trim() !== '' ? RUN_LIBRARY_NO_MATCH : RUN_LIBRARY_ALL_IN;
+}
+
+function mediaMeta(item: MediaItem): string {
+  const label = mediaKindLabel(item.kind);
+  return item.slideCount > 0 ? `${label} · ${slideCountText(item.slideCount)}` : label;
+}
+
+function iconKind(kind: string): EntryKind {
+  return kind === 'video' || kind === 'audio' ? kind : 'image';
+}
+
+function AddRow({
+  kind,
+  title,
+  meta,
+  pending,
+  disabled,
+  onAdd,
+}: {
+  kind: EntryKind;
+  title: string;
+  meta: string;
+  pending: boolean;
+  disabled: boolean;
+  onAdd: () => void;
+}) {
+  return (
+    <li className="flex items-center gap-3 rounded-lg px-2 py-2 hover:bg-white/5">
+      <MediaKindIcon kind={kind} />
+      <div className="flex min-w-0 flex-1 flex-col">
+        <span className="truncate font-medium">{title}</span>
+        <span className="truncate text-xs text-muted-foreground">{meta}</span>
+      </div>
+      <Button
+        variant="outline"
+        size="sm"
+        pending={pending}
+        disabled={disabled}
+        aria-label={`Add ${title}`}
+        onClick={onAdd}
+      >
+        Add
+      </Button>
+    </li>
+  );
+}
+
+export function RunLibraryPanel({ deck }: { deck: RunDeckController }) {
+  const library = useCachedQuery(() => deck.runLibrary(), runLibraryKey());
+  const [query, setQuery] = useState('');
+  if (library.data === null) {
+    return library.error !== '' ? (
+      <div role="alert" className="flex flex-col items-start gap-2 text-sm">
+        <p className="text-destructive">{library.error}</p>
+        <Button variant="outline" size="sm" onClick={() => library.retry()}>
+          Try again
+        </Button>
+      </div>
+    ) : (
+      <p className="text-sm text-muted-foreground">Loading library</p>
+    );
+  }
+  const inProgram = new Set(deck.entries.map((item) => item.song.id));
+  const { songs, media } = library.data;
+  const songsLeft = filterSongs(
+    songs.filter((song) => !inProgram.has(song.id)),
+    query,
+  );
+  const mediaLeft = filterByTitle(
+    media.filter((item) => item.kind !== 'slides' && !inProgram.has(item.id)),
+    query,
+  );
+  const { busy, pendingKey } = deck.setlist;
+  return (
+    <section aria-label="Library" className="flex flex-col gap-3">
+      {songs.length > 0 && (
+        <SongSearchField id="run-library-search" value={query} onChange={setQuery} labelHidden />
+      )}
+      {songsLeft.length === 0 ? (
+        <p className="text-sm text-muted-foreground">{songsEmptyText(query, songs.length)}</p>
+      ) : (
+        <ul aria-label="Songs" className="flex flex-col gap-1">
+          {songsLeft.map((song) => (
+            <AddRow
+              key={song.id}
+              kind="song"
+              title={song.title}
+              meta={slideCountText(song.slideCount)}
+              pending={pendingKey === `add:${song.id}`}
+              disabled={busy}
+              onAdd={() => void deck.setlist.addSong(song.id)}
+            />
+          ))}
+        </ul>
+      )}
+      {mediaLeft.length > 0 && (
+        <ul aria-label="Media" className="flex flex-col gap-1">
+          {mediaLeft.map((item) => (
+            <AddRow
+              key={item.id}
+              kind={iconKind(item.kind)}
+              title={item.title}
+              meta={mediaMeta(item)}
+              pending={pendingKey === `add-media:${item.id}`}
+              disabled={busy}
+              onAdd={() =>
+                void deck.setlist.addMedia(item.id).then((added) => {
+                  if (added) deck.setPanel('add', false);
+                })
+              }
+            />
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}
