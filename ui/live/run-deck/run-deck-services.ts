@@ -7,7 +7,8 @@ import { createSongAudioFunctions } from '../../library/audio/song-audio-functio
 import { cueFromSong } from '../../library/cues';
 import { createSongFunctions } from '../../library/songs/editor/song-functions';
 import type { LookOverride } from '../../library/look-override/look-override';
-import { createProgramFunctions, liveRowClickerTokens } from '../../programs/server-functions';
+import { createProgramFunctions } from '../../programs/server-functions';
+import { presentClickerTokens } from '../present/clicker-token-store';
 import type { HostInvoke } from '../../programs/server-functions/program-functions';
 import { createLiveFunctions } from '../operations/live-functions';
 import { desktopPublicPresentUrlFromStatus } from './public-link';
@@ -34,7 +35,8 @@ export function createRunDeckServices(deps: RunDeckServiceDeps): RunDeckServices
     repositories,
     database,
     invoke,
-    clickerTokens: liveRowClickerTokens(database),
+    // Through the live row's own save queue, so a rotation never races a step.
+    clickerTokens: presentClickerTokens(repositories.present),
   });
   const songFunctions = createSongFunctions({ repositories, database });
   const songAudio = createSongAudioFunctions({ database, media: repositories.media });

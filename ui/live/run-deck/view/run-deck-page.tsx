@@ -8,7 +8,8 @@ import { getDesktopDatabase, type DesktopDatabase } from '../../../core/db';
 import { registerGlobalShortcuts } from '../../../core/hotkeys/registration';
 import { ErrorState, LoadingList } from '../../../core/kit';
 import { invoke as shellInvoke, isDesktopShell, listen as shellListen } from '../../../core/shell';
-import { createProgramFunctions, liveRowClickerTokens } from '../../../programs/server-functions';
+import { createProgramFunctions } from '../../../programs/server-functions';
+import { presentClickerTokens } from '../../present/clicker-token-store';
 import type { HostInvoke, RunPageData } from '../../../programs/server-functions/program-functions';
 import {
   isAudienceOutputOpen,
@@ -111,7 +112,7 @@ export function RunDeckScreen({
       repositories,
       database: deps.database,
       invoke: deps.invoke,
-      clickerTokens: liveRowClickerTokens(deps.database),
+      clickerTokens: presentClickerTokens(repositories.present),
     });
     const clickerCalls: ClickerPanelCalls = {
       getProgramClickerFn: functions.getProgramClickerFn,

@@ -332,4 +332,38 @@ describe('the Share clicker dialog', () => {
     await drain();
     expect(calls.map((call) => call.cmd)).toContain('rotate_clicker_code');
   });
+
+  it('keeps a new link when a phone step is being saved at the same moment', async () => {
+    serverStatus = RUNNING;
+    await openDeck();
+    const stored = () =>
+      (
+        t.db.sqlite.prepare('SELECT clicker_token FROM present_live WHERE id = 1').get() as {
+          clicker_token: string;
+        }
+      ).clicker_token;
+    const before = stored();
+    fireEvent.click(within(toolbar()).getByRole('button', { name: 'Clicker' }));
+    await drain();
+    const dialog = screen.getByRole('dialog', { name: 'Share clicker' });
+    await waitFor(() => expect(within(dialog).getByText('12345678')).toBeTruthy());
+
+    // A phone's step holds the live row between reading and writing it.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    let read = false;
+    const step = t.repos.present.change(async () => {
+      read = true;
+      await held;
+      return { slideIndex: 1 };
+    });
+    await waitFor(() => expect(read).toBe(true));
+    fireEvent.click(within(dialog).getByRole('button', { name: 'New code' }));
+    await drain();
+    release();
+    await step;
+    await drain();
+    expect(stored()).not.toBe(before);
+    expect(stored()).toMatch(/^[0-9a-f]{22}$/);
+  });
 });
