@@ -73,6 +73,8 @@ export interface BibleModeProps {
   onClearLive: () => void;
   onAddToSetlist: (passage: ScripturePassage) => void;
   addBusy: boolean;
+  /** Why the last add to the setlist was refused; shown beside the button. */
+  addError?: string;
   onExit: () => void;
   onShortcuts: () => void;
   /** The phrase search; the window's own index unless a caller brings another. */
@@ -603,6 +605,11 @@ export function BibleMode(props: BibleModeProps) {
       >
         + Add to setlist
       </Button>
+      {props.addError ? (
+        <p role="alert" className="basis-full text-sm text-amber-300">
+          {props.addError}
+        </p>
+      ) : null}
     </div>
   );
 

@@ -3,7 +3,7 @@
 // a migrated SQLite database: what each layout shows at a place in the show,
 // and which move each control makes (read back from the live row).
 import { act, cleanup, fireEvent, screen, within, waitFor } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   openTestRepositories,
   type TestRepositories,
@@ -12,6 +12,7 @@ import { lyricsOf } from '../../operations/testing/cues';
 import { drain, renderRunDeckScreen, stillHostDeps } from './testing/deck-screen-fixture';
 import { STRIP_PREFS_KEY } from './strip-layout';
 import { standInWindowLayout } from '../../../app/testing/page-fixture';
+import { serveShippedBible } from '../../../library/bible/testing/shipped-fetch';
 
 let t: TestRepositories;
 let programId: string;
@@ -45,6 +46,7 @@ beforeEach(async () => {
 afterEach(() => {
   cleanup();
   t.close();
+  vi.unstubAllGlobals();
 });
 
 const deps = () => stillHostDeps(t, { calls });
@@ -315,6 +317,26 @@ describe('run deck view, compact layout and empty program', () => {
     await click(within(sheet).getByRole('button', { name: /^\d+\s*Doxology/ }));
     await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
     expect(screen.queryByRole('dialog', { name: 'Setlist' })).toBeNull();
+  });
+});
+
+describe('run deck view, Bible mode', () => {
+  it('shows the refusal of "+ Add to setlist" in Bible mode itself', async () => {
+    serveShippedBible();
+    await openDeck();
+    await click(document.querySelector<HTMLElement>('[data-slot="bible-toggle"]')!);
+    fireEvent.change(screen.getByRole('combobox', { name: 'Bible reference' }), {
+      target: { value: 'Ps 23:1' },
+    });
+    const add = screen.getByRole('button', { name: '+ Add to setlist' });
+    await waitFor(() => expect(add.hasAttribute('disabled')).toBe(false));
+    await click(add);
+    const settings = document.querySelector<HTMLElement>('[data-slot="settings"]')!;
+    await waitFor(() =>
+      expect(within(settings).getByRole('alert').textContent).toBe(
+        'Scripture entries are not available offline yet.',
+      ),
+    );
   });
 });
 

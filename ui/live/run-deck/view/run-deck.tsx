@@ -69,6 +69,7 @@ export function RunDeck({ exit, clickerCalls, ...inputs }: RunDeckProps) {
       onClearLive={deck.bible.clearLive}
       onAddToSetlist={(passage) => void deck.setlist.addScripture(passage)}
       addBusy={deck.setlist.busy}
+      addError={deck.editError}
       onExit={closeBible}
       onShortcuts={() => deck.setPanel('shortcuts', true)}
     />
