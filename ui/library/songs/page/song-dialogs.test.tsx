@@ -19,7 +19,14 @@ afterEach(cleanup);
 function open(seed: NewSongSeed = { step: 1, title: 'Untitled hymn', manual: true }) {
   render(
     <TooltipProvider>
-      <NewSongDialog seed={seed} themes={[]} pending={false} error={null} onClose={onClose} />
+      <NewSongDialog
+        seed={seed}
+        themes={[]}
+        pending={false}
+        error={null}
+        onClose={onClose}
+        onSubmit={() => {}}
+      />
     </TooltipProvider>,
   );
 }
