@@ -143,3 +143,41 @@ describe('run deck screen in the real host', () => {
     expect(await rowBecomes({ song_index: 0, slide_index: 0 })).toMatchObject({ slide_index: 0 });
   });
 });
+
+describe('Bible mode at the usual window sizes', () => {
+  it('keeps both stages and Prev and Next on screen', async () => {
+    await page.locator('[data-slot="bible-toggle"]').click();
+    const mode = page.locator('[data-screen="bible-mode"]');
+    await mode.getByRole('combobox', { name: 'Bible reference' }).fill('Ps 23:1');
+    await until(
+      page,
+      `!document.querySelector('[data-screen="bible-mode"] [aria-label="Preview"]')?.textContent.includes('Pick a book')`,
+    );
+    await mode.getByRole('button', { name: 'Send live (F5)' }).click();
+    for (const size of [
+      { width: 1200, height: 744 },
+      { width: 1280, height: 720 },
+    ]) {
+      await page.setViewportSize(size);
+      const boxes = await Promise.all(
+        [
+          mode.getByRole('region', { name: 'Preview' }),
+          mode.getByRole('region', { name: 'Live' }),
+          mode.getByRole('button', { name: 'Prev', exact: true }),
+          mode.getByRole('button', { name: 'Next', exact: true }),
+        ].map((part) => part.boundingBox()),
+      );
+      const shown = boxes.map(
+        (box) => box !== null && box.y >= 0 && box.y + box.height <= size.height,
+      );
+      expect(shown, `${size.width}x${size.height}`).toEqual([true, true, true, true]);
+      // The stages shrink, but stay large enough to read.
+      const stage = await mode
+        .getByRole('region', { name: 'Live' })
+        .locator('.aspect-video')
+        .boundingBox();
+      expect(stage!.height).toBeGreaterThan(100);
+    }
+    await mode.getByRole('button', { name: 'Setlist', exact: true }).click();
+  });
+});

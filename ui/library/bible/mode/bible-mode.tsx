@@ -4,6 +4,7 @@
 
 import { useEffect, useEffectEvent, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { Button } from '../../../core/kit/button';
+import { cn } from '../../../core/kit/cn';
 import { Switch } from '../../../core/kit/switch';
 import type { LookOverride } from '../../look-override/look-override';
 import { BibleLiveStage } from '../../../present/renderers/bible-live-stage';
@@ -138,25 +139,39 @@ function Stage({
   passage,
   look,
   empty,
+  fitHeight,
 }: {
   label: string;
   passage: BibleLive | null;
   look: ThemeLook;
   empty: string;
+  /** Shrink the 16:9 box to the height left, so both stages and their buttons show. */
+  fitHeight: boolean;
 }) {
+  const box = (
+    <div
+      className={cn(
+        'relative aspect-video overflow-hidden rounded-md bg-black',
+        fitHeight ? 'mx-auto w-[min(100cqw,calc(100cqh*16/9))]' : 'w-full',
+      )}
+    >
+      {passage === null ? (
+        <p className="absolute inset-0 flex items-center justify-center text-sm text-white/60">
+          {empty}
+        </p>
+      ) : (
+        <BibleLiveStage live={passage} look={look} compactReference />
+      )}
+    </div>
+  );
   return (
-    <section aria-label={label} className="flex flex-col gap-1">
+    <section
+      aria-label={label}
+      className={cn('flex flex-col gap-1', fitHeight && 'min-h-0 flex-1')}
+    >
       <ContinuationBadge passage={passage} />
       <h3 className="text-xs font-semibold uppercase">{label}</h3>
-      <div className="relative aspect-video w-full overflow-hidden rounded-md bg-black">
-        {passage === null ? (
-          <p className="absolute inset-0 flex items-center justify-center text-sm text-white/60">
-            {empty}
-          </p>
-        ) : (
-          <BibleLiveStage live={passage} look={look} compactReference />
-        )}
-      </div>
+      {fitHeight ? <div className="min-h-0 flex-1 [container-type:size]">{box}</div> : box}
     </section>
   );
 }
@@ -518,15 +533,25 @@ export function BibleMode(props: BibleModeProps) {
   );
 
   const stages = (
-    <div className="flex flex-col gap-3 p-3" data-slot="preview-pane">
+    <div
+      className={cn('flex flex-col gap-3 p-3', wide && 'h-full min-h-0')}
+      data-slot="preview-pane"
+    >
       <Stage
         label="Preview"
         passage={preview}
         look={scriptureLook}
         empty="Pick a book or enter a reference"
+        fitHeight={wide}
       />
-      <Stage label="Live" passage={live} look={scriptureLook} empty="Not on screen yet" />
-      <div className="flex gap-2">
+      <Stage
+        label="Live"
+        passage={live}
+        look={scriptureLook}
+        empty="Not on screen yet"
+        fitHeight={wide}
+      />
+      <div className="flex shrink-0 gap-2">
         <Button variant="secondary" onClick={() => props.onStepLive('prev')}>
           Prev
         </Button>
