@@ -107,7 +107,7 @@ export type RunDeckStage =
     }
   | { kind: 'none' };
 
-export interface RunDeckController {
+export interface RunDeckViewModel {
   programId: string;
   title: string;
   environment: 'desktop';
@@ -162,7 +162,7 @@ function songAudio(song: DeckSong | null): DeckSong['backgroundAudio'] {
   return song !== null && song.kind === 'song' ? (song.backgroundAudio ?? null) : null;
 }
 
-export function useRunDeck(inputs: RunDeckInputs): RunDeckController {
+export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
   const { programId, services } = inputs;
   const [localEntries, setLocalEntries] = useState<readonly RunDeckItem[] | null>(null);
   const [autoAdvance, setAutoAdvance] = useState(true);

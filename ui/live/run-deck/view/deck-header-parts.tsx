@@ -10,7 +10,7 @@ import {
   DropdownMenuTrigger,
 } from '../../../core/kit';
 import { setupMenuItems, type SetupItem, type SetupItemId } from '../run-deck-menu';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 
 export interface DeckExit {
   href: string;
@@ -35,7 +35,7 @@ export function ExitLink({ exit, compact }: { exit: DeckExit; compact?: boolean 
   );
 }
 
-export function positionText(deck: RunDeckController, short: boolean): string {
+export function positionText(deck: RunDeckViewModel, short: boolean): string {
   const { songIndex, slideIndex } = deck.deck;
   const { songCount, slideCount } = deck.derived;
   return short
@@ -43,7 +43,7 @@ export function positionText(deck: RunDeckController, short: boolean): string {
     : `Song ${songIndex + 1} of ${songCount} · Slide ${slideIndex + 1} of ${slideCount}`;
 }
 
-export function ShortcutsButton({ deck }: { deck: RunDeckController }) {
+export function ShortcutsButton({ deck }: { deck: RunDeckViewModel }) {
   return (
     <button
       type="button"
@@ -57,7 +57,7 @@ export function ShortcutsButton({ deck }: { deck: RunDeckController }) {
   );
 }
 
-export function BibleToggle({ deck }: { deck: RunDeckController }) {
+export function BibleToggle({ deck }: { deck: RunDeckViewModel }) {
   return (
     <button
       type="button"
@@ -76,13 +76,13 @@ export function BibleToggle({ deck }: { deck: RunDeckController }) {
   );
 }
 
-function editCurrentSong(deck: RunDeckController, focusAudio: boolean): void {
+function editCurrentSong(deck: RunDeckViewModel, focusAudio: boolean): void {
   const entry = deck.entries[deck.deck.songIndex];
   if (entry !== undefined) void deck.songEdits.editSong.openFor(entry.entryId, focusAudio);
 }
 
 /** The setup items this deck can act on. */
-export function setupActions(deck: RunDeckController): Partial<Record<SetupItemId, () => void>> {
+export function setupActions(deck: RunDeckViewModel): Partial<Record<SetupItemId, () => void>> {
   return {
     look: () => deck.look.openDialog(),
     editSong: () => editCurrentSong(deck, false),
@@ -94,14 +94,14 @@ export function setupActions(deck: RunDeckController): Partial<Record<SetupItemI
   };
 }
 
-export function availableSetupItems(deck: RunDeckController, wide: boolean): SetupItem[] {
+export function availableSetupItems(deck: RunDeckViewModel, wide: boolean): SetupItem[] {
   const actions = setupActions(deck);
   return setupMenuItems(deck.derived.current, deck.setlist.busy, wide).filter(
     (item) => actions[item.id] !== undefined,
   );
 }
 
-export function SetupMenu({ deck }: { deck: RunDeckController }) {
+export function SetupMenu({ deck }: { deck: RunDeckViewModel }) {
   const actions = setupActions(deck);
   return (
     <DropdownMenu>

@@ -2,10 +2,10 @@
 // screens are black.
 import { cn } from '../../../core/kit';
 import { OverlayStageFrame } from '../../overlay-editor';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 import { DeckStage } from './deck-stage';
 
-export function DeckLiveCard({ deck }: { deck: RunDeckController }) {
+export function DeckLiveCard({ deck }: { deck: RunDeckViewModel }) {
   const { derived, transport } = deck;
   const blackout = transport.blackout;
   const onAir = derived.onAir;

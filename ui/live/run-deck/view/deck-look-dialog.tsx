@@ -17,13 +17,13 @@ import { applyLookOverride, type LookOverride } from '../../../library/look-over
 import { LyricStage, ThemeThumbnail } from '../../../present/stage';
 import { lookDialogStart } from '../run-deck-menu';
 import type { LookScope, LookTiming } from '../run-deck-types';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 
 const PREVIEW_TEMPO = 90;
 const SONG_TITLE_CHARS = 24;
 
 export interface DeckLookDialogProps {
-  deck: RunDeckController;
+  deck: RunDeckViewModel;
   themes: readonly ThemeRecord[];
   wide: boolean;
   /** Opens the themes page, where themes are made and edited. */

@@ -6,13 +6,13 @@ import { effectiveTempo } from '../../../library/songs/tempo';
 import { DEFAULT_THEME_LOOK } from '../../../library/themes/theme-look';
 import { applyLookOverride, lookOverrideTempo } from '../../../library/look-override/look-override';
 import { NextSlidePreview } from '../../../present/renderers';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 
 function slidesWord(count: number): string {
   return `${count} ${count === 1 ? 'slide' : 'slides'}`;
 }
 
-export function DeckNextCard({ deck }: { deck: RunDeckController }) {
+export function DeckNextCard({ deck }: { deck: RunDeckViewModel }) {
   const { derived, transport } = deck;
   const [menuOpen, setMenuOpen] = useState(false);
   const next = derived.nextSlide;

@@ -2,7 +2,7 @@
 // reminder that the audience output is not open yet.
 import type { ReactNode } from 'react';
 import { Button, cn } from '../../../core/kit';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 
 export interface DeckNoticeProps {
   tone?: 'neutral' | 'amber';
@@ -43,7 +43,7 @@ export function DeckNotice({
   );
 }
 
-export function DeckNotices({ deck, slim }: { deck: RunDeckController; slim?: boolean }) {
+export function DeckNotices({ deck, slim }: { deck: RunDeckViewModel; slim?: boolean }) {
   return (
     <>
       {deck.look.pending && (

@@ -4,7 +4,7 @@ import { Hand, Layers, Link, Monitor, Wifi } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { cn } from '../../../core/kit';
 import type { DesktopLanShare } from '../run-deck-types';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 import { useMinWidth } from './use-min-width';
 
 interface ToolbarItem {
@@ -20,7 +20,7 @@ interface ToolbarItem {
 }
 
 export interface DeckOutputToolbarProps {
-  deck: RunDeckController;
+  deck: RunDeckViewModel;
   lanShare: DesktopLanShare;
   /** The overlay editor is offered on the wide layout only. */
   overlays?: { editing: boolean; toggle(): void } | null;

@@ -19,7 +19,7 @@ import { buildSectionRail } from '../../../library/lyrics/section-rail';
 import { SceneView } from '../../../present/renderers';
 import { usePrefersReducedMotion } from '../../../present/stage';
 import type { DeckSong } from '../../deck/deck-types';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 import {
   baseThumbHeightPx,
   clampStripScale,
@@ -55,7 +55,7 @@ function slideName(slide: CueSlide, index: number): string {
 }
 
 export interface DeckSlideStripProps {
-  deck: RunDeckController;
+  deck: RunDeckViewModel;
   layout: StripLayout;
   /** Whether the size handle is offered (the compact layout only in landscape). */
   resizable: boolean;

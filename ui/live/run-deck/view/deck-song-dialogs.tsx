@@ -16,7 +16,7 @@ import {
 import { SONG_EDITOR_SHEET_CLASS, SongEditor } from '../../../library/songs/editor';
 import { NewSongDialog } from '../../../library/songs/page/song-dialogs';
 import type { ThemeRecord } from '../../../library/themes/theme-look';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 
 const NEW_SONG_TEXTS = {
   description:
@@ -33,7 +33,7 @@ export function DeckNewSongDialog({
   deck,
   themes,
 }: {
-  deck: RunDeckController;
+  deck: RunDeckViewModel;
   themes: readonly ThemeRecord[];
 }) {
   const { newSong, saving } = deck.songEdits;
@@ -61,7 +61,7 @@ export function DeckEditSongDialog({
   deck,
   themes,
 }: {
-  deck: RunDeckController;
+  deck: RunDeckViewModel;
   themes: readonly ThemeRecord[];
 }) {
   const { editSong, saving } = deck.songEdits;
@@ -122,7 +122,7 @@ export function DeckEditSongDialog({
   );
 }
 
-export function DeckEditSlideDialog({ deck }: { deck: RunDeckController }) {
+export function DeckEditSlideDialog({ deck }: { deck: RunDeckViewModel }) {
   const { editSlide, saving } = deck.songEdits;
   const target = editSlide.target;
   const [text, setText] = useState('');

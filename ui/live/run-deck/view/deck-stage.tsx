@@ -3,9 +3,9 @@
 import { BibleLiveStage, SceneView } from '../../../present/renderers';
 import { MediaPlayer } from '../../../present/players';
 import { LyricStage } from '../../../present/stage';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 
-export function DeckStage({ deck }: { deck: RunDeckController }) {
+export function DeckStage({ deck }: { deck: RunDeckViewModel }) {
   const { stage, derived, transport } = deck;
   if (stage.kind === 'bible')
     return <BibleLiveStage live={stage.passage} look={derived.look} className="h-full w-full" />;

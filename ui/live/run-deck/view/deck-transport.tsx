@@ -2,15 +2,15 @@
 // phone clickers, continuous scroll and, while a video plays, the mutes.
 import { ChevronLeft, ChevronRight, EyeOff, Hand, Pause, Volume2, VolumeX } from 'lucide-react';
 import { cn } from '../../../core/kit';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 import { DeckToggleButton } from './deck-toggle-button';
 
 /** Continuous scroll is a song's own look effect, so its toggle only shows there. */
-export function showsScrollToggle(deck: RunDeckController): boolean {
+export function showsScrollToggle(deck: RunDeckViewModel): boolean {
   return deck.derived.current?.kind === 'song' && deck.derived.look.effect === 'continuous_scroll';
 }
 
-export function DeckTransport({ deck }: { deck: RunDeckController }) {
+export function DeckTransport({ deck }: { deck: RunDeckViewModel }) {
   const t = deck.transport;
   return (
     <div

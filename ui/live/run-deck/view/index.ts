@@ -5,7 +5,7 @@ export * from './deck-look-dialog';
 export * from './deck-next-card';
 export * from './deck-notice';
 export * from './deck-output-toolbar';
-export * from './deck-setlist';
+export * from './run-setlist-panel';
 export * from './deck-slide-strip';
 export * from './deck-toggle-button';
 export * from './deck-transport';

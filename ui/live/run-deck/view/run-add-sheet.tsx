@@ -11,10 +11,10 @@ import {
   SheetHeader,
   SheetTitle,
 } from '../../../core/kit';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 import { RunLibraryPanel } from './run-library-panel';
 
-export function RunAddSheet({ deck }: { deck: RunDeckController }) {
+export function RunAddSheet({ deck }: { deck: RunDeckViewModel }) {
   return (
     <Sheet open={deck.panels.add} onOpenChange={(open) => deck.setPanel('add', open)}>
       <SheetContent side="right" className="flex w-[28rem] max-w-full flex-col gap-3">

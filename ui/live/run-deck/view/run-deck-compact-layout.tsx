@@ -15,14 +15,14 @@ import {
   SheetHeader,
   SheetTitle,
 } from '../../../core/kit';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 import { DeckStatusChip } from './deck-chips';
 import { ExitLink, positionText, setupActions, availableSetupItems } from './deck-header-parts';
 import { DeckLiveCard } from './deck-live-card';
 import { DeckNextCard } from './deck-next-card';
 import { DeckNotices } from './deck-notice';
 import { DeckOutputToolbar } from './deck-output-toolbar';
-import { DeckSetlist } from './deck-setlist';
+import { RunSetlistPanel } from './run-setlist-panel';
 import { DeckSlideStrip } from './deck-slide-strip';
 import { showsScrollToggle } from './deck-transport';
 import { DeckToggleButton } from './deck-toggle-button';
@@ -38,7 +38,7 @@ import {
 const MIN_RESIZABLE_HEIGHT_PX = 501;
 
 /** Leaving while the audience sees the deck asks first; before that it just leaves. */
-export function exitNeedsConfirm(status: RunDeckController['derived']['status']): boolean {
+export function exitNeedsConfirm(status: RunDeckViewModel['derived']['status']): boolean {
   return status === 'live' || status === 'blackout' || status === 'end';
 }
 
@@ -237,7 +237,7 @@ export function RunDeckCompactLayout({
           <SheetHeader>
             <SheetTitle>Setlist</SheetTitle>
           </SheetHeader>
-          <DeckSetlist deck={deck} onJumped={() => setSetlistOpen(false)} />
+          <RunSetlistPanel deck={deck} onJumped={() => setSetlistOpen(false)} />
         </SheetContent>
       </Sheet>
 

@@ -6,7 +6,7 @@ import { BrandMark, cn } from '../../../core/kit';
 import { ResizableColumns } from '../../../core/layout/resizable-columns';
 import { BackgroundAudioControls, BackgroundAudioPill } from '../../../present/players';
 import type { DesktopLanShare } from '../run-deck-types';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 import { DeckStatusChip, DeckSyncChip } from './deck-chips';
 import {
   BibleToggle,
@@ -20,7 +20,7 @@ import { DeckLiveCard } from './deck-live-card';
 import { DeckNextCard } from './deck-next-card';
 import { DeckNotices } from './deck-notice';
 import { DeckOutputToolbar } from './deck-output-toolbar';
-import { DeckSetlist } from './deck-setlist';
+import { RunSetlistPanel } from './run-setlist-panel';
 import { DeckSlideStrip } from './deck-slide-strip';
 import { DeckTransport } from './deck-transport';
 import {
@@ -34,7 +34,7 @@ import type { BackgroundAudioTransport } from '../../../present/players';
 import type { ReactNode } from 'react';
 
 export interface RunDeckLayoutProps {
-  deck: RunDeckController;
+  deck: RunDeckViewModel;
   lanShare: DesktopLanShare;
   exit: DeckExit;
   audio: BackgroundAudioTransport | null;
@@ -184,7 +184,7 @@ export function RunDeckWideLayout({ deck, lanShare, exit, audio, biblePanel }: R
             leftDefault={leftDefault}
             leftMin="280px"
             leftMax="640px"
-            left={<DeckSetlist deck={deck} />}
+            left={<RunSetlistPanel deck={deck} />}
             right={right}
           />
         )}

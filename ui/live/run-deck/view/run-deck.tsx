@@ -15,7 +15,7 @@ import { ScripturePicker } from '../../../library/bible/picker';
 import { useBackgroundAudio } from '../../../present/players';
 import { LazyClickerQr, type ClickerPanelCalls } from '../clicker';
 import type { RunDeckInputs } from '../run-deck-types';
-import { useRunDeck, type RunDeckController } from '../use-run-deck';
+import { useRunDeck, type RunDeckViewModel } from '../use-run-deck';
 import type { DeckExit } from './deck-header-parts';
 import { DeckLookDialog } from './deck-look-dialog';
 import { DeckEditSlideDialog, DeckEditSongDialog, DeckNewSongDialog } from './deck-song-dialogs';
@@ -119,13 +119,7 @@ export function RunDeck({ exit, clickerCalls, ...inputs }: RunDeckProps) {
   );
 }
 
-function ShareClickerDialog({
-  deck,
-  calls,
-}: {
-  deck: RunDeckController;
-  calls: ClickerPanelCalls;
-}) {
+function ShareClickerDialog({ deck, calls }: { deck: RunDeckViewModel; calls: ClickerPanelCalls }) {
   return (
     <Dialog
       open={deck.panels.shareClicker}
@@ -150,7 +144,7 @@ function ShareClickerDialog({
  * be answered, and the answer under the focus is the one that keeps the
  * recovered place.
  */
-function ResumeDialog({ deck }: { deck: RunDeckController }) {
+function ResumeDialog({ deck }: { deck: RunDeckViewModel }) {
   const resume = deck.resume;
   const resumeButton = useRef<HTMLButtonElement>(null);
   const keep = (event: Event) => event.preventDefault();

@@ -11,7 +11,7 @@ import type { MediaItem } from '../../../library/media/media-repository';
 import { slideCountText } from '../../../programs/builder/builder-model';
 import { filterByTitle, mediaKindLabel } from '../../../programs/list/title-filter';
 import { MediaKindIcon, type EntryKind } from '../../../programs/list/widgets';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 import { runLibraryKey } from '../use-run-deck';
 
 export const RUN_LIBRARY_EMPTY = 'No songs in the library yet. Use New song to create one.';
@@ -68,7 +68,7 @@ function AddRow({
   );
 }
 
-export function RunLibraryPanel({ deck }: { deck: RunDeckController }) {
+export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
   const library = useCachedQuery(() => deck.runLibrary(), runLibraryKey());
   const [query, setQuery] = useState('');
   if (library.data === null) {

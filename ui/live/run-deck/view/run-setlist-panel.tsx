@@ -33,9 +33,9 @@ import {
   type SetlistRow,
 } from '../setlist-panel-model';
 import type { RunDeckItem, RunDeckInputs } from '../run-deck-types';
-import type { RunDeckController } from '../use-run-deck';
+import type { RunDeckViewModel } from '../use-run-deck';
 
-export function setlistCountText(deck: RunDeckController): string {
+export function setlistCountText(deck: RunDeckViewModel): string {
   const n = deck.entries.length;
   const count = n === 1 ? '1 item' : `${n} items`;
   return n === 0 ? count : `${count} · ${deck.deck.songIndex + 1} of ${n} playing`;
@@ -92,11 +92,11 @@ function useFollowLiveRow(list: RefObject<HTMLOListElement | null>, key: string)
   }, [list, key]);
 }
 
-export function DeckSetlist({
+export function RunSetlistPanel({
   deck,
   onJumped,
 }: {
-  deck: RunDeckController;
+  deck: RunDeckViewModel;
   /** Called after a row's jump, so a sheet holding the list can close; the sheet form has no dragging. */
   onJumped?: () => void;
 }) {
@@ -465,31 +465,59 @@ const SetlistEntryRow = memo(function SetlistEntryRow({
             <TagIcon aria-hidden="true" className="size-3.5" />
           </button>
         )}
-        <DropdownMenu>
-          <DropdownMenuTrigger
-            aria-label={`More actions for ${title}`}
-            disabled={busy}
-            className="inline-flex size-7 shrink-0 items-center justify-center rounded-md text-white/60 hover:bg-white/10 disabled:opacity-40"
-          >
-            <MoreHorizontal aria-hidden="true" className="size-4" />
-          </DropdownMenuTrigger>
-          <DropdownMenuContent align="end">
-            {isSong && (
-              <DropdownMenuItem disabled={busy} onSelect={() => actions.editSong(item.entryId)}>
-                Edit
-              </DropdownMenuItem>
-            )}
-            {canPlayMusic && (
-              <DropdownMenuItem disabled={busy} onSelect={() => actions.playMusic(index)}>
-                Play background music
-              </DropdownMenuItem>
-            )}
-            <DropdownMenuItem disabled={busy} onSelect={() => actions.remove(item.entryId)}>
-              {removing ? 'Removing…' : 'Remove'}
-            </DropdownMenuItem>
-          </DropdownMenuContent>
-        </DropdownMenu>
+        <EntryActionsMenu
+          title={title}
+          busy={busy}
+          removing={removing}
+          onEdit={isSong ? () => actions.editSong(item.entryId) : undefined}
+          onPlayMusic={canPlayMusic ? () => actions.playMusic(index) : undefined}
+          onRemove={() => actions.remove(item.entryId)}
+        />
       </div>
     </li>
   );
 });
+
+/** A row's "More actions for …" menu: Edit and Play background music where they apply, Remove. */
+function EntryActionsMenu({
+  title,
+  busy,
+  removing,
+  onEdit,
+  onPlayMusic,
+  onRemove,
+}: {
+  title: string;
+  busy: boolean;
+  removing: boolean;
+  onEdit?: () => void;
+  onPlayMusic?: () => void;
+  onRemove: () => void;
+}) {
+  return (
+    <DropdownMenu>
+      <DropdownMenuTrigger
+        aria-label={`More actions for ${title}`}
+        disabled={busy}
+        className="inline-flex size-7 shrink-0 items-center justify-center rounded-md text-white/60 hover:bg-white/10 disabled:opacity-40"
+      >
+        <MoreHorizontal aria-hidden="true" className="size-4" />
+      </DropdownMenuTrigger>
+      <DropdownMenuContent align="end">
+        {onEdit && (
+          <DropdownMenuItem disabled={busy} onSelect={onEdit}>
+            Edit
+          </DropdownMenuItem>
+        )}
+        {onPlayMusic && (
+          <DropdownMenuItem disabled={busy} onSelect={onPlayMusic}>
+            Play background music
+          </DropdownMenuItem>
+        )}
+        <DropdownMenuItem disabled={busy} onSelect={onRemove}>
+          {removing ? 'Removing…' : 'Remove'}
+        </DropdownMenuItem>
+      </DropdownMenuContent>
+    </DropdownMenu>
+  );
+}
