@@ -13,6 +13,7 @@ import { drain, renderRunDeckScreen, stillHostDeps } from './testing/deck-screen
 import { STRIP_PREFS_KEY } from './strip-layout';
 import { standInWindowLayout } from '../../../app/testing/page-fixture';
 import { serveShippedBible } from '../../../library/bible/testing/shipped-fetch';
+import { installFakeMedia } from '../../../present/players/testing/fake-media';
 
 let t: TestRepositories;
 let programId: string;
@@ -317,6 +318,38 @@ describe('run deck view, compact layout and empty program', () => {
     await click(within(sheet).getByRole('button', { name: /^\d+\s*Doxology/ }));
     await waitFor(() => expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 0 }));
     expect(screen.queryByRole('dialog', { name: 'Setlist' })).toBeNull();
+  });
+});
+
+describe('run deck view, a video before the show', () => {
+  it('stands at its start until the first move, then plays from there', async () => {
+    const uninstall = installFakeMedia();
+    try {
+      t.files.add('m/countdown.mp4');
+      t.db.sqlite
+        .prepare(
+          `INSERT INTO media_items (id, title, kind, relative_path, mime_type, created_at, updated_at)
+           VALUES ('22222222-2222-4222-8222-222222222222', 'Countdown', 'video', 'm/countdown.mp4', 'video/mp4', 'x', 'x')`,
+        )
+        .run();
+      const show = (await t.repos.programs.create({ title: 'Early', scheduledOn: null })).id;
+      await t.repos.programs.addMedia({
+        programId: show,
+        mediaId: '22222222-2222-4222-8222-222222222222',
+      });
+      const song = await t.repos.songs.create({ title: 'After', lyrics: lyricsOf(1, 'After') });
+      await t.repos.programs.addSong({ programId: show, songId: song.id });
+      await openDeck(show);
+      const video = () => screen.getByLabelText<HTMLVideoElement>('Countdown');
+      expect(video().paused).toBe(true);
+
+      await click(button('Next slide'));
+      await click(button('Previous'));
+      await waitFor(() => expect(video().paused).toBe(false));
+      expect(video().currentTime).toBe(0);
+    } finally {
+      uninstall();
+    }
   });
 });
 
