@@ -14,6 +14,7 @@ import { STRIP_PREFS_KEY } from './strip-layout';
 import { standInWindowLayout } from '../../../app/testing/page-fixture';
 import { serveShippedBible } from '../../../library/bible/testing/shipped-fetch';
 import { installFakeMedia } from '../../../present/players/testing/fake-media';
+import { resetQueryCacheForTests } from '../../../core/cache/query-cache';
 
 let t: TestRepositories;
 let programId: string;
@@ -454,6 +455,23 @@ describe('run deck view, adding during the run', () => {
     expect(stored?.items.map((item) => item.cue.id).at(-1)).toBe(late.id);
     expect(liveRow()).toMatchObject({ song_index: 0, slide_index: 1 });
     expect(text('live-footer')).toBe('Grace · slide 2 of 3');
+  });
+
+  it('offers "Try again" when the library cannot be read', async () => {
+    // The library an earlier test read would still be served from the cache.
+    resetQueryCacheForTests();
+    await openDeck();
+    t.db.sqlite.exec('ALTER TABLE media_items RENAME TO media_items_away');
+    await click(button('Add a song or media'));
+    const sheet = await screen.findByRole('dialog', { name: 'Add to program' });
+    const retry = await within(sheet).findByRole('button', { name: 'Try again' });
+    t.db.sqlite.exec('ALTER TABLE media_items_away RENAME TO media_items');
+    await click(retry);
+    await waitFor(() =>
+      expect(
+        within(sheet).getByText('Every library song is already in this program.'),
+      ).toBeTruthy(),
+    );
   });
 
   it('says why no song is offered, and shows no tab or menu it cannot serve', async () => {
