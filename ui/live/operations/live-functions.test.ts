@@ -260,15 +260,20 @@ describe('publishPresentLiveFn', () => {
     expect(snapshot()).toMatchObject({ blackout: true });
   });
 
-  it('never blacks out a live passage, and builds the snapshot from it', async () => {
+  it('builds the snapshot from a live passage, and blacks it out like any slide', async () => {
     const programId = await program();
     const passage = bibleLiveFixture();
 
-    await publish(programId, { blackout: true, bibleLive: passage });
-
-    const stored = await t.repos.present.load();
-    expect(stored).toMatchObject({ blackout: false, bibleLive: passage });
+    await publish(programId, { bibleLive: passage });
     expect(snapshot()).toMatchObject({ blackout: false, title: 'John 3:16-17' });
+
+    // The deck's whole publish and a phone's partial one alike keep the blackout asked.
+    await publish(programId, { blackout: true, bibleLive: passage });
+    expect(await t.repos.present.load()).toMatchObject({ blackout: true, bibleLive: passage });
+    expect(Object.keys(snapshot() as object)).toEqual(['updatedAt', 'blackout']);
+    await publish(programId, { blackout: false, bibleLive: passage });
+    await publish(programId, { blackout: true, partial: true });
+    expect(await t.repos.present.load()).toMatchObject({ blackout: true, bibleLive: passage });
   });
 
   it('changes the passage, run clock and pauses only when the request carries them', async () => {

@@ -15,7 +15,6 @@ import {
   defineNoDataServerFn,
   defineServerFn,
 } from '../../library/server-functions/define-server-fn';
-import { effectiveBlackout } from '../../library/server-functions/validators';
 import {
   clearPresentRecovery,
   isDesktopCleanExit,
@@ -115,7 +114,7 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
         const entries = request.cues ?? (await programCues(request.programId)) ?? [];
         const songIndex = request.songIndex ?? row.songIndex;
         const slideIndex = request.slideIndex ?? row.slideIndex;
-        const blackout = effectiveBlackout(request.blackout ?? row.blackout, request.bibleLive);
+        const blackout = request.blackout ?? row.blackout;
         const kept = request.partial === true ? row.bibleLive : null;
         const bibleLive = request.bibleLive !== undefined ? request.bibleLive : kept;
         const snapshot = buildPresentSnapshot(
