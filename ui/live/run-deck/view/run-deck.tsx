@@ -70,7 +70,7 @@ export function RunDeck({ exit, clickerCalls, ...inputs }: RunDeckProps) {
       onAddToSetlist={(passage) => void deck.setlist.addScripture(passage)}
       addBusy={deck.setlist.busy}
       onExit={closeBible}
-      onShortcuts={() => deck.setPanel('shortcuts', true)}
+      onShortcuts={() => deck.setPanel('shortcuts', !deck.panels.shortcuts)}
     />
   );
   return (
