@@ -142,6 +142,73 @@ describe('run deck screen in the real host', () => {
     await deckAt(0, 0);
     expect(await rowBecomes({ song_index: 0, slide_index: 0 })).toMatchObject({ slide_index: 0 });
   });
+
+  it('moves slides on Space and the arrows at once after Setup → Confidence monitor', async () => {
+    await page.getByRole('button', { name: 'Setup' }).click();
+    await page.getByRole('menuitem', { name: /Confidence monitor/ }).click();
+    await until(page, `document.querySelector('[role="menu"]') === null`);
+    await page.keyboard.press('Space');
+    await deckAt(0, 1);
+    await page.keyboard.press('ArrowRight');
+    await deckAt(0, 2);
+    await page.keyboard.press('ArrowLeft');
+    await deckAt(0, 1);
+    expect(await page.locator('[role="menu"]').count()).toBe(0);
+    expect(await rowBecomes({ slide_index: 1 })).toMatchObject({ song_index: 0, slide_index: 1 });
+  });
+
+  it('keeps a live passage through Escape in a dialog over Bible mode, and steps it on Space', async () => {
+    const passage = () => {
+      const db = new Database(join(host.dataDir, 'quarn.db'), { fileMustExist: true });
+      try {
+        const row = db.prepare('SELECT bible_live FROM present_live WHERE id = 1').get() as {
+          bible_live: string | null;
+        };
+        return row.bible_live === null
+          ? null
+          : (JSON.parse(row.bible_live) as { reference: string });
+      } finally {
+        db.close();
+      }
+    };
+    const passageBecomes = async (reference: string | null) => {
+      const deadline = Date.now() + 10_000;
+      while ((passage()?.reference ?? null) !== reference && Date.now() < deadline)
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      return passage()?.reference ?? null;
+    };
+    await page.keyboard.press('F7');
+    await until(page, `document.querySelector('[data-screen="bible-mode"]') !== null`);
+    await page.getByRole('combobox', { name: 'Bible reference' }).fill('John 3:16');
+    await until(
+      page,
+      `document.querySelector('[aria-label="Preview"]')?.textContent.includes('loved') === true`,
+    );
+    await page.getByRole('button', { name: 'Send live (F5)' }).click();
+    expect(await passageBecomes('John 3:16')).toBe('John 3:16');
+
+    // The shortcut list, by "?" and closed by Escape; the Setup menu closed by Escape.
+    await page.keyboard.press('?');
+    await page.getByRole('dialog', { name: 'Keyboard shortcuts' }).waitFor();
+    await page.keyboard.press('Escape');
+    await until(page, `document.querySelector('[role="dialog"]') === null`);
+    await page.getByRole('button', { name: 'Setup' }).click();
+    await page.getByRole('menu').waitFor();
+    await page.keyboard.press('Escape');
+    await until(page, `document.querySelector('[role="menu"]') === null`);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    expect(passage()?.reference ?? null).toBe('John 3:16');
+
+    // Space steps the passage (a slide or a verse on), as Bible mode's Next does.
+    const before = JSON.stringify(passage());
+    await page.keyboard.press('Space');
+    const deadline = Date.now() + 10_000;
+    while (JSON.stringify(passage()) === before && Date.now() < deadline)
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    const stepped = JSON.stringify(passage()) !== before;
+    expect(stepped).toBe(true);
+    await page.keyboard.press('F7');
+  });
 });
 
 describe('Bible mode at the usual window sizes', () => {

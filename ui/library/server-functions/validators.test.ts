@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import {
-  effectiveBlackout,
   parseClientId,
   parseProgramId,
   parseRunDate,
@@ -54,9 +53,7 @@ describe('id and live checks', () => {
     expect(() => parseStepDirection('back')).toThrow('Unable to update projection');
   });
 
-  it('never blacks out a live passage and drops its blank flag', () => {
-    expect(effectiveBlackout(true, null)).toBe(true);
-    expect(effectiveBlackout(true, { reference: 'John 3:16' })).toBe(false);
+  it("drops a passage's blank flag", () => {
     expect(withoutBlank({ reference: 'John 3:16', blank: true })).toEqual({
       reference: 'John 3:16',
     });

@@ -47,11 +47,6 @@ export function parseStepDirection(value: unknown): 'next' | 'prev' {
   return value;
 }
 
-/** A live Bible passage is never blacked out by the deck's blackout. */
-export function effectiveBlackout(requested: boolean, bibleLive: unknown): boolean {
-  return bibleLive === null || bibleLive === undefined ? requested : false;
-}
-
 export function withoutBlank<T extends { blank?: unknown }>(passage: T): Omit<T, 'blank'> {
   const { blank: _blank, ...rest } = passage;
   void _blank;

@@ -8,6 +8,7 @@ import {
 } from '../../app/repositories/testing/test-repositories';
 import { DEFAULT_LOOK_OVERRIDE } from '../../library/look-override/look-override';
 import { PLACEHOLDER_USER_ID } from '../../programs/repository/program-records';
+import { serveShippedBible } from '../../library/bible/testing/shipped-fetch';
 import { bibleLiveFixture, textOverlay } from '../present/testing/live-fixtures';
 import { createLiveFunctions, type LiveFunctions } from './live-functions';
 import { cue, lyricsOf } from './testing/cues';
@@ -260,15 +261,20 @@ describe('publishPresentLiveFn', () => {
     expect(snapshot()).toMatchObject({ blackout: true });
   });
 
-  it('never blacks out a live passage, and builds the snapshot from it', async () => {
+  it('builds the snapshot from a live passage, and blacks it out like any slide', async () => {
     const programId = await program();
     const passage = bibleLiveFixture();
 
-    await publish(programId, { blackout: true, bibleLive: passage });
-
-    const stored = await t.repos.present.load();
-    expect(stored).toMatchObject({ blackout: false, bibleLive: passage });
+    await publish(programId, { bibleLive: passage });
     expect(snapshot()).toMatchObject({ blackout: false, title: 'John 3:16-17' });
+
+    // The deck's whole publish and a phone's partial one alike keep the blackout asked.
+    await publish(programId, { blackout: true, bibleLive: passage });
+    expect(await t.repos.present.load()).toMatchObject({ blackout: true, bibleLive: passage });
+    expect(Object.keys(snapshot() as object)).toEqual(['updatedAt', 'blackout']);
+    await publish(programId, { blackout: false, bibleLive: passage });
+    await publish(programId, { blackout: true, partial: true });
+    expect(await t.repos.present.load()).toMatchObject({ blackout: true, bibleLive: passage });
   });
 
   it('changes the passage, run clock and pauses only when the request carries them', async () => {
@@ -362,14 +368,38 @@ describe('stepPresentLiveFn', () => {
     expect(liveRow()).toMatchObject({ program_id: programId, song_index: 0, slide_index: 2 });
   });
 
-  it('moves the position under a live passage and keeps the passage', async () => {
+  it('steps a live passage, not the setlist under it, and stops at the end of its book', async () => {
+    serveShippedBible();
     const programId = await program();
-    const passage = bibleLiveFixture();
-    await publish(programId, { bibleLive: passage });
+    await publish(programId, { slideIndex: 1, bibleLive: bibleLiveFixture() });
+    const shown = async () => {
+      const row = await t.repos.present.load();
+      return [row.songIndex, row.slideIndex, row.bibleLive?.reference, row.bibleLive?.slideIndex];
+    };
 
+    const steps: [string, unknown[]][] = [
+      ['next', [0, 1, 'John 3:16-17', 1]],
+      ['next', [0, 1, 'John 3:17', 0]],
+      // Back onto the verse before, at its last slide.
+      ['prev', [0, 1, 'John 3:16', 1]],
+    ];
+    for (const [direction, expected] of steps) {
+      await step(programId, direction);
+      expect(await shown(), direction).toEqual(expected);
+    }
+
+    const last = bibleLiveFixture({
+      chapter: 21,
+      verse: 25,
+      verseEnd: 25,
+      reference: 'John 21:25',
+      slideCount: 1,
+    });
+    await publish(programId, { slideIndex: 1, bibleLive: last });
+    const before = liveRow();
     await step(programId, 'next');
-
-    expect(await t.repos.present.load()).toMatchObject({ slideIndex: 1, bibleLive: passage });
+    expect(liveRow()).toEqual(before);
+    vi.unstubAllGlobals();
   });
 
   it('moves once per step when steps arrive together', async () => {

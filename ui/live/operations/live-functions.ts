@@ -3,6 +3,7 @@
 // They run in the calling window over that window's database handle.
 import { nowIso, type DesktopDatabase } from '../../core/db';
 import type { BibleLive } from '../../library/bible/bible-live';
+import { stepBibleLive } from '../../library/bible/bible-live-step';
 import type { Cue } from '../../library/cues';
 import {
   DEFAULT_LOOK_OVERRIDE,
@@ -15,7 +16,6 @@ import {
   defineNoDataServerFn,
   defineServerFn,
 } from '../../library/server-functions/define-server-fn';
-import { effectiveBlackout } from '../../library/server-functions/validators';
 import {
   clearPresentRecovery,
   isDesktopCleanExit,
@@ -115,7 +115,7 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
         const entries = request.cues ?? (await programCues(request.programId)) ?? [];
         const songIndex = request.songIndex ?? row.songIndex;
         const slideIndex = request.slideIndex ?? row.slideIndex;
-        const blackout = effectiveBlackout(request.blackout ?? row.blackout, request.bibleLive);
+        const blackout = request.blackout ?? row.blackout;
         const kept = request.partial === true ? row.bibleLive : null;
         const bibleLive = request.bibleLive !== undefined ? request.bibleLive : kept;
         const snapshot = buildPresentSnapshot(
@@ -157,6 +157,12 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
         const cues = await programCues(request.programId);
         if (cues === null) throw new Error(PROGRAM_NOT_FOUND);
         if (request.fromPhone === true && row.clickerLocked) return null;
+        // What the audience sees moves: a live passage steps before the setlist under it,
+        // and at either end of its book nothing moves.
+        if (row.bibleLive !== null && row.programId === request.programId) {
+          const passage = await stepBibleLive(row.bibleLive, request.direction);
+          return passage === null ? null : { programId: request.programId, bibleLive: passage };
+        }
         const position = nextDeckPosition(cues, row.songIndex, row.slideIndex, request.direction);
         // At either end nothing is stored; the phone just sees no change.
         return position === null ? null : { programId: request.programId, ...position };

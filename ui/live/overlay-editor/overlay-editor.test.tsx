@@ -310,16 +310,25 @@ describe('overlay editor', () => {
     expect((await stored()).overlaysRev).toBe(0);
   });
 
-  it('applies with Ctrl+Enter and leaves with Escape', async () => {
+  it('applies with Ctrl+Enter and leaves with Escape, with nothing selected', async () => {
     await openDeck();
     fireEvent.click(rail().getByRole('button', { name: 'Text' }));
     fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
     await waitFor(async () => expect((await stored()).overlaysRev).toBe(1));
+    // The new item is selected: its inspector is open.
+    expect(screen.getByLabelText('Text')).toBeTruthy();
+    // Escape while typing in it leaves the editor alone.
+    fireEvent.keyDown(screen.getByLabelText('Text'), { key: 'Escape' });
+    expect(document.querySelector('[data-slot="overlay-layers-rail"]')).not.toBeNull();
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(document.querySelector('[data-slot="overlay-layers-rail"]')).toBeNull();
     expect(
       document.querySelector('[data-slot="overlay-stage-frame"]')!.getAttribute('data-editing'),
     ).toBe('false');
+    // Back in the editor the item is still there, no longer selected.
+    fireEvent.click(screen.getByRole('button', { name: 'Overlays' }));
+    expect(layerRows()).toHaveLength(1);
+    expect(screen.queryByLabelText('Text')).toBeNull();
   });
 
   it('restores an unapplied session draft once after a reload', async () => {

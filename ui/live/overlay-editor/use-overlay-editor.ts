@@ -4,6 +4,7 @@
 // applied set (useAppliedOverlays) and is told of each new one through
 // onApplied.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { keyHolder, listenScreenKeys } from '../../core/hotkeys/key-holder';
 import { useRepositories } from '../repositories';
 import {
   countOverlayChanges,
@@ -65,16 +66,6 @@ function errorText(error: unknown): string {
   if (typeof error === 'string' && error !== '') return error;
   if (error instanceof Error && error.message !== '') return error.message;
   return SAVE_FALLBACK_ERROR;
-}
-
-function isTypingTarget(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  return (
-    target.isContentEditable ||
-    target.tagName === 'INPUT' ||
-    target.tagName === 'TEXTAREA' ||
-    target.tagName === 'SELECT'
-  );
 }
 
 export interface OverlayEditorOptions {
@@ -252,23 +243,23 @@ export function useOverlayEditor(
     });
   }, [canEdit, exclusive, save, takeServerSet, undoSet]);
 
-  // Ctrl or Cmd with Enter applies; Escape leaves the editor (not while typing
-  // in a field or while a dialog holds the keys).
+  // Ctrl or Cmd with Enter applies, from a field too; Escape leaves the editor with
+  // nothing selected, outside fields. Under the one key rule: a dialog or menu over the
+  // editor keeps both.
   useEffect(() => {
     if (!editing) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented) return;
+    return listenScreenKeys((event) => {
+      const holder = keyHolder(event);
       if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+        if (holder !== null && holder !== 'editable') return;
         event.preventDefault();
         void apply();
         return;
       }
-      if (event.key !== 'Escape' || isTypingTarget(event.target)) return;
-      if (document.querySelector('[role="dialog"], [role="alertdialog"]')) return;
+      if (event.key !== 'Escape' || holder !== null) return;
       setEditing(false);
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
+      setSelectedId(null);
+    });
   }, [apply, editing]);
 
   const updateDraft = useCallback((set: OverlaySet) => setDraft(set), []);

@@ -24,8 +24,22 @@ function press(
 
 describe('run deck keys', () => {
   const input = document.createElement('input');
+  const slider = document.createElement('span');
+  slider.setAttribute('role', 'slider');
+  const button = document.createElement('button');
+  button.setAttribute('aria-haspopup', 'menu');
   const keys = [' ', 'ArrowRight', 'ArrowLeft', 'b', '.', 'm', 'F7', '?'];
   // "!" marks a key whose default is prevented.
+  const FREE_KEYS = [
+    'next!',
+    'next!',
+    'previous!',
+    'toggleBlackout',
+    'toggleBlackout',
+    null,
+    'toggleBible!',
+    'toggleShortcuts!',
+  ];
   const table: {
     context: string;
     given: Partial<RunDeckKeyContext>;
@@ -35,16 +49,7 @@ describe('run deck keys', () => {
     {
       context: 'nothing open',
       given: {},
-      expected: [
-        'next!',
-        'next!',
-        'previous!',
-        'toggleBlackout',
-        'toggleBlackout',
-        null,
-        'toggleBible!',
-        'toggleShortcuts!',
-      ],
+      expected: FREE_KEYS,
     },
     {
       context: 'video slide',
@@ -66,7 +71,46 @@ describe('run deck keys', () => {
       given: { modalOpen: true },
       expected: keys.map(() => null),
     },
-    { context: 'Bible mode', given: { bibleOpen: true }, expected: keys.map(() => null) },
+    {
+      // Next and previous step the live passage; every other key is Bible mode's.
+      context: 'Bible mode',
+      given: { bibleOpen: true },
+      expected: ['next!', 'next!', 'previous!', null, null, null, null, null],
+    },
+    {
+      context: 'Bible mode over a video slide',
+      given: { bibleOpen: true, videoPlaying: true },
+      expected: ['next!', 'next!', 'previous!', null, null, null, null, null],
+    },
+    {
+      context: 'a dialog over Bible mode',
+      given: { bibleOpen: true, modalOpen: true },
+      expected: keys.map(() => null),
+    },
+    {
+      context: 'the shortcut list over Bible mode (Bible mode closes it)',
+      given: { bibleOpen: true, shortcutsOpen: true },
+      expected: keys.map(() => null),
+    },
+    {
+      context: 'typing in Bible mode',
+      given: { bibleOpen: true },
+      target: input,
+      expected: keys.map(() => null),
+    },
+    {
+      // A slider or split line takes the arrows as its value; Space still moves the show.
+      context: 'slider focused',
+      given: {},
+      target: slider,
+      expected: FREE_KEYS.map((found, at) => (at === 1 || at === 2 ? null : found)),
+    },
+    {
+      context: 'a button focused',
+      given: {},
+      target: button,
+      expected: FREE_KEYS,
+    },
     {
       context: 'shortcut list',
       given: { shortcutsOpen: true },
@@ -146,6 +190,26 @@ describe('run deck keys', () => {
     expect(key('PageDown', { shortcutsOpen: true }, null)).toBeNull();
     expect(key(' ', { videoPlaying: true }, null)).toBeNull();
     expect(key(' ', {}, null)?.action).toBe('toggleBlackout');
+  });
+
+  it("steps the passage in Bible mode on the operator's bindings, except on Bible mode's own keys", () => {
+    const bound = { next_slide: 'PageDown', prev_slide: 'Enter', blackout: 'X' };
+    const found = ['PageDown', 'Enter', 'x', 'Escape'].map((name) => {
+      const key = runDeckKeyAction(
+        { key: name, ctrlKey: false, metaKey: false, altKey: false, target: null },
+        { ...FREE, bibleOpen: true },
+        bound,
+      );
+      return key?.action ?? null;
+    });
+    // Enter sends the preview live there; blackout stays a deck key outside it.
+    expect(found).toEqual(['next', null, null, null]);
+    expect(
+      runDeckKeyAction(
+        { key: 'ArrowLeft', ctrlKey: false, metaKey: false, altKey: true, target: null },
+        { ...FREE, bibleOpen: true },
+      ),
+    ).toBeNull();
   });
 
   it('leaves "?" with a modifier alone', () => {

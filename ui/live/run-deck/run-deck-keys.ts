@@ -1,7 +1,7 @@
-// The run deck's keys: which key does what, and one rule for when the deck
-// leaves keys alone. Whatever has the keys (a field being typed in, any open
-// dialog, sheet or menu, Bible mode) keeps them; the few keys meant to reach
-// the deck anyway are named in KEYS_PASSING_THROUGH.
+// The run deck's keys: which key does what, under the one key rule shared with Bible
+// mode (core/hotkeys/key-holder.ts): whatever has the keys (a field being typed in, any
+// open dialog, sheet or menu, a slider taking its arrows, Bible mode) keeps them; the
+// few keys meant to reach the deck anyway are named in KEYS_PASSING_THROUGH.
 //
 // The operator's own bindings of next, previous and blackout that use no
 // modifier are not registered with the system (they would take the key from
@@ -11,6 +11,8 @@
 import { captureHotkey } from '../../core/hotkeys/capture';
 import { hasModifierKey } from '../../core/hotkeys/combination';
 import type { HotkeyAction, HotkeyMap } from '../../core/hotkeys/hotkeys';
+import { keyHolder, type KeyHolder } from '../../core/hotkeys/key-holder';
+import { isBibleModeKey } from '../../library/bible/mode/mode-keys';
 
 export type RunDeckKeyAction =
   | 'toggleShortcuts'
@@ -21,10 +23,10 @@ export type RunDeckKeyAction =
   | 'toggleProjectorMute';
 
 /** What may hold the keys instead of the deck. */
-export type RunDeckKeyHolder = 'editable' | 'shortcuts' | 'modal' | 'bible';
+export type RunDeckKeyHolder = KeyHolder | 'bible';
 
 export interface RunDeckKeyContext {
-  /** Bible mode fills the deck and has its own key map. */
+  /** Bible mode fills the deck and has its own key map, but for stepping. */
   bibleOpen: boolean;
   /** A dialog, sheet or menu other than the shortcut list is open (the resume offer included). */
   modalOpen: boolean;
@@ -38,17 +40,24 @@ export interface RunDeckKey {
   preventDefault: boolean;
 }
 
-/** The keys the deck still acts on while something else holds the keys. */
-export const KEYS_PASSING_THROUGH: Record<RunDeckKeyHolder, readonly string[]> = {
-  editable: [],
-  // "?" closes the list it opened.
-  shortcuts: ['?'],
-  modal: [],
-  bible: [],
-};
-
 type KeyLike = Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'altKey' | 'target'> & {
   shiftKey?: boolean;
+};
+
+/** The deck's keys that still act while something else holds the keys. */
+export const KEYS_PASSING_THROUGH: Record<
+  RunDeckKeyHolder,
+  (key: RunDeckKey, event: KeyLike) => boolean
+> = {
+  editable: () => false,
+  control: () => false,
+  modal: () => false,
+  // "?" closes the list it opened.
+  shortcuts: (key) => key.action === 'toggleShortcuts',
+  // Next and previous step the live passage, as a clicker or the arrows would,
+  // on any key Bible mode has no use of its own for.
+  bible: (key, event) =>
+    (key.action === 'next' || key.action === 'previous') && !isBibleModeKey(event),
 };
 
 const BOUND_ACTIONS: Partial<Record<HotkeyAction, RunDeckKeyAction>> = {
@@ -86,35 +95,15 @@ export function boundKeyAction(
   return found;
 }
 
-export function isEditableTarget(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  if (target.isContentEditable) return true;
-  const tag = target.tagName;
-  return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT';
-}
-
-/** Marks the shortcut list, the one dialog that lets "?" through. */
-export const SHORTCUTS_DIALOG_ATTR = 'data-deck-shortcuts';
-
-/** Any open dialog, sheet or menu in the document other than the shortcut list. */
-export function modalInDocument(doc: Document = document): boolean {
-  return (
-    doc.querySelector(
-      // One that is only playing its closing animation no longer has the keys.
-      `[role="dialog"]:not([${SHORTCUTS_DIALOG_ATTR}]):not([data-state="closed"]), [role="alertdialog"]:not([data-state="closed"]), [role="menu"]:not([data-state="closed"])`,
-    ) !== null
-  );
-}
-
 export function runDeckKeyHolder(
-  event: Pick<KeyLike, 'target'>,
+  event: Pick<KeyLike, 'target'> & { key?: string },
   context: RunDeckKeyContext,
 ): RunDeckKeyHolder | null {
-  if (isEditableTarget(event.target)) return 'editable';
-  if (context.bibleOpen) return 'bible';
-  if (context.modalOpen) return 'modal';
-  if (context.shortcutsOpen) return 'shortcuts';
-  return null;
+  const held = keyHolder(event, {
+    modalOpen: context.modalOpen,
+    shortcutsOpen: context.shortcutsOpen,
+  });
+  return held ?? (context.bibleOpen ? 'bible' : null);
 }
 
 function keyAction(event: KeyLike, videoPlaying: boolean): RunDeckKey | null {
@@ -151,8 +140,12 @@ export function runDeckKeyAction(
   bindings: Partial<HotkeyMap> = {},
 ): RunDeckKey | null {
   const holder = runDeckKeyHolder(event, context);
-  if (holder !== null && !KEYS_PASSING_THROUGH[holder].includes(event.key)) return null;
-  return (
-    boundKeyAction(event, bindings, context.videoPlaying) ?? keyAction(event, context.videoPlaying)
-  );
+  // In Bible mode a slide under the passage is not what Space would play.
+  const videoPlaying = context.videoPlaying && !context.bibleOpen;
+  const found = boundKeyAction(event, bindings, videoPlaying) ?? keyAction(event, videoPlaying);
+  if (found === null || holder === null) return found;
+  // Whatever holds the keys over Bible mode holds them from the deck too: Bible mode
+  // answers "?" there itself.
+  if (context.bibleOpen && holder !== 'bible') return null;
+  return KEYS_PASSING_THROUGH[holder](found, event) ? found : null;
 }

@@ -12,6 +12,9 @@ import {
   openTestRepositories,
   type TestRepositories,
 } from '../../app/repositories/testing/test-repositories';
+import { buildBibleLive } from '../../library/bible/bible-live-build';
+import { isScriptureError } from '../../library/bible/scripture-lyrics';
+import { serveShippedBible } from '../../library/bible/testing/shipped-fetch';
 import { DEFAULT_LOOK_OVERRIDE } from '../../library/look-override/look-override';
 import {
   PLACEHOLDER_USER_EMAIL,
@@ -255,19 +258,26 @@ describe('useRunDeck keys', () => {
     expect(hook.result.current.transport.projectorMuted).toBe(true);
   });
 
-  it('opens Bible mode with F7 and follows the OS-wide hotkeys', async () => {
+  it('opens Bible mode with F7, where the OS-wide hotkeys step the passage, not the slides', async () => {
+    serveShippedBible();
     const hook = await ready();
     await press('F7');
     expect(hook.result.current.bible.open).toBe(true);
-    act(() => dispatchGlobalHotkey('next_slide'));
+    const sent = await buildBibleLive('bsb', 'John 3:16', { scriptureSize: 's' });
+    if (isScriptureError(sent)) throw new Error(sent.error);
+    act(() => hook.result.current.bible.sendLive(sent));
     await drain();
+    const shown = () => hook.result.current.deck.bibleLive?.reference;
+    act(() => dispatchGlobalHotkey('next_slide'));
+    await vi.waitFor(() => expect(shown()).toBe('John 3:17'));
     act(() => dispatchGlobalHotkey('blackout'));
     await drain();
-    expect(place(hook)).toEqual([0, 1]);
-    expect(liveRow()).toMatchObject({ slide_index: 1, blackout: 1 });
-    act(() => dispatchGlobalHotkey('prev_slide'));
-    await drain();
     expect(place(hook)).toEqual([0, 0]);
+    expect(liveRow()).toMatchObject({ slide_index: 0, blackout: 1 });
+    act(() => dispatchGlobalHotkey('prev_slide'));
+    await vi.waitFor(() => expect(shown()).toBe('John 3:16'));
+    expect(place(hook)).toEqual([0, 0]);
+    vi.unstubAllGlobals();
   });
 
   it('acts on a key the operator bound without a modifier, read at the press', async () => {

@@ -7,6 +7,7 @@ import { loadHotkeys } from '../../core/hotkeys/hotkeys';
 import { GLOBAL_HOTKEY_EVENT, type GlobalHotkeyDetail } from '../../core/hotkeys/registration';
 import type { BibleLive } from '../../library/bible/bible-live';
 import { stepBibleLive } from '../../library/bible/bible-live-step';
+import { bibleModeInDocument } from '../../library/bible/mode/mode-keys';
 import { cueSlides, type Cue, type CueSlide } from '../../library/cues';
 import type { ResolvedBackgroundAudio } from '../../library/audio/background-audio';
 import type { Song } from '../../library/songs/song-repository';
@@ -22,12 +23,8 @@ import { usePresentDeck } from '../deck/use-present-deck';
 import { useAppliedOverlays } from '../overlays/use-applied-overlays';
 import type { OverlaySet } from '../../present/overlays/overlay-model';
 import { deriveRunDeck, resumeSentence, type RunDeckDerived } from './run-deck-derive';
-import {
-  modalInDocument,
-  runDeckKeyAction,
-  runDeckKeyHolder,
-  type RunDeckKeyAction,
-} from './run-deck-keys';
+import { listenScreenKeys } from '../../core/hotkeys/key-holder';
+import { runDeckKeyAction, runDeckKeyHolder, type RunDeckKeyAction } from './run-deck-keys';
 import { useOverlayEditor, type OverlayEditor } from '../overlay-editor';
 import type { SetlistPlace } from './setlist-position';
 import { useSetlistEdits, type SetlistEdits } from './use-setlist-edits';
@@ -156,6 +153,11 @@ export interface RunDeckViewModel {
   overlayEditor: OverlayEditor;
   openConfidenceMonitor(): void;
   runLibrary: RunDeckServices['runLibrary'];
+}
+
+/** Bible mode is open from the deck, or showing as the compact layout's Bible tab. */
+function bibleModeShowing(panels: Record<RunDeckPanel, boolean>): boolean {
+  return panels.bible || bibleModeInDocument();
 }
 
 function songAudio(song: DeckSong | null): DeckSong['backgroundAudio'] {
@@ -362,6 +364,13 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
 
   // ---- keys -----------------------------------------------------------------
 
+  // Read at each press; the passage's step is made further down.
+  const panelsRef = useRef(panels);
+  const stepLiveRef = useRef<(direction: 'next' | 'prev') => void>(() => {});
+  useEffect(() => {
+    panelsRef.current = panels;
+  });
+
   const perform = useCallback(
     (action: RunDeckKeyAction) => {
       switch (action) {
@@ -371,11 +380,15 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
         case 'toggleBible':
           setPanels((current) => ({ ...current, bible: !current.bible }));
           return;
+        // In Bible mode the keys, the clicker and the hotkeys move what the audience
+        // sees there, exactly as Bible mode's own Next and Prev do.
         case 'next':
-          void next();
+          if (bibleModeShowing(panelsRef.current)) stepLiveRef.current('next');
+          else void next();
           return;
         case 'previous':
-          previous();
+          if (bibleModeShowing(panelsRef.current)) stepLiveRef.current('prev');
+          else previous();
           return;
         case 'toggleBlackout':
           toggleBlackout();
@@ -398,7 +411,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     const context = () => {
       const { editing: editorOpen, panels: open, resumeOpen: offered } = keyState.current;
       return {
-        bibleOpen: open.bible,
+        bibleOpen: bibleModeShowing(open),
         modalOpen:
           editorOpen ||
           songDialogsOpen.current ||
@@ -406,8 +419,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
           open.look ||
           open.shareClicker ||
           open.addScripture ||
-          open.add ||
-          modalInDocument(),
+          open.add,
         shortcutsOpen: open.shortcuts,
         videoPlaying: derivedRef.current.videoPlaying,
       };
@@ -422,7 +434,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     const onHotkey = (event: Event) => {
       const state = keyState.current;
       // The deck's key rule, except that Bible mode lets a clicker's hotkey
-      // through: there it steps the live passage.
+      // through: there next and previous step the live passage.
       const holder = runDeckKeyHolder(
         { target: document.activeElement },
         { ...context(), bibleOpen: false },
@@ -433,10 +445,10 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
       else if (action === 'prev_slide') state.perform('previous');
       else if (action === 'blackout') state.perform('toggleBlackout');
     };
-    window.addEventListener('keydown', onKey);
+    const stopKeys = listenScreenKeys(onKey);
     window.addEventListener(GLOBAL_HOTKEY_EVENT, onHotkey);
     return () => {
-      window.removeEventListener('keydown', onKey);
+      stopKeys();
       window.removeEventListener(GLOBAL_HOTKEY_EVENT, onHotkey);
     };
   }, []);
@@ -535,6 +547,10 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     },
     [deck, previewPassage],
   );
+
+  useEffect(() => {
+    stepLiveRef.current = stepLive;
+  });
 
   // ---- resume offer ---------------------------------------------------------
 

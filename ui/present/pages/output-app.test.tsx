@@ -2,7 +2,15 @@
 // The audience output page over the real present channel and a real migrated database:
 // what it draws for each message, its blackout, and its catch-up from the stored state
 // when no message reaches it.
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import {
+  act,
+  cleanup,
+  fireEvent,
+  render,
+  renderHook,
+  screen,
+  waitFor,
+} from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   openTestRepositories,
@@ -10,7 +18,17 @@ import {
 } from '../../app/repositories/testing/test-repositories';
 import { createLiveFunctions, type LiveFunctions } from '../../live/operations';
 import { textOverlay } from '../../live/present/testing/live-fixtures';
-import { PROGRAM_ID, passage, songCue, videoClock } from '../channel/testing/present-fixtures';
+import type { BibleLive } from '../../library/bible/bible-live';
+import { usePresentPublisher, type PresentPosition } from '../channel';
+import {
+  PROGRAM_ID,
+  deckCue,
+  livePassage,
+  passage,
+  position,
+  songCue,
+  videoClock,
+} from '../channel/testing/present-fixtures';
 import { OutputApp } from './output-app';
 import { openDeckChannel, prepareStageEnvironment } from './testing/page-environment';
 
@@ -112,29 +130,58 @@ describe('OutputApp from present messages', () => {
     expect(area().textContent).toContain('Welcome');
   });
 
-  it('draws a live passage through a blackout with its overlays hidden, and a new passage lifts the blackout', async () => {
-    mount();
-    await send(
-      { type: 'songs', programId: PROGRAM_ID, songs: cues },
-      { type: 'overlays', set: overlaySet(1, 'Welcome') },
-      { type: 'bibleLive', programId: PROGRAM_ID, bibleLive: passage() },
-      // A state without the passage says nothing about it: the passage stays up.
-      state({ blackout: true }),
+  it("blacks out a live passage and its overlays as the deck's publisher posts them", async () => {
+    // The deck's own publisher, so the page hears exactly what the deck sends: every
+    // state carries the passage beside the blackout.
+    const applied = overlaySet(1, 'Welcome');
+    const live = livePassage();
+    const deckCues = [deckCue(1)];
+    const clocks = { video: { current: null }, songAudio: { current: null } };
+    const initial: { at: PresentPosition; bibleLive: BibleLive | null } = {
+      at: position(),
+      bibleLive: live,
+    };
+    const publisher = renderHook(
+      ({ at, bibleLive }: { at: PresentPosition; bibleLive: BibleLive | null }) =>
+        usePresentPublisher(
+          PROGRAM_ID,
+          at,
+          deckCues,
+          clocks.video,
+          clocks.songAudio,
+          bibleLive,
+          applied,
+        ),
+      { initialProps: initial },
     );
-    expect(area().dataset.blackout).toBe('false');
-    expect(stageText()).toContain('For God so loved the world');
-    expect(stageText()).not.toContain('First one');
-    expect(overlayShown()).toBe(false);
+    mount();
+    await waitFor(() => expect(stageText()).toContain('For God so loved the world'));
+    expect(area().textContent).toContain('Welcome');
 
-    // The passage is taken down while the blackout holds: the area goes blank.
-    await send({ type: 'bibleLive', programId: PROGRAM_ID, bibleLive: null });
-    expect(area().dataset.blackout).toBe('true');
-
-    const next = passage({ lyrics: 'In the beginning' });
-    await send({ type: 'bibleLive', programId: PROGRAM_ID, bibleLive: next });
-    expect(area().dataset.blackout).toBe('false');
-    expect(stageText()).toContain('In the beginning');
-    expect(overlayShown()).toBe(true);
+    const cases: { what: string; blackout: boolean; bibleLive: BibleLive | null }[] = [
+      { what: 'blackout over the passage', blackout: true, bibleLive: live },
+      { what: 'blackout lifted', blackout: false, bibleLive: live },
+      {
+        what: 'blackout over the next verse',
+        blackout: true,
+        bibleLive: livePassage({
+          verse: 17,
+          verseEnd: 17,
+          reference: 'John 3:17',
+          lyrics: 'For God sent not',
+        }),
+      },
+      { what: 'blackout over a slide', blackout: true, bibleLive: null },
+    ];
+    for (const { what, blackout, bibleLive } of cases) {
+      publisher.rerender({ at: position({ blackout }), bibleLive });
+      await act(() => new Promise((resolve) => setTimeout(resolve, 30)));
+      expect(area().dataset.blackout, what).toBe(String(blackout));
+      expect(area().querySelector('[data-slot="stage-frame"]') === null, what).toBe(blackout);
+      expect(area().textContent?.includes('Welcome'), what).toBe(!blackout);
+      expect(stageText()?.includes('For God') ?? false, what).toBe(!blackout);
+    }
+    publisher.unmount();
   });
 
   it('keeps the overlays on screen when a new set fails its check', async () => {
@@ -267,6 +314,24 @@ describe('OutputApp following the stored state', () => {
       state({ bibleLive: null, slideIndex: 1 }),
     );
     expect(stageText()).toContain('First two');
+  });
+
+  it("blacks out a stored live passage when a phone's blackout is stored", async () => {
+    const programId = await liveProgram();
+    await publish(programId, { bibleLive: passage() });
+    mount();
+    await waitFor(() => expect(stageText()).toContain('For God so loved the world'));
+
+    // The phone's blackout, as the run deck page stores it: no passage in the request.
+    await fns.publishPresentLiveFn({
+      programId,
+      blackout: true,
+      partial: true,
+      fromPhone: true,
+      clientId: 'lan-clicker',
+    });
+    await waitFor(() => expect(area().dataset.blackout).toBe('true'), { timeout: 2500 });
+    expect(area().textContent).not.toContain('For God');
   });
 
   it('shows nothing from the store while no program is live, and goes on polling', async () => {

@@ -109,15 +109,15 @@ export function OutputApp({ followRead }: OutputAppProps) {
     state.songAudioClock,
   );
 
-  const blank = blackout && bibleLive === null;
+  // A blackout wins over everything: passage, slide and overlays alike.
   return (
     <main
       aria-label="Projection output"
       data-slot="output-area"
-      data-blackout={blank ? 'true' : 'false'}
+      data-blackout={blackout ? 'true' : 'false'}
       className="quarn-output-area"
     >
-      {blank ? null : (
+      {blackout ? null : (
         <StageFrame>
           <div data-slot="output-layer" className="quarn-output-layer">
             {bibleLive !== null ? (

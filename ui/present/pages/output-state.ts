@@ -52,11 +52,13 @@ export function withPosition<T extends OutputState>(state: T, position: PresentP
   };
 }
 
-/** Putting a passage up means it is meant to be seen, so it lifts a blackout. */
+/**
+ * The passage changes nothing about the blackout: every state the deck posts carries its
+ * passage beside its blackout, so a passage here may only be the one already up. The
+ * deck itself lifts its blackout when the operator sends a passage live.
+ */
 export function withBibleLive<T extends OutputState>(state: T, bibleLive: BibleLive | null): T {
-  return bibleLive === null
-    ? { ...state, bibleLive: null }
-    : { ...state, bibleLive, blackout: false };
+  return { ...state, bibleLive };
 }
 
 /**

@@ -28,6 +28,7 @@ import {
   isOfflineTranslation,
 } from '../translations';
 import { readVerseSplitMode, storeVerseSplitMode, type VerseSplitMode } from '../verse-split-modes';
+import { isEditableTarget, listenScreenKeys } from '../../../core/hotkeys/key-holder';
 import { BookBrowser, type BrowserPlace } from './book-browser';
 import {
   pushHistory,
@@ -48,6 +49,7 @@ import {
   toggleFavourite,
 } from './mode-storage';
 import { buildModePassage, type ModeBuildChoices } from './passage-build';
+import { BIBLE_MODE_SCREEN, bibleModeHasKey, isFindKey } from './mode-keys';
 import { PhraseSearch } from './phrase-search';
 import { ReferenceBox } from './reference-box';
 import { ScriptureLookControls } from './scripture-look-controls';
@@ -97,16 +99,6 @@ function useWide(): boolean {
 
 function offlineOtherThan(current: string, count: number): string[] {
   return OFFLINE_BIBLE_TRANSLATIONS.filter((id) => id !== current).slice(0, count);
-}
-
-function inTextField(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  return (
-    target instanceof HTMLInputElement ||
-    target instanceof HTMLTextAreaElement ||
-    target instanceof HTMLSelectElement ||
-    target.isContentEditable
-  );
 }
 
 function withBlankToggled(passage: BibleLive): BibleLive {
@@ -393,17 +385,18 @@ export function BibleMode(props: BibleModeProps) {
     props.onSendLive(withoutBlank(passage));
   };
 
-  // Window keys. The recent-translation switch is armed by "b" for a short window.
+  // Window keys, under the one key rule (mode-keys.ts). The recent-translation switch is
+  // armed by "b" for a short window.
   const armedUntil = useRef(0);
   const onWindowKey = useEffectEvent((event: KeyboardEvent) => {
+    if (!bibleModeHasKey(event)) return;
     const key = event.key;
-    const findKey = (event.ctrlKey || event.metaKey) && key.toLowerCase() === 'f';
-    if (findKey) {
+    if (isFindKey(event)) {
       event.preventDefault();
       setSearchOn((on) => !on);
       return;
     }
-    if (inTextField(event.target)) {
+    if (isEditableTarget(event.target)) {
       if (key === 'Escape') clearAll();
       return;
     }
@@ -435,9 +428,7 @@ export function BibleMode(props: BibleModeProps) {
   });
   useEffect(() => {
     if (!active) return;
-    const listener = (event: KeyboardEvent) => onWindowKey(event);
-    window.addEventListener('keydown', listener);
-    return () => window.removeEventListener('keydown', listener);
+    return listenScreenKeys((event) => onWindowKey(event));
   }, [active]);
 
   if (!active) return null;
@@ -640,7 +631,7 @@ export function BibleMode(props: BibleModeProps) {
 
   return (
     <div
-      data-screen="bible-mode"
+      data-screen={BIBLE_MODE_SCREEN}
       className="flex h-full min-h-0 flex-col bg-background text-foreground"
     >
       <header className="flex items-center gap-3 border-b border-white/10 p-2">

@@ -6,7 +6,7 @@ import {
   DialogHeader,
   DialogTitle,
 } from '../../../core/kit';
-import { SHORTCUTS_DIALOG_ATTR } from '../run-deck-keys';
+import { SHORTCUT_LIST_ATTR } from '../../../core/hotkeys/key-holder';
 import { RUN_DECK_SHORTCUTS } from './run-deck-shortcuts';
 
 export function RunDeckShortcutsDialog({
@@ -19,7 +19,7 @@ export function RunDeckShortcutsDialog({
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
       {/* The one dialog that lets "?" reach the deck, which closes it again. */}
-      <DialogContent {...{ [SHORTCUTS_DIALOG_ATTR]: '' }}>
+      <DialogContent {...{ [SHORTCUT_LIST_ATTR]: '' }}>
         <DialogHeader>
           <DialogTitle>Keyboard shortcuts</DialogTitle>
           <DialogDescription>

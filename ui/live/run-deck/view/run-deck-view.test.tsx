@@ -228,6 +228,84 @@ describe('run deck view, wide layout', () => {
   });
 });
 
+describe('run deck view, keys after a menu or dialog', () => {
+  const openSetup = async () => {
+    fireEvent.keyDown(button('Setup'), { key: 'Enter' });
+    await drain();
+  };
+  const choose = async (item: RegExp) => {
+    await openSetup();
+    fireEvent.click(screen.getByRole('menuitem', { name: item }));
+    await drain();
+  };
+  // Each leaves the focus where closing put it: mostly on the button that opened it.
+  const closings: { what: string; run: () => Promise<void> }[] = [
+    {
+      what: 'Setup → Confidence monitor',
+      run: () => choose(/Confidence monitor/),
+    },
+    {
+      what: 'Setup closed with Escape',
+      run: async () => {
+        await openSetup();
+        fireEvent.keyDown(screen.getByRole('menu'), { key: 'Escape' });
+        await drain();
+      },
+    },
+    {
+      what: 'the shortcut list from Setup, closed with Escape',
+      run: async () => {
+        await choose(/Keyboard shortcuts/);
+        fireEvent.keyDown(screen.getByRole('dialog', { name: 'Keyboard shortcuts' }), {
+          key: 'Escape',
+        });
+        await drain();
+      },
+    },
+    {
+      what: 'the look dialog, closed with Escape',
+      run: async () => {
+        await choose(/Look & theme/);
+        fireEvent.keyDown(screen.getByRole('dialog', { name: 'Look & theme' }), {
+          key: 'Escape',
+        });
+        await drain();
+      },
+    },
+    {
+      what: 'the Share clicker dialog, closed with Escape',
+      run: async () => {
+        await click(button('Clicker'));
+        fireEvent.keyDown(screen.getByRole('dialog', { name: 'Share clicker' }), {
+          key: 'Escape',
+        });
+        await drain();
+      },
+    },
+  ];
+  it.each(closings)('moves slides on Space and the arrows at once after $what', async ({ run }) => {
+    await openDeck();
+    await run();
+    expect(screen.queryByRole('menu')).toBeNull();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    const keys: [string, number][] = [
+      [' ', 1],
+      ['ArrowRight', 2],
+      ['ArrowLeft', 1],
+      [' ', 2],
+    ];
+    for (const [key, slide] of keys) {
+      const focused = document.activeElement ?? document.body;
+      fireEvent.keyDown(focused, { key });
+      // A focused button takes no click from the key either.
+      fireEvent.keyUp(focused, { key });
+      await drain();
+      expect(screen.queryByRole('menu'), key).toBeNull();
+      expect(text('live-footer'), key).toBe(`Grace · slide ${slide + 1} of 3`);
+    }
+  });
+});
+
 describe('run deck view, slide strip preferences', () => {
   it('gives 144 px thumbnails on a 600 px high window and remembers hiding', async () => {
     await openDeck();

@@ -71,7 +71,7 @@ export function RunDeck({ exit, clickerCalls, ...inputs }: RunDeckProps) {
       addBusy={deck.setlist.busy}
       addError={deck.editError}
       onExit={closeBible}
-      onShortcuts={() => deck.setPanel('shortcuts', true)}
+      onShortcuts={() => deck.setPanel('shortcuts', !deck.panels.shortcuts)}
     />
   );
   return (
