@@ -1,5 +1,6 @@
 // Linear scanners over OOXML text: element bodies found with indexOf, never
-// with backtracking patterns, so a multi-megabyte part costs one pass.
+// with backtracking patterns, and every search bounded by the element it is
+// in, so a multi-megabyte part costs one pass however many siblings it has.
 
 /** The text of the opening tag at `start` (from "<" to ">") and where it ends. */
 function openTag(
@@ -34,6 +35,15 @@ export interface XmlElement {
   end: number;
 }
 
+/**
+ * The next "<name" before `limit`. The search runs over a slice (V8 keeps a
+ * view, not a copy), so it never reads past the enclosing element's close.
+ */
+function nextOpenBefore(xml: string, name: string, from: number, limit: number): number {
+  const at = nextOpen(xml.slice(from, limit), name, 0);
+  return at < 0 ? -1 : from + at;
+}
+
 /** The element that opens at `start`, with nested elements of its name respected. */
 export function elementAt(xml: string, name: string, start: number): XmlElement | null {
   const open = openTag(xml, start);
@@ -42,11 +52,14 @@ export function elementAt(xml: string, name: string, start: number): XmlElement 
   const close = `</${name}>`;
   let depth = 1;
   let at = open.end;
+  // The close that the scan has found and not yet passed: looked for again only
+  // once passed, so nested elements of the same name never rescan the text.
+  let nextClose = -1;
   while (depth > 0) {
-    const nextClose = xml.indexOf(close, at);
+    if (nextClose < at) nextClose = xml.indexOf(close, at);
     if (nextClose < 0) return null;
-    const nested = nextOpen(xml, name, at);
-    if (nested >= 0 && nested < nextClose) {
+    const nested = nextOpenBefore(xml, name, at, nextClose);
+    if (nested >= 0) {
       const inner = openTag(xml, nested);
       if (inner === null) return null;
       if (!inner.selfClosing) depth++;
@@ -62,6 +75,29 @@ export function elementAt(xml: string, name: string, start: number): XmlElement 
     outer: xml.slice(start, at),
     end: at,
   };
+}
+
+/** The opening tag of the first element of that name, attributes included; null when absent. */
+export function openingTag(xml: string, name: string): string | null {
+  const at = nextOpen(xml, name, 0);
+  return at < 0 ? null : (openTag(xml, at)?.tag ?? null);
+}
+
+/** The fragment with every element of the listed names (and what they hold) left out. */
+export function withoutElements(fragment: string, names: readonly string[]): string {
+  let out = fragment;
+  for (const name of names) {
+    let kept = '';
+    let from = 0;
+    for (let at = nextOpen(out, name, 0); at >= 0; at = nextOpen(out, name, from)) {
+      const element = elementAt(out, name, at);
+      if (element === null) break;
+      kept += out.slice(from, at);
+      from = element.end;
+    }
+    out = kept + out.slice(from);
+  }
+  return out;
 }
 
 /** The first element of that name anywhere in the text. */
