@@ -51,7 +51,9 @@ export function openArchive(bytes: Uint8Array): Entries {
     const limit = declared.get(file.name);
     const name = file.name.toLowerCase();
     if (limit === undefined || entries.has(name)) return;
-    const chunks: Uint8Array[] = [];
+    // The declared size is known and capped, so the entry is inflated straight
+    // into one buffer of that size: no list of chunks, no second copy.
+    const whole = new Uint8Array(limit);
     let size = 0;
     let failed = false;
     file.ondata = (error, data, final) => {
@@ -60,21 +62,13 @@ export function openArchive(bytes: Uint8Array): Entries {
         failed = true; // an unreadable entry is left out
         return;
       }
-      size += data.length;
-      if (size > limit) {
+      if (size + data.length > limit) {
         overflow = true;
         return;
       }
-      chunks.push(data);
-      if (final) {
-        const whole = new Uint8Array(size);
-        let at = 0;
-        for (const chunk of chunks) {
-          whole.set(chunk, at);
-          at += chunk.length;
-        }
-        entries.set(name, whole);
-      }
+      whole.set(data, size);
+      size += data.length;
+      if (final) entries.set(name, size === limit ? whole : whole.subarray(0, size));
     };
     file.start();
   };

@@ -752,6 +752,15 @@ describe('placeholders from the layout and master', () => {
       }),
       { size: 40, bold: false, color: '#ed7d31', valign: 'top' },
     ],
+    [
+      'the placeholder of the same idx in a two-content layout',
+      placeholder('sz="half" idx="2"', ['Right column']),
+      placeholder('sz="half" idx="1"', ['Click to edit'], { frame: LAYOUT_BODY }) +
+        placeholder('sz="half" idx="2"', ['Click to edit'], {
+          frame: xfrm(6_705_600, 1_828_800, 4_876_800, 3_429_000),
+        }),
+      { x: 55, w: 40, size: 64 },
+    ],
   ])('takes %s', async (_case, slideShapes, layoutShapes, expected) => {
     const slide = await slideOf(layoutDeck(slideShapes, layoutShapes));
     expect(slide.texts).toEqual([expect.objectContaining(expected)]);

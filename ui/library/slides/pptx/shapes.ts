@@ -5,7 +5,7 @@ import type { PictureStore } from './pictures';
 import { frameOf, groupTransform, IDENTITY, type Transform } from './frames';
 import { isTitle, placeholderOf, type PlaceholderId } from './placeholders';
 import { textOf, type InheritedStyle, type TextContext } from './text-styles';
-import { childElements, firstElement, numberAttribute, type XmlElement } from './xml-scan';
+import { eachChild, firstElement, numberAttribute, type XmlElement } from './xml-scan';
 import type { PptxDrawing, PptxFrame, PptxImage, SlideSize } from './pptx-model';
 
 /** What a slide's placeholder takes from its layout and master. */
@@ -40,8 +40,15 @@ function imageOf(shape: XmlElement, frame: PptxFrame, source: ShapeSource): Pptx
     fillRect === null ? 0 : (numberAttribute(fillRect.tag, side) ?? 0),
   );
   return {
-    ...frame,
-    ...found,
+    x: frame.x,
+    y: frame.y,
+    w: frame.w,
+    h: frame.h,
+    rotate: frame.rotate,
+    blob: found.blob,
+    mime: found.mime,
+    key: found.key,
+    hash: found.hash,
     fit:
       insets.some((inset) => inset > 0) && !insets.some((inset) => inset < 0) ? 'contain' : 'cover',
     opacity:
@@ -53,27 +60,27 @@ function imageOf(shape: XmlElement, frame: PptxFrame, source: ShapeSource): Pptx
 export function readShapes(tree: string, source: ShapeSource): PptxDrawing[] {
   const drawings: PptxDrawing[] = [];
   const walk = (body: string, transform: Transform) => {
-    for (const { name, element } of childElements(body, ['p:sp', 'p:pic', 'p:grpSp'])) {
+    eachChild(body, ['p:sp', 'p:pic', 'p:grpSp'], (name, element) => {
       if (name === 'p:grpSp') {
         const inner = groupTransform(element.body, transform);
         if (inner !== null) walk(element.body, inner);
-        continue;
+        return;
       }
       const id = placeholderOf(element.body);
-      if (id !== null && source.inherit === null) continue;
+      if (id !== null && source.inherit === null) return;
       const inherited = id === null ? null : source.inherit!(id);
       let frame = frameOf(element.body, source.slide, transform);
       for (const fallback of inherited?.frames ?? []) {
         frame ??= frameOf(fallback, source.slide, transform);
       }
-      if (frame === null) continue;
+      if (frame === null) return;
       if (
         name === 'p:pic' ||
         firstElement(firstElement(element.body, 'p:spPr')?.body ?? '', 'a:blipFill') !== null
       ) {
         const image = imageOf(element, frame, source);
         if (image !== null) drawings.push({ kind: 'image', image });
-        if (name === 'p:pic') continue;
+        if (name === 'p:pic') return;
       }
       const text = textOf(
         element,
@@ -83,7 +90,7 @@ export function readShapes(tree: string, source: ShapeSource): PptxDrawing[] {
         inherited?.title ?? isTitle(id),
       );
       if (text !== null) drawings.push({ kind: 'text', text });
-    }
+    });
   };
   walk(tree, IDENTITY);
   return drawings;

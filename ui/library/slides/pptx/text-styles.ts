@@ -69,7 +69,7 @@ function runStyle(element: XmlElement | null, context: TextContext): RunStyle {
   };
   return {
     size: numberAttribute(element.tag, 'sz') ?? 0,
-    color: fillColor(element.outer, context.palette),
+    color: fillColor(element.body, context.palette),
     bold: flag('b', ['bold']),
     italic: flag('i', ['italic', 'italics', 'oblique']),
     font: FONT_NAMES.find(([prefix]) => name.startsWith(prefix))?.[1] ?? null,
@@ -214,8 +214,14 @@ export function textOf(
       ? null
       : round2(clamp('points' in spacing ? spacing.points / points : spacing.factor, 0.6, 3));
   const spPr = firstElement(shape.body, 'p:spPr');
+  // Fields written out: spreading the frame here is many times slower in V8
+  // for the tens of thousands of boxes a large part can hold.
   return {
-    ...frame,
+    x: frame.x,
+    y: frame.y,
+    w: frame.w,
+    h: frame.h,
+    rotate: frame.rotate,
     text: kept
       .map((line) => line.text)
       .join('\n')

@@ -18,10 +18,15 @@ function isNameEnd(char: string | undefined): boolean {
   );
 }
 
+/** "<name" for each name asked for, made once: searches run per shape, many thousand times. */
+const needles = new Map<string, string>();
+
 /** Index of the next "<name" that is that element (not a longer name), from `from`. */
 function nextOpen(xml: string, name: string, from: number): number {
-  let at = xml.indexOf(`<${name}`, from);
-  while (at >= 0 && !isNameEnd(xml[at + name.length + 1])) at = xml.indexOf(`<${name}`, at + 1);
+  let needle = needles.get(name);
+  if (needle === undefined) needles.set(name, (needle = `<${name}`));
+  let at = xml.indexOf(needle, from);
+  while (at >= 0 && !isNameEnd(xml[at + needle.length])) at = xml.indexOf(needle, at + 1);
   return at;
 }
 
@@ -30,8 +35,6 @@ export interface XmlElement {
   tag: string;
   /** The text between the opening and the closing tag. */
   body: string;
-  /** The whole element. */
-  outer: string;
   end: number;
 }
 
@@ -48,7 +51,7 @@ function nextOpenBefore(xml: string, name: string, from: number, limit: number):
 export function elementAt(xml: string, name: string, start: number): XmlElement | null {
   const open = openTag(xml, start);
   if (open === null) return null;
-  if (open.selfClosing) return { tag: open.tag, body: '', outer: open.tag, end: open.end };
+  if (open.selfClosing) return { tag: open.tag, body: '', end: open.end };
   const close = `</${name}>`;
   let depth = 1;
   let at = open.end;
@@ -72,7 +75,6 @@ export function elementAt(xml: string, name: string, start: number): XmlElement 
   return {
     tag: open.tag,
     body: xml.slice(open.end, at - close.length),
-    outer: xml.slice(start, at),
     end: at,
   };
 }
@@ -119,12 +121,15 @@ export function allElements(xml: string, name: string): XmlElement[] {
   return found;
 }
 
-/** The direct children of a body whose names are listed, in document order. */
-export function childElements(
+/**
+ * Calls `visit` with each direct child of a body whose name is listed, in
+ * document order, holding none of them after its call.
+ */
+export function eachChild(
   body: string,
   names: readonly string[],
-): { name: string; element: XmlElement }[] {
-  const children: { name: string; element: XmlElement }[] = [];
+  visit: (name: string, element: XmlElement) => void,
+): void {
   let at = body.indexOf('<');
   while (at >= 0 && at < body.length) {
     const char = body[at + 1];
@@ -137,9 +142,18 @@ export function childElements(
     const name = body.slice(at + 1, nameEnd);
     const element = elementAt(body, name, at);
     if (element === null) break;
-    if (names.includes(name)) children.push({ name, element });
+    if (names.includes(name)) visit(name, element);
     at = body.indexOf('<', element.end);
   }
+}
+
+/** The direct children of a body whose names are listed, in document order. */
+export function childElements(
+  body: string,
+  names: readonly string[],
+): { name: string; element: XmlElement }[] {
+  const children: { name: string; element: XmlElement }[] = [];
+  eachChild(body, names, (name, element) => children.push({ name, element }));
   return children;
 }
 
