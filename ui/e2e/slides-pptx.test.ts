@@ -1,8 +1,10 @@
 // A PowerPoint file imported from the slides library in the real host: its
 // pictures stored once below media/, its theme colours and typefaces kept, the
 // 41st slide left out with the page saying so, and its picture shown in the
-// audience window once the deck is live. A file that lies about its sizes is
-// refused with its message.
+// audience window once the deck is live. A deck made from layouts keeps the
+// text its layout places and its master styles, with the master's logo, read
+// in a worker off the operator window's thread. A file that lies about its
+// sizes is refused with its message.
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
@@ -14,11 +16,14 @@ import { until } from './shell';
 import { openSlides, playDeckLive, startOnSlides } from './slides-host';
 import {
   hugeSlide,
+  levelOne,
   lieAboutSizes,
   NS,
   picShape,
+  placeholder,
   pptx,
   slideXml,
+  templatedPptx,
   textShape,
   xfrm,
 } from '../library/slides/testing/pptx-writer';
@@ -79,6 +84,7 @@ interface StoredElement {
   color?: string;
   font?: string;
   size?: number;
+  align?: string;
   image?: { path: string; src: string };
 }
 interface StoredScene {
@@ -151,6 +157,67 @@ describe('PowerPoint import', () => {
       `[...document.querySelectorAll('img')].some((img) => img.src.includes('/asset/') && img.complete && img.naturalWidth === 48)`,
       20_000,
     );
+  });
+
+  it('imports a deck made from layouts in a worker, with its master styles and logo', async () => {
+    await openSlides(page);
+    const workers: string[] = [];
+    page.on('worker', (worker) => workers.push(worker.url()));
+    const solidTx = '<a:solidFill><a:schemeClr val="accent2"/></a:solidFill>';
+    const file = templatedPptx(
+      {
+        theme: THEME,
+        slides: {
+          1: {
+            shapes:
+              placeholder('type="title"', ['Amazing Grace']) +
+              placeholder('idx="1"', ['Amazing grace', 'how sweet the sound', '', 'That saved']),
+          },
+        },
+        layout: {
+          shapes:
+            placeholder('type="title"', ['Click to edit'], {
+              frame: xfrm(609_600, 304_800, 6_096_000, 1_371_600),
+            }) +
+            placeholder('idx="1"', ['Click to edit'], {
+              frame: xfrm(609_600, 1_828_800, 6_096_000, 3_429_000),
+            }),
+        },
+        master: {
+          // The logo is a PNG under a .jpg name: its bytes decide its type.
+          shapes:
+            placeholder('type="title"', ['Master title']) +
+            picShape('rLogo', xfrm(10_972_800, 6_096_000, 914_400, 457_200)),
+          rels: { rLogo: '../media/image9.jpg' },
+          txStyles: `<p:titleStyle>${levelOne(`<a:defRPr sz="4400">${solidTx}<a:latin typeface="+mj-lt"/></a:defRPr>`, 'l')}</p:titleStyle><p:bodyStyle>${levelOne('<a:defRPr sz="3200"/>', 'l')}</p:bodyStyle>`,
+        },
+        media: { 'ppt/media/image9.jpg': png(32, 16) },
+      },
+      'Amazing Grace.pptx',
+    );
+    await page.setInputFiles('[data-slot="pptx-input"]', {
+      name: 'Amazing Grace.pptx',
+      mimeType: 'application/vnd.openxmlformats-officedocument.presentationml.presentation',
+      buffer: Buffer.from(await file.arrayBuffer()),
+    });
+    await importLine('“Amazing Grace” added to Slides');
+
+    const [scene] = storedDeck('Amazing Grace')!.scenes;
+    expect(scene!.elements.map((element) => element.type)).toEqual(['image', 'text', 'text']);
+    const [logo, title, body] = scene!.elements;
+    expect(logo!.image!.path).toMatch(/\.png$/);
+    expect(title).toMatchObject({
+      align: 'left',
+      text: 'Amazing Grace',
+      size: 88,
+      color: '#c00000',
+      font: 'syne',
+    });
+    expect(body).toMatchObject({
+      text: 'Amazing grace\nhow sweet the sound\n\nThat saved',
+      size: 64,
+    });
+    expect(workers.some((url) => url.includes('pptx-worker'))).toBe(true);
   });
 
   it('refuses a file whose slide inflates past the size it declares', async () => {
