@@ -82,6 +82,8 @@ try {
   const quiet = await walk(await keyRoad(deck), audience, AUDIENCE_ROOT, BASELINE_STEPS, false);
   const during: number[] = [];
   const importMs: number[] = [];
+  // From the import's start until the run deck is back and ready to take keys.
+  const deckBackMs: number[] = [];
   for (let round = 0; round < ROUNDS; round++) {
     const title = `Big ${round}`;
     await openSlides(deck);
@@ -100,6 +102,7 @@ try {
       { name: `${title}.pptx` },
     );
     await openRunDeck(deck);
+    deckBackMs.push(Date.now() - started);
     while (savedScenes(host.dataDir, title) < 40) {
       if (Date.now() - started > 120_000) throw new Error(`${title} was never saved`);
       const steps = await walk(await keyRoad(deck), audience, AUDIENCE_ROOT, 2, false);
@@ -112,6 +115,7 @@ try {
   }
   const ms = (value: number) => value.toFixed(1);
   const row = (name: string, samples: number[]) => {
+    if (samples.length === 0) return `| ${name} (n=0) | no step could be made |`;
     const { p50, p99, n } = figures(samples);
     return `| ${name} (n=${n}) | ${ms(p50)} / ${ms(p99)} |`;
   };
@@ -121,6 +125,7 @@ try {
       '|---|---|',
       row('no import', quiet.frames),
       row('during an import', during),
+      `| import start → run deck ready again | ${deckBackMs.join(', ')} ms |`,
       `| import from the file input to the saved deck | ${importMs.join(', ')} ms |`,
     ].join('\n'),
   );
