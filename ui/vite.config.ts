@@ -161,6 +161,9 @@ export default defineConfig({
   // Every page is served at the root of the bridge origin.
   base: '/',
   plugins: [react(), tailwindcss(), preloadMainApp(), desktopIndexCopy(), refuseInlineScripts()],
+  // Workers are started as module workers (the PowerPoint reader), so they
+  // are bundled as ES modules and may share chunks.
+  worker: { format: 'es' },
   build: {
     outDir,
     emptyOutDir: true,

@@ -1,11 +1,12 @@
 // A PowerPoint file imported from the slides library in the real host: its
 // pictures stored once below media/, its theme colours and typefaces kept, the
 // 41st slide left out with the page saying so, and its picture shown in the
-// audience window once the deck is live. A file that lies about its sizes is
-// refused with its message.
+// audience window once the deck is live. A deck made from layouts keeps the
+// text its layout places and its master styles, with the master's logo, read
+// in a worker off the operator window's thread. A file that lies about its
+// sizes is refused with its message.
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { crc32, deflateSync } from 'node:zlib';
 import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -14,41 +15,25 @@ import { until } from './shell';
 import { openSlides, playDeckLive, startOnSlides } from './slides-host';
 import {
   hugeSlide,
+  levelOne,
   lieAboutSizes,
   NS,
   picShape,
+  placeholder,
   pptx,
   slideXml,
+  templatedPptx,
   textShape,
   xfrm,
 } from '../library/slides/testing/pptx-writer';
+import { encodePng } from '../library/slides/testing/png';
 
 let host: RunningHost;
 let page: Page;
 
 /** A real PNG of one colour, so the windows can decode it. */
-function png(width: number, height: number): Uint8Array {
-  const chunk = (type: string, data: Buffer) => {
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-    const out = Buffer.alloc(body.length + 8);
-    out.writeUInt32BE(data.length, 0);
-    body.copy(out, 4);
-    out.writeUInt32BE(crc32(body), body.length + 4);
-    return out;
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8); // 8-bit RGB
-  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 3, Buffer.from([0, 64, 255]))]);
-  const pixels = Buffer.concat(Array.from({ length: height }, () => row));
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10]),
-    chunk('IHDR', header),
-    chunk('IDAT', deflateSync(pixels)),
-    chunk('IEND', Buffer.alloc(0)),
-  ]);
-}
+const png = (width: number, height: number) =>
+  encodePng(width, height, () => Buffer.alloc(width * 3, Buffer.from([0, 64, 255])));
 
 const THEME = `<a:theme ${NS}><a:themeElements><a:clrScheme name="t"><a:dk1><a:sysClr val="windowText" lastClr="000000"/></a:dk1><a:lt1><a:sysClr val="window" lastClr="FFFFFF"/></a:lt1><a:accent2><a:srgbClr val="C00000"/></a:accent2></a:clrScheme><a:fontScheme name="f"><a:majorFont><a:latin typeface="Syne"/></a:majorFont><a:minorFont><a:latin typeface="Calibri"/></a:minorFont></a:fontScheme></a:themeElements></a:theme>`;
 
@@ -79,6 +64,7 @@ interface StoredElement {
   color?: string;
   font?: string;
   size?: number;
+  align?: string;
   image?: { path: string; src: string };
 }
 interface StoredScene {
@@ -151,6 +137,67 @@ describe('PowerPoint import', () => {
       `[...document.querySelectorAll('img')].some((img) => img.src.includes('/asset/') && img.complete && img.naturalWidth === 48)`,
       20_000,
     );
+  });
+
+  it('imports a deck made from layouts in a worker, with its master styles and logo', async () => {
+    await openSlides(page);
+    const workers: string[] = [];
+    page.on('worker', (worker) => workers.push(worker.url()));
+    const solidTx = '<a:solidFill><a:schemeClr val="accent2"/></a:solidFill>';
+    const file = templatedPptx(
+      {
+        theme: THEME,
+        slides: {
+          1: {
+            shapes:
+              placeholder('type="title"', ['Amazing Grace']) +
+              placeholder('idx="1"', ['Amazing grace', 'how sweet the sound', '', 'That saved']),
+          },
+        },
+        layout: {
+          shapes:
+            placeholder('type="title"', ['Click to edit'], {
+              frame: xfrm(609_600, 304_800, 6_096_000, 1_371_600),
+            }) +
+            placeholder('idx="1"', ['Click to edit'], {
+              frame: xfrm(609_600, 1_828_800, 6_096_000, 3_429_000),
+            }),
+        },
+        master: {
+          // The logo is a PNG under a .jpg name: its bytes decide its type.
+          shapes:
+            placeholder('type="title"', ['Master title']) +
+            picShape('rLogo', xfrm(10_972_800, 6_096_000, 914_400, 457_200)),
+          rels: { rLogo: '../media/image9.jpg' },
+          txStyles: `<p:titleStyle>${levelOne(`<a:defRPr sz="4400">${solidTx}<a:latin typeface="+mj-lt"/></a:defRPr>`, 'l')}</p:titleStyle><p:bodyStyle>${levelOne('<a:defRPr sz="3200"/>', 'l')}</p:bodyStyle>`,
+        },
+        media: { 'ppt/media/image9.jpg': png(32, 16) },
+      },
+      'Amazing Grace.pptx',
+    );
+    await page.setInputFiles('[data-slot="pptx-input"]', {
+      name: 'Amazing Grace.pptx',
+      mimeType: 'application/vnd.openxmlformats-officedocument.presentationml.presentation',
+      buffer: Buffer.from(await file.arrayBuffer()),
+    });
+    await importLine('“Amazing Grace” added to Slides');
+
+    const [scene] = storedDeck('Amazing Grace')!.scenes;
+    expect(scene!.elements.map((element) => element.type)).toEqual(['image', 'text', 'text']);
+    const [logo, title, body] = scene!.elements;
+    expect(logo!.image!.path).toMatch(/\.png$/);
+    expect(title).toMatchObject({
+      align: 'left',
+      text: 'Amazing Grace',
+      size: 88,
+      color: '#c00000',
+      font: 'syne',
+    });
+    expect(body).toMatchObject({
+      text: 'Amazing grace\nhow sweet the sound\n\nThat saved',
+      size: 64,
+    });
+    expect(workers.some((url) => url.includes('pptx-worker'))).toBe(true);
   });
 
   it('refuses a file whose slide inflates past the size it declares', async () => {

@@ -2,11 +2,18 @@
 // writer puts exactly the parts each case needs.
 import { zipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
-import { importPptxDeck } from './pptx-import';
+import { importPptxDeck, type PptxImportOperations } from './pptx-import';
+import { pictureType } from './pictures';
 import type { SlideScene } from '../scene-types';
 import {
+  EMF,
   enc,
   hugeSlide,
+  JPEG,
+  levelOne,
+  placeholder,
+  templatedPptx,
+  type TemplatedDeck,
   lieAboutSizes,
   NS,
   picShape,
@@ -70,7 +77,7 @@ describe('importPptxFile', () => {
     expect(slide?.texts[0]).toMatchObject({ valign: 'middle', ...expected });
   });
 
-  it('drops a placeholder that takes its frame from the layout', async () => {
+  it("drops a placeholder whose frame is neither its own nor a layout's", async () => {
     const placed = `<p:sp><p:nvSpPr><p:nvPr><p:ph type="title"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:p><a:r><a:t>Title</a:t></a:r></a:p></p:txBody></p:sp>`;
     const [slide] = (
       await importPptxFile(pptx({ slides: { 1: slideXml(placed + textShape('kept')) } }))
@@ -101,7 +108,7 @@ describe('importPptxFile', () => {
         media: {
           'ppt/media/image1.png': PNG,
           'ppt/media/image2.png': PNG,
-          'ppt/media/image3.emf': PNG,
+          'ppt/media/image3.emf': EMF,
           'ppt/media/image4.png': new Uint8Array(8_388_609),
         },
       }),
@@ -440,7 +447,7 @@ describe('text styles', () => {
     expect(slide.texts[0]).toMatchObject(expected);
   });
 
-  it('joins paragraphs and soft breaks, skips empty paragraphs and reads fields', async () => {
+  it('joins paragraphs and soft breaks, keeps an empty paragraph between others and reads fields', async () => {
     const frame = xfrm(0, 0, 6_096_000, 3_429_000);
     const shape = `<p:sp><p:nvSpPr><p:nvPr><p:ph type="ctrTitle"/></p:nvPr></p:nvSpPr><p:spPr>${frame}</p:spPr><p:txBody><a:bodyPr anchor="b"/>
       <a:p><a:r><a:t>Line one</a:t></a:r><a:br/><a:r><a:t>Line two</a:t></a:r></a:p>
@@ -448,7 +455,7 @@ describe('text styles', () => {
       <a:p><a:fld type="slidenum"><a:t>7</a:t></a:fld></a:p></p:txBody></p:sp>`;
     const slide = await firstSlide({ slides: { 1: slideXml(shape) } });
     expect(slide.texts[0]).toMatchObject({
-      text: 'Line one\nLine two\n7',
+      text: 'Line one\nLine two\n\n7',
       align: 'center',
       valign: 'bottom',
     });
@@ -573,7 +580,7 @@ describe('importPptxDeck', () => {
 
   it('uploads a picture used on five slides once', async () => {
     const { calls, ops } = operations();
-    const result = await importPptxDeck(deckWithPictures(), ops);
+    const result = await importPptxDeck(deckWithPictures(), ops, importPptxFile);
     expect(result).toEqual({ deckId: 'deck-1', title: 'Sunday', count: 5, truncated: false });
     expect(calls).toEqual(['create Sunday', 'upload ppt/media/logo.png', 'save 5']);
   });
@@ -599,13 +606,17 @@ describe('importPptxDeck', () => {
     });
     let saved: SlideScene[] = [];
     const { ops } = operations();
-    const result = await importPptxDeck(file, {
-      ...ops,
-      saveScenes: (_deck, _title, scenes) => {
-        saved = scenes;
-        return Promise.resolve();
+    const result = await importPptxDeck(
+      file,
+      {
+        ...ops,
+        saveScenes: (_deck, _title, scenes) => {
+          saved = scenes;
+          return Promise.resolve();
+        },
       },
-    });
+      importPptxFile,
+    );
     expect(result.truncated).toBe(true);
     const elements = saved[0]!.elements;
     expect(elements.map((element) => element.type)).toEqual([
@@ -620,7 +631,313 @@ describe('importPptxDeck', () => {
 
   it('deletes the new deck when a later step fails', async () => {
     const { calls, ops } = operations(true);
-    await expect(importPptxDeck(deckWithPictures(), ops)).rejects.toThrow('Unable to save slides');
+    await expect(importPptxDeck(deckWithPictures(), ops, importPptxFile)).rejects.toThrow(
+      'Unable to save slides',
+    );
     expect(calls.at(-1)).toBe('delete deck-1');
+  });
+});
+
+// Decks as the usual presentation program writes them from its templates:
+// slides whose placeholders state only their text, a layout that places
+// them, a master that styles them.
+const MASTER_TITLE = xfrm(838_200, 365_125, 10_515_600, 1_325_563);
+const MASTER_BODY = xfrm(838_200, 1_825_625, 10_515_600, 4_351_338);
+const LAYOUT_TITLE = xfrm(609_600, 304_800, 6_096_000, 1_371_600);
+const LAYOUT_BODY = xfrm(609_600, 1_828_800, 6_096_000, 3_429_000);
+
+const themeColor = (name: string) => `<a:solidFill><a:schemeClr val="${name}"/></a:solidFill>`;
+
+const TX_STYLES =
+  `<p:titleStyle>${levelOne(`<a:defRPr sz="4400" kern="1200">${themeColor('tx1')}<a:latin typeface="+mj-lt"/><a:ea typeface="+mj-ea"/></a:defRPr>`, 'l')}</p:titleStyle>` +
+  `<p:bodyStyle>${levelOne(`<a:defRPr sz="3200" kern="1200">${themeColor('tx1')}<a:latin typeface="+mn-lt"/></a:defRPr>`, 'l')}<a:lvl2pPr><a:defRPr sz="2800"/></a:lvl2pPr></p:bodyStyle>` +
+  `<p:otherStyle>${levelOne(`<a:defRPr sz="1800">${themeColor('accent1')}</a:defRPr>`)}</p:otherStyle>`;
+
+const MASTER_PLACEHOLDERS =
+  placeholder('type="title"', ['Click to edit Master title style'], {
+    frame: MASTER_TITLE,
+    bodyPr: '<a:bodyPr vert="horz" anchor="ctr"><a:normAutofit/></a:bodyPr>',
+  }) +
+  placeholder('type="body" idx="1"', ['Click to edit Master text styles'], { frame: MASTER_BODY }) +
+  placeholder('type="sldNum" sz="quarter" idx="12"', ['‹#›'], {
+    frame: xfrm(8_610_600, 6_356_350, 2_743_200, 365_125),
+  });
+
+/** A deck of one slide on a "Title and Content" layout whose placeholders are as given. */
+function layoutDeck(slide: string, layoutShapes: string, extra: Partial<TemplatedDeck> = {}) {
+  return templatedPptx({
+    theme: THEME,
+    slides: { 1: { shapes: slide } },
+    layout: { shapes: layoutShapes },
+    master: { shapes: MASTER_PLACEHOLDERS, txStyles: TX_STYLES },
+    ...extra,
+  });
+}
+
+const TITLE_AND_CONTENT =
+  placeholder('type="title"', ['Click to edit Master title style'], { frame: LAYOUT_TITLE }) +
+  placeholder('idx="1"', ['Click to edit Master text styles'], { frame: LAYOUT_BODY });
+
+async function slideOf(file: File) {
+  return (await importPptxFile(file)).slides[0]!;
+}
+
+describe('placeholders from the layout and master', () => {
+  it('places a title and body by the layout and sizes, colours and aligns them by the master', async () => {
+    const slide = await slideOf(
+      layoutDeck(
+        placeholder('type="title"', ['Welcome']) +
+          placeholder('idx="1"', ['Announcements', 'Potluck after the service']),
+        TITLE_AND_CONTENT,
+      ),
+    );
+    expect(slide.texts).toEqual([
+      expect.objectContaining({
+        text: 'Welcome',
+        ...{ x: 5, y: 4.44, w: 50, h: 20 },
+        size: 88,
+        align: 'left',
+        valign: 'middle',
+        color: '#222222',
+        font: 'shrikhand',
+      }),
+      expect.objectContaining({
+        text: 'Announcements\nPotluck after the service',
+        ...{ x: 5, y: 26.67, w: 50, h: 50 },
+        size: 64,
+        align: 'left',
+        valign: 'top',
+      }),
+    ]);
+  });
+
+  it.each([
+    [
+      "the master's frame through a layout placeholder without one",
+      placeholder('type="title"', ['Welcome']),
+      placeholder('type="title"', ['Click to edit']),
+      { x: 6.88, y: 5.32, w: 86.25, h: 19.33, size: 88 },
+    ],
+    [
+      'a centre title matched to the layout title',
+      placeholder('type="ctrTitle"', ['Easter']),
+      TITLE_AND_CONTENT,
+      { x: 5, w: 50, size: 88, align: 'left' },
+    ],
+    [
+      "a subtitle styled by the master's body",
+      placeholder('type="subTitle" idx="1"', ['He is risen']),
+      placeholder('type="subTitle" idx="1"', ['Click to edit'], { frame: LAYOUT_BODY }),
+      { x: 5, size: 64, valign: 'top' },
+    ],
+    [
+      "the layout's list style and anchor over the master's",
+      placeholder('type="title"', ['Welcome']),
+      placeholder('type="title"', ['Click to edit'], {
+        frame: LAYOUT_TITLE,
+        bodyPr: '<a:bodyPr anchor="b"/>',
+        lstStyle: `<a:lstStyle>${levelOne('<a:defRPr sz="6000" b="1"/>', 'ctr')}</a:lstStyle>`,
+      }),
+      { size: 120, bold: true, align: 'center', valign: 'bottom' },
+    ],
+    [
+      'what the slide states over what it inherits',
+      placeholder('type="title"', ['Welcome'], {
+        rPr: `<a:rPr lang="en-US" sz="2000" b="0">${themeColor('accent2')}</a:rPr>`,
+        bodyPr: '<a:bodyPr anchor="t"/>',
+      }),
+      placeholder('type="title"', ['Click to edit'], {
+        frame: LAYOUT_TITLE,
+        lstStyle: `<a:lstStyle>${levelOne('<a:defRPr b="1"/>')}</a:lstStyle>`,
+      }),
+      { size: 40, bold: false, color: '#ed7d31', valign: 'top' },
+    ],
+    [
+      'the placeholder of the same idx in a two-content layout',
+      placeholder('sz="half" idx="2"', ['Right column']),
+      placeholder('sz="half" idx="1"', ['Click to edit'], { frame: LAYOUT_BODY }) +
+        placeholder('sz="half" idx="2"', ['Click to edit'], {
+          frame: xfrm(6_705_600, 1_828_800, 4_876_800, 3_429_000),
+        }),
+      { x: 55, w: 40, size: 64 },
+    ],
+  ])('takes %s', async (_case, slideShapes, layoutShapes, expected) => {
+    const slide = await slideOf(layoutDeck(slideShapes, layoutShapes));
+    expect(slide.texts).toEqual([expect.objectContaining(expected)]);
+  });
+
+  it("styles a plain text box by the master's other style and leaves the layout's prompts out", async () => {
+    const box = textShape('Coffee in the hall').replace('<a:bodyPr anchor="ctr"/>', '<a:bodyPr/>');
+    const slide = await slideOf(layoutDeck(box, TITLE_AND_CONTENT));
+    expect(slide.texts).toEqual([
+      expect.objectContaining({ text: 'Coffee in the hall', size: 36, color: '#4472c4' }),
+    ]);
+    expect(slide.underlay).toEqual([]);
+  });
+});
+
+describe('layout and master drawings', () => {
+  const LOGO = picShape('rLogo', xfrm(10_972_800, 6_096_000, 914_400, 457_200));
+  const CHURCH = styledText('Grace Church');
+  const NOTE = styledText('Welcome home');
+  const drawnDeck = (slideRoot = '', layoutRoot = '', slideShapes = textShape('Hymn 42')) =>
+    templatedPptx({
+      theme: THEME,
+      slides: { 1: { shapes: slideShapes, root: slideRoot } },
+      layout: { shapes: TITLE_AND_CONTENT + NOTE, root: layoutRoot },
+      master: {
+        shapes: MASTER_PLACEHOLDERS + LOGO + CHURCH,
+        txStyles: TX_STYLES,
+        rels: { rLogo: '../media/logo.png' },
+      },
+      media: { 'ppt/media/logo.png': PNG },
+    });
+  const drawn = (slide: Awaited<ReturnType<typeof slideOf>>) =>
+    slide.underlay.map((item) => (item.kind === 'text' ? item.text.text : item.image.key));
+
+  it.each([
+    ['master first, then layout', '', '', ['ppt/media/logo.png', 'Grace Church', 'Welcome home']],
+    ['none when the slide hides master shapes', ' showMasterSp="0"', '', []],
+    [
+      "the layout's only when the layout hides the master's",
+      '',
+      ' showMasterSp="0"',
+      ['Welcome home'],
+    ],
+  ])('draws %s', async (_case, slideRoot, layoutRoot, expected) => {
+    expect(drawn(await slideOf(drawnDeck(slideRoot, layoutRoot)))).toEqual(expected);
+  });
+
+  it("lays them beneath the slide's items in the saved scene", async () => {
+    const { ops, calls } = recordingOperations();
+    let saved: SlideScene[] = [];
+    await importPptxDeck(
+      drawnDeck(),
+      { ...ops, saveScenes: (_d, _t, scenes) => ((saved = scenes), Promise.resolve()) },
+      importPptxFile,
+    );
+    expect(saved[0]!.elements.map((e) => (e.type === 'text' ? e.text : e.type))).toEqual([
+      'image',
+      'Grace Church',
+      'Welcome home',
+      'Hymn 42',
+    ]);
+    expect(calls.filter((call) => call.startsWith('upload'))).toEqual([
+      'upload ppt/media/logo.png',
+    ]);
+  });
+
+  it("gives the budget to the slide's own items and never uploads a drawing left out", async () => {
+    const thirty = Array.from({ length: 30 }, (_, n) => textShape(`t${n}`)).join('');
+    const { ops, calls } = recordingOperations();
+    let saved: SlideScene[] = [];
+    const result = await importPptxDeck(
+      drawnDeck('', '', thirty),
+      { ...ops, saveScenes: (_d, _t, scenes) => ((saved = scenes), Promise.resolve()) },
+      importPptxFile,
+    );
+    expect(saved[0]!.elements.map((e) => (e.type === 'text' ? e.text : e.type))).toEqual(
+      Array.from({ length: 30 }, (_, n) => `t${n}`),
+    );
+    expect(result.truncated).toBe(true);
+    expect(calls.some((call) => call.startsWith('upload'))).toBe(false);
+  });
+});
+
+/** Operations that record what they are asked, answering a new reference per upload. */
+function recordingOperations() {
+  const calls: string[] = [];
+  const ops: PptxImportOperations = {
+    createDeck: () => Promise.resolve('deck-1'),
+    uploadSlide: (_deck, picture) => {
+      calls.push(`upload ${picture.key}`);
+      return Promise.resolve({ path: `p${calls.length}`, src: '' });
+    },
+    saveScenes: () => Promise.resolve(),
+    deleteDeck: () => Promise.resolve(),
+  };
+  return { ops, calls };
+}
+
+describe('pictures by their bytes', () => {
+  const bytes = (...parts: (string | number[])[]) =>
+    new Uint8Array(
+      parts.flatMap((part) =>
+        typeof part === 'string' ? [...part].map((c) => c.charCodeAt(0)) : part,
+      ),
+    );
+
+  it.each([
+    ['PNG', PNG, 'image/png'],
+    ['JPEG', JPEG, 'image/jpeg'],
+    ['GIF', bytes('GIF89a', [1, 0]), 'image/gif'],
+    ['WebP', bytes('RIFF', [0, 0, 0, 0], 'WEBPVP8 '), 'image/webp'],
+    ['a RIFF sound', bytes('RIFF', [0, 0, 0, 0], 'WAVEfmt '), null],
+    ['EMF', EMF, null],
+    ['three bytes of a PNG', PNG.slice(0, 3), null],
+  ])('types %s', (_case, data, mime) => {
+    expect(pictureType(data)).toBe(mime);
+  });
+
+  it('labels a JPEG stored under a .png name by its bytes and skips text under a .png name', async () => {
+    const frame = xfrm(1_219_200, 685_800, 2_438_400, 1_371_600);
+    const slide = await firstSlide({
+      slides: { 1: slideXml(picShape('rJpeg', frame) + picShape('rText', frame)) },
+      rels: { 1: { rJpeg: '../media/image1.png', rText: '../media/image2.png' } },
+      media: { 'ppt/media/image1.png': JPEG, 'ppt/media/image2.png': enc.encode('not a picture') },
+    });
+    expect(slide.images.map(({ key, mime }) => [key, mime])).toEqual([
+      ['ppt/media/image1.png', 'image/jpeg'],
+    ]);
+    expect(slide.images[0]!.blob.type).toBe('image/jpeg');
+  });
+
+  it('uploads the same bytes under two names once', async () => {
+    const frame = xfrm(1_219_200, 685_800, 2_438_400, 1_371_600);
+    const file = pptx({
+      slides: { 1: slideXml(picShape('rA', frame)), 2: slideXml(picShape('rB', frame)) },
+      rels: { 1: { rA: '../media/image1.png' }, 2: { rB: '../media/image7.png' } },
+      media: { 'ppt/media/image1.png': PNG, 'ppt/media/image7.png': PNG.slice() },
+    });
+    const { ops, calls } = recordingOperations();
+    await importPptxDeck(file, ops, importPptxFile);
+    expect(calls).toEqual(['upload ppt/media/image1.png']);
+  });
+
+  it('uploads only the pictures a 32-picture collage keeps', async () => {
+    const frame = xfrm(0, 0, 1_219_200, 685_800);
+    const picture = (n: number) => new Uint8Array([...PNG, n]);
+    const shapes =
+      Array.from({ length: 32 }, (_, n) => picShape(`rP${n}`, frame)).join('') +
+      ['Verse', 'Chorus', 'Bridge'].map((text) => textShape(text)).join('');
+    const file = pptx({
+      slides: { 1: slideXml(shapes) },
+      rels: {
+        1: Object.fromEntries(
+          Array.from({ length: 32 }, (_, n) => [`rP${n}`, `../media/p${n}.png`]),
+        ),
+      },
+      media: Object.fromEntries(
+        Array.from({ length: 32 }, (_, n) => [`ppt/media/p${n}.png`, picture(n)]),
+      ),
+    });
+    const { ops, calls } = recordingOperations();
+    const result = await importPptxDeck(file, ops, importPptxFile);
+    expect(calls).toEqual(Array.from({ length: 27 }, (_, n) => `upload ppt/media/p${n}.png`));
+    expect(result.truncated).toBe(true);
+  });
+});
+
+describe('stanzas', () => {
+  it('keeps the blank line between stanzas and trims those around them', async () => {
+    const lyric = placeholder(
+      'type="body" idx="1"',
+      ['', 'Amazing grace', 'how sweet the sound', '', 'That saved a wretch', 'like me', '', ''],
+      { frame: LAYOUT_BODY },
+    );
+    const slide = await firstSlide({ slides: { 1: slideXml(lyric) } });
+    expect(slide.texts[0]!.text).toBe(
+      'Amazing grace\nhow sweet the sound\n\nThat saved a wretch\nlike me',
+    );
   });
 });

@@ -83,3 +83,97 @@ export function hugeSlide(bytes: number): string {
   const shape = textShape('x');
   return slideXml(shape.repeat(Math.ceil(bytes / shape.length)));
 }
+
+/** Enough of a JPEG for the reader: its start-of-image marker. */
+export const JPEG = new Uint8Array([0xff, 0xd8, 0xff, 0xe0, 0, 16, 0x4a, 0x46, 0x49, 0x46, 0]);
+/** An EMF header (record type 1), which the reader does not take as a picture. */
+export const EMF = new Uint8Array([1, 0, 0, 0, 108, 0, 0, 0, 0, 0, 0, 0]);
+
+/**
+ * A placeholder as the usual presentation program writes it on a slide: no
+ * frame of its own (`<p:spPr/>`) unless one is given, and one paragraph per
+ * line ("" for an empty paragraph).
+ */
+export function placeholder(
+  ph: string,
+  lines: readonly string[],
+  options: { frame?: string; bodyPr?: string; lstStyle?: string; rPr?: string } = {},
+): string {
+  const paragraphs = lines
+    .map((line) =>
+      line === ''
+        ? '<a:p><a:endParaRPr lang="en-US" dirty="0"/></a:p>'
+        : `<a:p><a:r>${options.rPr ?? '<a:rPr lang="en-US" dirty="0"/>'}<a:t>${line}</a:t></a:r></a:p>`,
+    )
+    .join('');
+  const spPr = options.frame === undefined ? '<p:spPr/>' : `<p:spPr>${options.frame}</p:spPr>`;
+  return `<p:sp><p:nvSpPr><p:cNvPr id="2" name="Placeholder"/><p:cNvSpPr><a:spLocks noGrp="1"/></p:cNvSpPr><p:nvPr><p:ph ${ph}/></p:nvPr></p:nvSpPr>${spPr}<p:txBody>${options.bodyPr ?? '<a:bodyPr/>'}${options.lstStyle ?? '<a:lstStyle/>'}${paragraphs}</p:txBody></p:sp>`;
+}
+
+/** A first-level style (`a:lvl1pPr`) with a run default, as masters and list styles hold it. */
+export function levelOne(defRPr: string, algn?: string): string {
+  return `<a:lvl1pPr marL="0" indent="0"${algn ? ` algn="${algn}"` : ''}><a:lnSpc><a:spcPct val="90000"/></a:lnSpc><a:buNone/>${defRPr}</a:lvl1pPr>`;
+}
+
+const tree = (shapes: string) =>
+  `<p:spTree><p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="0" cy="0"/><a:chOff x="0" y="0"/><a:chExt cx="0" cy="0"/></a:xfrm></p:grpSpPr>${shapes}</p:spTree>`;
+
+/** A slide part with the root attributes a writer may set (`showMasterSp="0"`). */
+export function templatedSlideXml(shapes: string, root = ''): string {
+  return `<?xml version="1.0" encoding="UTF-8" standalone="yes"?><p:sld ${NS}${root}><p:cSld>${tree(shapes)}</p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>`;
+}
+
+export interface Template {
+  /** The shape tree: placeholders (prompts) and the part's own drawings. */
+  shapes?: string;
+  /** Attributes of the root element, such as ` showMasterSp="0"`. */
+  root?: string;
+  /** `p:bg`, when the part has a background. */
+  background?: string;
+  /** The part's relationships besides the layout-to-master one. */
+  rels?: Record<string, string>;
+}
+
+export interface TemplatedDeck {
+  /** Each slide's shapes and its root attributes. */
+  slides: Record<number, { shapes: string; root?: string; rels?: Record<string, string> }>;
+  layout?: Template;
+  /** The master, with the body of its `p:txStyles`. */
+  master?: Template & { txStyles?: string };
+  media?: Record<string, Uint8Array>;
+  theme?: string;
+}
+
+/** Slides on one layout on one master, wired by relationships as a writer wires them. */
+export function templatedPptx(deck: TemplatedDeck, name = 'Sunday.pptx'): File {
+  const layout = deck.layout ?? {};
+  const master = deck.master ?? {};
+  const slides: Record<number, string> = {};
+  const rels: Record<number, Record<string, string>> = {};
+  for (const [n, slide] of Object.entries(deck.slides)) {
+    slides[Number(n)] = templatedSlideXml(slide.shapes, slide.root);
+    rels[Number(n)] = { rId1: '../slideLayouts/slideLayout1.xml', ...slide.rels };
+  }
+  return pptx(
+    {
+      slides,
+      rels,
+      media: deck.media,
+      parts: {
+        ...(deck.theme === undefined ? {} : { 'ppt/theme/theme1.xml': deck.theme }),
+        'ppt/slideLayouts/slideLayout1.xml': `<p:sldLayout ${NS} preserve="1"${layout.root ?? ''}><p:cSld name="Title and Content">${layout.background ?? ''}${tree(layout.shapes ?? '')}</p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>`,
+        'ppt/slideLayouts/_rels/slideLayout1.xml.rels': relsXml({
+          rId1: '../slideMasters/slideMaster1.xml',
+          ...layout.rels,
+        }),
+        'ppt/slideMasters/slideMaster1.xml': `<p:sldMaster ${NS}${master.root ?? ''}><p:cSld>${master.background ?? ''}${tree(master.shapes ?? '')}</p:cSld><p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/><p:sldLayoutIdLst><p:sldLayoutId id="2147483649" r:id="rId1"/></p:sldLayoutIdLst><p:txStyles>${master.txStyles ?? ''}</p:txStyles></p:sldMaster>`,
+        'ppt/slideMasters/_rels/slideMaster1.xml.rels': relsXml({
+          rId1: '../slideLayouts/slideLayout1.xml',
+          rId2: '../theme/theme1.xml',
+          ...master.rels,
+        }),
+      },
+    },
+    name,
+  );
+}
