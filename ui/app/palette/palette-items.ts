@@ -3,8 +3,7 @@
 // are tested without a screen.
 import type { BibleSearchHit } from '../../library/bible/search';
 import { OFFLINE_BIBLE_TRANSLATIONS } from '../../library/bible/translations';
-import { quickSearchSongs } from '../../library/library-cache';
-import type { Song } from '../../library/songs/song-repository';
+import { quickSearchSongs, type CachedSong } from '../../library/library-cache';
 
 export type PaletteTarget = '/app' | '/app/songs' | '/app/media' | '/app/themes' | '/app/settings';
 
@@ -59,12 +58,16 @@ export function matchingCommands(query: string): PaletteItem[] {
   return PALETTE_COMMANDS.filter((command) => command.label.toLowerCase().includes(needle));
 }
 
-export function songItems(songs: readonly Song[]): PaletteItem[] {
+export function songItems(songs: readonly CachedSong[]): PaletteItem[] {
   return songs.map((song) => ({
     id: `song-${song.id}`,
     label: song.title,
     // An empty artist is as good as none: the slide count says more.
-    hint: song.artist ? song.artist : `${song.slideCount} slides`,
+    hint: song.artist
+      ? song.artist
+      : song.slideCount === undefined
+        ? undefined
+        : `${song.slideCount} slides`,
     action: { kind: 'navigate', to: '/app/songs' },
   }));
 }

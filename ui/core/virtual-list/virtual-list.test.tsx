@@ -1,0 +1,89 @@
+// @vitest-environment jsdom
+// The list inside a scrolling column: jsdom lays nothing out, so the column's
+// height and scroll position are given to it here, as a browser would report them.
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { VirtualList } from './virtual-list';
+
+afterEach(cleanup);
+
+const ROW_PX = 50;
+const VIEW_PX = 500;
+const items = Array.from({ length: 10_000 }, (_, n) => ({ id: `row-${n}`, title: `Row ${n}` }));
+
+function renderColumn(onRowsDrawn = vi.fn()) {
+  let scrollTop = 0;
+  const view = render(
+    <div data-testid="column" style={{ overflowY: 'auto' }}>
+      <VirtualList
+        label="Rows"
+        items={items}
+        itemKey={(item) => item.id}
+        estimateRowPx={ROW_PX}
+        onRowsDrawn={onRowsDrawn}
+        renderRow={(item, rowProps) => (
+          <li key={item.id} {...rowProps} aria-label={item.title}>
+            <button type="button">Edit {item.title}</button>
+          </li>
+        )}
+      />
+    </div>,
+  );
+  const column = screen.getByTestId('column');
+  Object.defineProperty(column, 'scrollTop', { get: () => scrollTop, configurable: true });
+  column.getBoundingClientRect = () => new DOMRect(0, 0, 800, VIEW_PX);
+  const scrollTo = (px: number) =>
+    act(() => {
+      scrollTop = px;
+      fireEvent.scroll(column);
+    });
+  return { view, scrollTo };
+}
+
+const drawn = () =>
+  within(screen.getByRole('list', { name: 'Rows' }))
+    .getAllByRole('listitem')
+    .map((row) => row.getAttribute('aria-label'));
+
+describe('VirtualList', () => {
+  it('draws a screenful of 10,000 rows, each with its place in the whole list', () => {
+    const onRowsDrawn = vi.fn();
+    const { scrollTo } = renderColumn(onRowsDrawn);
+    scrollTo(0);
+    const first = drawn();
+    expect(first.length).toBeGreaterThan(0);
+    expect(first.length).toBeLessThan(60);
+    expect(first[0]).toBe('Row 0');
+    const row = screen.getByRole('listitem', { name: 'Row 0' });
+    expect(row.getAttribute('aria-setsize')).toBe('10000');
+    expect(row.getAttribute('aria-posinset')).toBe('1');
+    expect(screen.getByRole('list', { name: 'Rows' }).style.height).toBe(`${10_000 * ROW_PX}px`);
+    expect(onRowsDrawn.mock.lastCall?.[0]).toHaveLength(first.length);
+
+    scrollTo(5_000 * ROW_PX);
+    const later = drawn();
+    expect(later).toContain('Row 5000');
+    expect(later).not.toContain('Row 0');
+    expect(later.length).toBeLessThan(60);
+    expect(screen.getByRole('listitem', { name: 'Row 5000' }).getAttribute('aria-posinset')).toBe(
+      '5001',
+    );
+    expect(onRowsDrawn.mock.lastCall?.[0]).toContainEqual({ id: 'row-5000', title: 'Row 5000' });
+  });
+
+  it('keeps the row that holds the focus drawn when it scrolls away, until the focus leaves', () => {
+    const { scrollTo } = renderColumn();
+    scrollTo(0);
+    const edit = screen.getByRole('button', { name: 'Edit Row 2' });
+    act(() => edit.focus());
+    scrollTo(5_000 * ROW_PX);
+    expect(drawn()).toContain('Row 2');
+    expect(document.activeElement).toBe(edit);
+    // Row 2 still stands before the later rows, so reading order is the list's.
+    expect(drawn().indexOf('Row 2')).toBe(0);
+
+    act(() => edit.blur());
+    scrollTo(5_000 * ROW_PX + ROW_PX);
+    expect(drawn()).not.toContain('Row 2');
+  });
+});
