@@ -11,7 +11,7 @@ const ROW_PX = 50;
 const VIEW_PX = 500;
 const items = Array.from({ length: 10_000 }, (_, n) => ({ id: `row-${n}`, title: `Row ${n}` }));
 
-function renderColumn(onRowsDrawn = vi.fn()) {
+function renderColumn(onRowsDrawn = vi.fn(), columns = 1) {
   let scrollTop = 0;
   const view = render(
     <div data-testid="column" style={{ overflowY: 'auto' }}>
@@ -20,6 +20,8 @@ function renderColumn(onRowsDrawn = vi.fn()) {
         items={items}
         itemKey={(item) => item.id}
         estimateRowPx={ROW_PX}
+        columns={columns}
+        gapPx={columns > 1 ? 10 : 0}
         onRowsDrawn={onRowsDrawn}
         renderRow={(item, rowProps) => (
           <li key={item.id} {...rowProps} aria-label={item.title}>
@@ -85,5 +87,28 @@ describe('VirtualList', () => {
     act(() => edit.blur());
     scrollTo(5_000 * ROW_PX + ROW_PX);
     expect(drawn()).not.toContain('Row 2');
+  });
+
+  it('lays a grid out row by row, in reading order, drawing only the rows on screen', () => {
+    const { scrollTo } = renderColumn(vi.fn(), 3);
+    scrollTo(1_000 * (ROW_PX + 10));
+    const titles = drawn();
+    expect(titles.length % 3).toBe(0);
+    expect(titles.length).toBeLessThan(150);
+    const first = Number(titles[0]?.replace('Row ', ''));
+    expect(first % 3).toBe(0);
+    expect(titles).toEqual(titles.map((_, n) => `Row ${first + n}`));
+    expect(titles).toContain('Row 3000');
+    const rowOf = (n: number) => screen.getByRole('listitem', { name: `Row ${n}` });
+    expect(rowOf(3001).getAttribute('aria-posinset')).toBe('3002');
+    expect(rowOf(3001).style.transform).toBe(rowOf(3000).style.transform);
+    expect(rowOf(3003).style.transform).not.toBe(rowOf(3000).style.transform);
+    const lefts = [3000, 3001, 3002].map((n) => rowOf(n).style.left);
+    expect(lefts[0]).toBe('calc(0% + 0px)');
+    expect(lefts[1]).toMatch(/^calc\(33\.33\d*% \+ 3\.33\d*px\)$/);
+    expect(lefts[2]).toMatch(/^calc\(66\.66\d*% \+ 6\.66\d*px\)$/);
+    expect(screen.getByRole('list', { name: 'Rows' }).style.height).toBe(
+      `${Math.ceil(10_000 / 3) * (ROW_PX + 10) - 10}px`,
+    );
   });
 });

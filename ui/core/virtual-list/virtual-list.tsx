@@ -20,7 +20,7 @@ import {
 
 /** What each drawn row must spread onto its `<li>`. */
 export interface VirtualRowProps {
-  ref: Ref<HTMLLIElement>;
+  ref: Ref<HTMLLIElement> | undefined;
   style: CSSProperties;
   'data-index': number;
   'aria-setsize': number;
@@ -33,6 +33,11 @@ export interface VirtualListProps<Item> {
   /** A row's height before it is measured, in pixels. */
   estimateRowPx: number;
   gapPx?: number;
+  /**
+   * Items side by side in each row, in reading order (a grid of cards); the rows
+   * are as tall as their first item, so the items of a row must be of one height.
+   */
+  columns?: number;
   label: string;
   className?: string;
   renderRow: (item: Item, rowProps: VirtualRowProps) => ReactNode;
@@ -71,6 +76,7 @@ export function VirtualList<Item>({
   itemKey,
   estimateRowPx,
   gapPx = 0,
+  columns = 1,
   label,
   className,
   renderRow,
@@ -101,8 +107,9 @@ export function VirtualList<Item>({
   // The rule warns that the React Compiler would not memoise this component;
   // the UI is not built with the compiler, and this is the one caller.
   // eslint-disable-next-line react-hooks/incompatible-library
+  const rowCount = Math.ceil(items.length / columns);
   const virtualizer = useVirtualizer({
-    count: items.length,
+    count: rowCount,
     getScrollElement: () => scroller,
     observeElementRect: (instance, report) =>
       observeElementRect(instance, (rect) => report(sizedRect(rect))),
@@ -114,7 +121,7 @@ export function VirtualList<Item>({
       return px > 0 ? px : estimateRowPx;
     },
     getItemKey: (index) => {
-      const item = items[index];
+      const item = items[index * columns];
       return item === undefined ? index : itemKey(item);
     },
     gap: gapPx,
@@ -133,7 +140,8 @@ export function VirtualList<Item>({
   });
 
   const rows = virtualizer.getVirtualItems();
-  const drawn = rows.map((row) => items[row.index]).filter((item) => item !== undefined);
+  const itemsOf = (row: number) => items.slice(row * columns, row * columns + columns);
+  const drawn = rows.flatMap((row) => itemsOf(row.index));
   const drawnKey = drawn.map(itemKey).join('\n');
   const told = useRef('');
   useLayoutEffect(() => {
@@ -163,23 +171,24 @@ export function VirtualList<Item>({
       onFocus={onFocus}
       onBlur={onBlur}
     >
-      {rows.map((row) => {
-        const item = items[row.index];
-        if (item === undefined) return null;
-        return renderRow(item, {
-          ref: virtualizer.measureElement,
-          style: {
-            position: 'absolute',
-            top: 0,
-            left: 0,
-            width: '100%',
-            transform: `translateY(${row.start - listOffset}px)`,
-          },
-          'data-index': row.index,
-          'aria-setsize': items.length,
-          'aria-posinset': row.index + 1,
-        });
-      })}
+      {rows.flatMap((row) =>
+        itemsOf(row.index).map((item, column) =>
+          renderRow(item, {
+            // The first item of a row gives the row its height.
+            ref: column === 0 ? virtualizer.measureElement : undefined,
+            style: {
+              position: 'absolute',
+              top: 0,
+              left: `calc(${(column * 100) / columns}% + ${(column * gapPx) / columns}px)`,
+              width: `calc(${100 / columns}% - ${((columns - 1) * gapPx) / columns}px)`,
+              transform: `translateY(${row.start - listOffset}px)`,
+            },
+            'data-index': row.index,
+            'aria-setsize': items.length,
+            'aria-posinset': row.index * columns + column + 1,
+          }),
+        ),
+      )}
     </ul>
   );
 }
