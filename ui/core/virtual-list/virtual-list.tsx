@@ -106,8 +106,8 @@ export function VirtualList<Item>({
 
   // The rule warns that the React Compiler would not memoise this component;
   // the UI is not built with the compiler, and this is the one caller.
-  // eslint-disable-next-line react-hooks/incompatible-library
   const rowCount = Math.ceil(items.length / columns);
+  // eslint-disable-next-line react-hooks/incompatible-library
   const virtualizer = useVirtualizer({
     count: rowCount,
     getScrollElement: () => scroller,
