@@ -104,9 +104,9 @@ export function VirtualList<Item>({
     return () => observer.disconnect();
   }, []);
 
+  const rowCount = Math.ceil(items.length / columns);
   // The rule warns that the React Compiler would not memoise this component;
   // the UI is not built with the compiler, and this is the one caller.
-  const rowCount = Math.ceil(items.length / columns);
   // eslint-disable-next-line react-hooks/incompatible-library
   const virtualizer = useVirtualizer({
     count: rowCount,
