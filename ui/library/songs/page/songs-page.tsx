@@ -82,6 +82,9 @@ export function SongsPage() {
 
   const { songs: listed, wholeSong } = library;
   const needle = searchNeedle(search);
+  // Held songs matter to a search only; without one, reading rows whole as they
+  // are drawn does not recompute the list.
+  const heldSong = needle === '' ? null : wholeSong;
   const lyricHits = useLyricHits(repositories.songs, needle, listed);
   const shown = useMemo(
     () =>
@@ -89,11 +92,11 @@ export function SongsPage() {
         listed,
         needle,
         lyricHits,
-        (song) => wholeSong(song)?.lyrics ?? null,
+        (song) => heldSong?.(song)?.lyrics ?? null,
         filter,
         sort,
       ),
-    [listed, wholeSong, needle, lyricHits, filter, sort],
+    [listed, heldSong, needle, lyricHits, filter, sort],
   );
   const noTempoCount = useMemo(() => countSongsWithoutTempo(listed), [listed]);
 
