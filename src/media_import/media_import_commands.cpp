@@ -89,6 +89,20 @@ void add_media_import_commands(app::CommandTable& table, MediaImportServices& se
                auto relative_path = shell::require_string(args, "relativePath", "resolve_media_path");
                return [&services, relative_path] { return resolve_media_path(relative_path, services.media_folder); };
              }});
+  table.add({"resolve_media_paths", app::RunsOn::run_time, [&services](const shell::Json& args) -> app::CommandBody {
+               const shell::Json& list = shell::require_array(args, "relativePaths", "resolve_media_paths");
+               if (list.size() > kMaxResolvedPathsPerCall) {
+                 throw shell::ArgumentError("resolve_media_paths: at most " +
+                                            std::to_string(kMaxResolvedPathsPerCall) + " paths per call");
+               }
+               std::vector<std::string> paths;
+               paths.reserve(list.size());
+               for (const auto& item : list) {
+                 if (!item.is_string()) throw shell::ArgumentError("resolve_media_paths: relativePaths holds a non-text");
+                 paths.push_back(item.get<std::string>());
+               }
+               return [&services, paths = std::move(paths)] { return resolve_media_paths(paths, services.media_folder); };
+             }});
   table.add({"import_media_bytes", app::RunsOn::main_thread, [&services](const shell::Json& args) -> app::CommandBody {
                auto file_name = shell::require_string(args, "fileName", "import_media_bytes");
                auto accepted = read_accepted_kinds(args);

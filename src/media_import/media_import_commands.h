@@ -3,6 +3,7 @@
 //   pick_and_import_media_files (run time)    -> [ImportedMedia]
 //   import_dropped_media_files  (main thread) -> [ImportedMedia]
 //   resolve_media_path          (main thread) {relativePath} -> absolute path
+//   resolve_media_paths         (run time)    {relativePaths} -> [absolute path or null]
 //   media_data_dir              (main thread) -> path of the media folder
 //   import_media_bytes          (main thread) {fileName, bytes, kinds?} -> ImportedMedia
 //   save_slide_image            (main thread) {path, mimeType, data} -> "slides/<path>"

@@ -1,6 +1,7 @@
 #include "media_import/media_paths.h"
 
 #include <filesystem>
+#include <variant>
 
 #include "media_import/media_texts.h"
 #include "util/os_error.h"
@@ -68,23 +69,55 @@ bool is_acceptable_relative_media_path(std::string_view path) {
   return true;
 }
 
-shell::Outcome resolve_media_path(std::string_view relative_path, const MediaFolderSource& media_folder) {
-  const std::string path = normalise_relative_media_path(relative_path);
-  if (!is_acceptable_relative_media_path(path)) return shell::Outcome::failure(std::string(kInvalidMediaPath));
+namespace {
 
+// The media folder made when missing, then canonicalised; an OS error text when it cannot be.
+std::variant<fs::path, std::string> canonical_media_folder(const MediaFolderSource& media_folder) {
   const fs::path media = media_folder();
   std::error_code ec;
   fs::create_directories(media, ec);
-  if (ec) return shell::Outcome::failure(util::os_error_text(ec));
-  const fs::path canonical_media = fs::canonical(media, ec);
-  if (ec) return shell::Outcome::failure(util::os_error_text(ec));
+  if (ec) return util::os_error_text(ec);
+  fs::path canonical = fs::canonical(media, ec);
+  if (ec) return util::os_error_text(ec);
+  return canonical;
+}
 
+// One stored path below the canonical media folder: its file's canonical path, or the refusal.
+shell::Outcome resolve_below(std::string_view relative_path, const fs::path& canonical_media) {
+  const std::string path = normalise_relative_media_path(relative_path);
+  if (!is_acceptable_relative_media_path(path)) return shell::Outcome::failure(std::string(kInvalidMediaPath));
+  std::error_code ec;
   const fs::path file = fs::canonical(canonical_media / path, ec);
   if (ec) return shell::Outcome::failure(std::string(kMediaFileNotFound));
   // A link inside the media folder may point anywhere; only where it ends counts.
   if (!lies_inside(file, canonical_media)) return shell::Outcome::failure(std::string(kInvalidMediaPath));
   if (!fs::is_regular_file(file, ec)) return shell::Outcome::failure(std::string(kMediaFileNotFound));
   return shell::Outcome::success(file.string());
+}
+
+}  // namespace
+
+shell::Outcome resolve_media_path(std::string_view relative_path, const MediaFolderSource& media_folder) {
+  // A path that could never be below the folder is refused before the folder is touched.
+  if (!is_acceptable_relative_media_path(normalise_relative_media_path(relative_path))) {
+    return shell::Outcome::failure(std::string(kInvalidMediaPath));
+  }
+  auto media = canonical_media_folder(media_folder);
+  if (auto* error = std::get_if<std::string>(&media)) return shell::Outcome::failure(*error);
+  return resolve_below(relative_path, std::get<fs::path>(media));
+}
+
+shell::Outcome resolve_media_paths(const std::vector<std::string>& relative_paths,
+                                   const MediaFolderSource& media_folder) {
+  auto media = canonical_media_folder(media_folder);
+  if (auto* error = std::get_if<std::string>(&media)) return shell::Outcome::failure(*error);
+  const fs::path& canonical_media = std::get<fs::path>(media);
+  shell::Json answers = shell::Json::array();
+  for (const auto& relative_path : relative_paths) {
+    const shell::Outcome one = resolve_below(relative_path, canonical_media);
+    answers.push_back(one.ok() ? one.value() : shell::Json(nullptr));
+  }
+  return shell::Outcome::success(std::move(answers));
 }
 
 shell::Outcome media_data_dir(const MediaFolderSource& media_folder) {

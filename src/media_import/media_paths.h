@@ -30,6 +30,16 @@ std::string normalise_relative_media_path(std::string_view relative_path);
 shell::Outcome resolve_media_path(std::string_view relative_path,
                                   const MediaFolderSource& media_folder = default_media_folder);
 
+// The most paths one resolve_media_paths call takes; a longer list is sent in parts.
+inline constexpr std::size_t kMaxResolvedPathsPerCall = 5000;
+
+// resolve_media_path for each path, with the media folder canonicalised once:
+// an array of the same length holding each canonical path, or null where that
+// path is refused or its file is missing. Fails as a whole only when the media
+// folder itself cannot be made or read.
+shell::Outcome resolve_media_paths(const std::vector<std::string>& relative_paths,
+                                   const MediaFolderSource& media_folder = default_media_folder);
+
 // The media folder's path as it is (not canonicalised), created first.
 shell::Outcome media_data_dir(const MediaFolderSource& media_folder = default_media_folder);
 

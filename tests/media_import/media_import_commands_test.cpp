@@ -1,4 +1,5 @@
 #include "media_import/media_import_commands.h"
+#include "media_import/media_paths.h"
 
 #include <future>
 #include <thread>
@@ -121,6 +122,29 @@ TEST_F(MediaImportCommands, AnImportedFileResolvesAndTheMediaFolderIsNamed) {
   EXPECT_EQ(resolved.value(), (fs::canonical(media()) / relative).string());
   EXPECT_EQ(call("resolve_media_path", {{"relativePath", "../answers.txt"}}).error(), "Invalid media path.");
   EXPECT_EQ(call("media_data_dir").value(), media().string());
+}
+
+TEST_F(MediaImportCommands, ManyPathsResolveInOneCallWithNullForEachRefusal) {
+  write_file(outside("x.jpeg"), "X");
+  write_file(answers(), "path " + outside("x.jpeg").string() + "\n");
+  const std::string relative = call("pick_and_import_media_files").value()[0].at("relativePath");
+  const auto resolved = call("resolve_media_paths", {{"relativePaths", {relative, "../answers.txt", "gone.png"}}});
+  ASSERT_TRUE(resolved.ok()) << resolved.error();
+  EXPECT_EQ(resolved.value(),
+            (shell::Json{(fs::canonical(media()) / relative).string(), nullptr, nullptr}));
+}
+
+TEST_F(MediaImportCommands, ManyPathsAreRefusedBeforeTheyRunWhenTheListIsNotTextsOrTooLong) {
+  shell::Responder respond = [](shell::Outcome) { ADD_FAILURE() << "the command ran"; };
+  const auto refused = [&](shell::Json args) {
+    EXPECT_THROW(table_.dispatch("resolve_media_paths", args, shell::Caller{"main", 1}, respond),
+                 shell::ArgumentError)
+        << args.dump().substr(0, 80);
+  };
+  refused(shell::Json::object());
+  refused({{"relativePaths", "a.png"}});
+  refused({{"relativePaths", {"a.png", 3}}});
+  refused({{"relativePaths", shell::Json(std::vector<std::string>(kMaxResolvedPathsPerCall + 1, "a.png"))}});
 }
 
 TEST_F(MediaImportCommands, ResolveWithoutItsArgumentIsRefusedBeforeItRuns) {

@@ -86,6 +86,30 @@ TEST_F(ResolveMediaPath, TheMediaFolderIsMadeWhenMissing) {
   EXPECT_TRUE(fs::is_directory(media()));
 }
 
+TEST_F(ResolveMediaPath, ManyPathsAnswerInOrderWhatEachAnswersAlone) {
+  fs::create_symlink(root_.path() / "data" / "Quarn" / "quarn.db", media() / "escape.png");
+  const std::vector<std::string> paths = {
+      "0b6c2a4e-5d1f-4c3a-9e2b-7f8a9c0d1e2f/Sun rise.png", "../quarn.db", "gone.png", "escape.png", "",
+      "0b6c2a4e-5d1f-4c3a-9e2b-7f8a9c0d1e2f\\Sun rise.png"};
+  const auto answer = resolve_media_paths(paths, folder());
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  ASSERT_EQ(answer.value().size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const auto alone = resolve(paths[i]);
+    EXPECT_EQ(answer.value()[i], alone.ok() ? alone.value() : shell::Json(nullptr)) << paths[i];
+  }
+  EXPECT_EQ(answer.value()[0], expected_file());
+  EXPECT_EQ(resolve_media_paths({}, folder()).value(), shell::Json::array());
+}
+
+TEST_F(ResolveMediaPath, ManyPathsFailAsAWholeOnlyWhenTheMediaFolderCannotBeMade) {
+  fs::remove_all(media());
+  write_file(media(), "a file where the folder should be");
+  const auto answer = resolve_media_paths({"x.png"}, folder());
+  ASSERT_FALSE(answer.ok());
+  EXPECT_FALSE(answer.error().empty());
+}
+
 TEST(MediaDataDir, CreatesTheFolderAndAnswersItsPathUnchanged) {
   TempDir root;
   const fs::path media = root.path() / "a" / ".." / "a" / "Quarn" / "media";

@@ -14,6 +14,7 @@ TEST(CompiledPermissions, EachWindowGetsOnlyItsGrants) {
   } cases[] = {
       {"db_uri", true, true, false},
       {"resolve_media_path", true, true, false},
+      {"resolve_media_paths", true, false, false},
       {"save_slide_image", true, false, false},
       {"plugin:sql|load", true, true, false},
       {"plugin:sql|select", true, true, false},

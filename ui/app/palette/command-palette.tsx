@@ -5,21 +5,29 @@ import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { openAudienceOutput, openConfidenceMonitor } from '../../present/windows';
 import { cn } from '../../core/kit';
-import { paletteList, type PaletteAction, type PaletteItem } from './palette-items';
+import {
+  paletteList,
+  PALETTE_SONG_LIMIT,
+  type PaletteAction,
+  type PaletteItem,
+} from './palette-items';
 import { useBibleHits, type BibleSearch } from './use-bible-hits';
+import { useSongHits, type SongSearch } from './use-song-hits';
 
 export interface CommandPaletteProps {
   open: boolean;
   onClose: () => void;
   /** The Bible search; the window's own index unless a test gives another. */
   searchBible?: BibleSearch;
+  /** The library's song search; without it, songs come from the warm cache alone. */
+  searchSongs?: SongSearch;
 }
 
-export function CommandPalette({ open, onClose, searchBible }: CommandPaletteProps) {
+export function CommandPalette({ open, onClose, searchBible, searchSongs }: CommandPaletteProps) {
   // Mounted only while open, so every opening starts with an empty query and
   // the first row selected.
   if (!open) return null;
-  return <PalettePanel onClose={onClose} searchBible={searchBible} />;
+  return <PalettePanel onClose={onClose} searchBible={searchBible} searchSongs={searchSongs} />;
 }
 
 function ignoreFailure(call: Promise<unknown>): void {
@@ -31,15 +39,18 @@ function ignoreFailure(call: Promise<unknown>): void {
 function PalettePanel({
   onClose,
   searchBible,
+  searchSongs,
 }: {
   onClose: () => void;
   searchBible?: BibleSearch;
+  searchSongs?: SongSearch;
 }) {
   const navigate = useNavigate();
   const [query, setQuery] = useState('');
   const [selected, setSelected] = useState(0);
   const bible = useBibleHits(query, searchBible);
-  const items = paletteList(query, bible);
+  const songs = useSongHits(query, PALETTE_SONG_LIMIT, searchSongs);
+  const items = paletteList(query, bible, songs);
   const current = Math.min(selected, items.length - 1);
   const listRef = useRef<HTMLDivElement>(null);
 

@@ -3,8 +3,7 @@
 // are tested without a screen.
 import type { BibleSearchHit } from '../../library/bible/search';
 import { OFFLINE_BIBLE_TRANSLATIONS } from '../../library/bible/translations';
-import { quickSearchSongs } from '../../library/library-cache';
-import type { Song } from '../../library/songs/song-repository';
+import { quickSearchSongs, type CachedSong } from '../../library/library-cache';
 
 export type PaletteTarget = '/app' | '/app/songs' | '/app/media' | '/app/themes' | '/app/settings';
 
@@ -59,12 +58,16 @@ export function matchingCommands(query: string): PaletteItem[] {
   return PALETTE_COMMANDS.filter((command) => command.label.toLowerCase().includes(needle));
 }
 
-export function songItems(songs: readonly Song[]): PaletteItem[] {
+export function songItems(songs: readonly CachedSong[]): PaletteItem[] {
   return songs.map((song) => ({
     id: `song-${song.id}`,
     label: song.title,
     // An empty artist is as good as none: the slide count says more.
-    hint: song.artist ? song.artist : `${song.slideCount} slides`,
+    hint: song.artist
+      ? song.artist
+      : song.slideCount === undefined
+        ? undefined
+        : `${song.slideCount} slides`,
     action: { kind: 'navigate', to: '/app/songs' },
   }));
 }
@@ -78,9 +81,30 @@ export function bibleItems(hits: readonly BibleSearchHit[]): PaletteItem[] {
   }));
 }
 
-/** Commands first, then songs of the warm library cache, then the Bible rows given. */
-export function paletteList(query: string, bible: readonly PaletteItem[]): PaletteItem[] {
-  const songRows =
-    query.trim() === '' ? [] : songItems(quickSearchSongs(query, PALETTE_SONG_LIMIT));
+/**
+ * The songs the cache matches at once, joined by those the search index found
+ * (`indexed`, once it answered), whose whole records win; in library order.
+ */
+function matchedSongs(query: string, indexed: readonly CachedSong[]): CachedSong[] {
+  const cached = quickSearchSongs(query, PALETTE_SONG_LIMIT);
+  if (indexed.length === 0) return cached;
+  const byId = new Map<string, CachedSong>(cached.map((song) => [song.id, song]));
+  for (const song of indexed) byId.set(song.id, song);
+  const order = (song: CachedSong) => song.createdAt;
+  return [...byId.values()]
+    .sort((a, b) => (order(a) < order(b) ? 1 : order(a) > order(b) ? -1 : 0))
+    .slice(0, PALETTE_SONG_LIMIT);
+}
+
+/**
+ * Commands first, then songs (of the warm library cache, and of the search
+ * index once it answered), then the Bible rows given.
+ */
+export function paletteList(
+  query: string,
+  bible: readonly PaletteItem[],
+  indexedSongs: readonly CachedSong[] = [],
+): PaletteItem[] {
+  const songRows = query.trim() === '' ? [] : songItems(matchedSongs(query, indexedSongs));
   return [...matchingCommands(query), ...songRows, ...bible];
 }

@@ -1,5 +1,6 @@
 // One media item on the library page: a 16:9 preview with its kind, the
 // title and a delete button.
+import type { VirtualRowProps } from '../../core/virtual-list';
 import { Button } from '../../core/kit';
 import { MediaKindGlyph } from './media-kind-glyph';
 import { mediaKindLabel, type MediaItem } from './media-model';
@@ -36,14 +37,17 @@ function Preview({ item }: { item: MediaItem }) {
 
 export function MediaCard({
   item,
+  rowProps,
   onDelete,
 }: {
   item: MediaItem;
+  rowProps: VirtualRowProps;
   onDelete: (item: MediaItem) => void;
 }) {
   const label = mediaKindLabel(item.kind);
   return (
     <li
+      {...rowProps}
       aria-label={item.title}
       className="flex flex-col overflow-hidden rounded-lg border bg-card text-card-foreground"
     >
@@ -55,7 +59,8 @@ export function MediaCard({
       </div>
       <div className="flex items-start justify-between gap-3 p-3">
         <div className="flex min-w-0 flex-col gap-0.5">
-          <p className="line-clamp-2 font-medium break-words">{item.title}</p>
+          {/* Two lines whatever the title, so the cards of a row are of one height. */}
+          <p className="line-clamp-2 min-h-12 font-medium break-words">{item.title}</p>
           <p className="text-xs text-muted-foreground">{label}</p>
         </div>
         <Button variant="destructive" size="sm" onClick={() => onDelete(item)}>

@@ -1,7 +1,8 @@
 // The route /app/media: the library's pictures, videos and audio files, with
 // import by the host's dialog or by dropping files on the window.
 import { UploadIcon } from 'lucide-react';
-import { useCallback, useState } from 'react';
+import { useCallback, useState, useSyncExternalStore } from 'react';
+import { VirtualList } from '../../core/virtual-list';
 import { useRepositories } from '../repositories';
 import { Button, showActionError } from '../../core/kit';
 import { importDroppedMediaFiles, pickAndImportMediaFiles } from './import';
@@ -12,6 +13,31 @@ import { MediaKindGlyph } from './media-kind-glyph';
 import type { ImportedMedia, MediaItem } from './media-model';
 import { useMediaDrops } from './use-media-drops';
 import { useMediaLibrary } from './use-media-library';
+
+// The card grid's columns at the window widths the layout steps at (small and
+// large screens), a card row's height before it is measured, and the gap.
+const TWO_COLUMNS_QUERY = '(min-width: 40rem)';
+const THREE_COLUMNS_QUERY = '(min-width: 64rem)';
+const CARD_ROW_PX = 320;
+const CARD_GAP_PX = 16;
+const mediaKey = (item: MediaItem) => item.id;
+
+function subscribeToWidth(onChange: () => void): () => void {
+  const queries = [TWO_COLUMNS_QUERY, THREE_COLUMNS_QUERY].map((query) => window.matchMedia(query));
+  for (const query of queries) query.addEventListener('change', onChange);
+  return () => {
+    for (const query of queries) query.removeEventListener('change', onChange);
+  };
+}
+
+function cardColumns(): number {
+  if (window.matchMedia(THREE_COLUMNS_QUERY).matches) return 3;
+  return window.matchMedia(TWO_COLUMNS_QUERY).matches ? 2 : 1;
+}
+
+function useCardColumns(): number {
+  return useSyncExternalStore(subscribeToWidth, cardColumns, () => 1);
+}
 
 function messageOf(thrown: unknown, fallback: string): string {
   if (thrown instanceof Error && thrown.message !== '') return thrown.message;
@@ -74,6 +100,7 @@ export function MediaPage() {
   );
 
   const startUpload = () => void upload();
+  const columns = useCardColumns();
 
   return (
     <section data-screen="MediaPage" className="flex flex-col gap-6 p-6">
@@ -101,11 +128,17 @@ export function MediaPage() {
           </div>
         )
       ) : (
-        <ul aria-label="Media" className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3">
-          {library.items.map((item) => (
-            <MediaCard key={item.id} item={item} onDelete={deleteItem} />
-          ))}
-        </ul>
+        <VirtualList
+          label="Media"
+          items={library.items}
+          itemKey={mediaKey}
+          estimateRowPx={CARD_ROW_PX}
+          gapPx={CARD_GAP_PX}
+          columns={columns}
+          renderRow={(item, rowProps) => (
+            <MediaCard key={item.id} item={item} rowProps={rowProps} onDelete={deleteItem} />
+          )}
+        />
       )}
     </section>
   );

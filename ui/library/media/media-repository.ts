@@ -11,7 +11,7 @@ import {
   textOrNull,
   type RepositoryContext,
 } from '../../core/db/repository-context';
-import { resolveMediaUrl } from './media-url';
+import { resolveMediaUrl, resolveMediaUrls } from './media-url';
 
 export interface MediaSlide {
   position: number;
@@ -72,19 +72,19 @@ export function createMediaRepository(context: RepositoryContext): MediaReposito
     }
   }
 
-  async function record(
+  /** The item of a row whose file's address (`src`, "" for none) is known. */
+  function recordWith(
     row: Record<string, unknown>,
     unsetMime: string | null,
-  ): Promise<MediaItem> {
+    src: string,
+  ): MediaItem {
     const kind = textOf(row.kind);
     const path = textOf(row.relative_path);
     const scenes = readScenes(row.scenes);
-    let slides: MediaSlide[] = [];
-    if (FILE_KINDS.includes(kind)) {
-      const src = await urlOrEmpty(path);
-      if (src !== '')
-        slides = [{ position: 0, path, mime: textOrNull(row.mime_type) ?? unsetMime, src }];
-    }
+    const slides: MediaSlide[] =
+      FILE_KINDS.includes(kind) && src !== ''
+        ? [{ position: 0, path, mime: textOrNull(row.mime_type) ?? unsetMime, src }]
+        : [];
     return {
       id: textOf(row.id),
       title: textOf(row.title),
@@ -104,7 +104,11 @@ export function createMediaRepository(context: RepositoryContext): MediaReposito
       [id],
     );
     const row = rows[0];
-    return row === undefined ? null : record(row, 'application/octet-stream');
+    if (row === undefined) return null;
+    const src = FILE_KINDS.includes(textOf(row.kind))
+      ? await urlOrEmpty(textOf(row.relative_path))
+      : '';
+    return recordWith(row, 'application/octet-stream', src);
   }
 
   return {
@@ -115,9 +119,14 @@ export function createMediaRepository(context: RepositoryContext): MediaReposito
       const rows = await db.select(
         `SELECT ${COLUMNS} FROM media_items WHERE deleted_at IS NULL AND kind <> 'slides' ORDER BY updated_at DESC`,
       );
-      const items: MediaItem[] = [];
-      for (const row of rows) items.push(await record(row, null));
-      return items;
+      // Every file's address in one host call, not one call per item.
+      const paths = rows.map((row) =>
+        FILE_KINDS.includes(textOf(row.kind)) ? textOf(row.relative_path) : '',
+      );
+      // A host that cannot read the media folder leaves every item without an
+      // address, as each failed item did alone; the library still loads.
+      const urls = await resolveMediaUrls(context, paths).catch(() => paths.map(() => ''));
+      return rows.map((row, index) => recordWith(row, null, urls[index] ?? ''));
     },
     async create(input) {
       const db = await context.database();

@@ -19,3 +19,26 @@ export async function resolveMediaUrl(
   if (typeof absolutePath !== 'string' || absolutePath === '') return '';
   return mediaUrlForPath(context.mediaOrigin(), absolutePath);
 }
+
+/**
+ * The URLs of many stored files in one host call, in order: "" for an empty
+ * path and for a file that is refused or gone.
+ */
+export async function resolveMediaUrls(
+  context: RepositoryContext,
+  relativePaths: readonly string[],
+): Promise<string[]> {
+  const asked = relativePaths.filter((path) => path !== '');
+  const answers = asked.length === 0 ? [] : await context.resolveMediaPaths(asked);
+  const byPath = new Map<string, string>();
+  asked.forEach((path, index) => {
+    const absolutePath = answers[index];
+    byPath.set(
+      path,
+      typeof absolutePath === 'string' && absolutePath !== ''
+        ? mediaUrlForPath(context.mediaOrigin(), absolutePath)
+        : '',
+    );
+  });
+  return relativePaths.map((path) => byPath.get(path) ?? '');
+}

@@ -19,18 +19,25 @@ import {
 } from '../../core/db/repository-context';
 import { THEME_COLUMNS } from '../themes/theme-repository';
 
-export interface Song {
+/**
+ * A song as a whole-library list holds it: no lyrics and no audio, so a list of
+ * 10,000 songs stays small. The rows on screen read their lyrics with `lyricsOf`.
+ */
+export interface SongListItem {
   id: string;
   title: string;
   artist: string | null;
-  lyrics: string;
   bpm: number | null;
   tempo: number | null;
   themeId: string | null;
   theme: ThemeLook;
-  audio: BackgroundAudioSettings | null;
   createdAt: string;
   updatedAt: string;
+}
+
+export interface Song extends SongListItem {
+  lyrics: string;
+  audio: BackgroundAudioSettings | null;
   slideCount: number;
 }
 
@@ -53,7 +60,17 @@ export interface SongPatch {
 }
 
 export interface SongRepository {
-  list(): Promise<Song[]>;
+  /** Every song, newest first, without lyrics or audio. */
+  list(): Promise<SongListItem[]>;
+  /** Every song, newest first, whole. */
+  listFull(): Promise<Song[]>;
+  /** The given songs whole (deleted or unknown ones left out), in one read. */
+  getMany(ids: readonly string[]): Promise<Song[]>;
+  /**
+   * The ids of the songs whose title, artist or lyrics hold the query (trimmed,
+   * any case), or null for a blank query, which every song matches.
+   */
+  search(query: string): Promise<Set<string> | null>;
   get(id: string): Promise<Song | null>;
   create(input: SongInput): Promise<Song>;
   update(id: string, patch: SongPatch): Promise<Song>;
@@ -75,47 +92,70 @@ function artistOf(value: string | null | undefined): string | null {
   return artist === '' ? null : artist;
 }
 
-/** Looks of theme rows, each read once however many songs name it. */
-type ThemeLookCache = Map<string, ThemeLook>;
-
-async function themeLook(
+/** The looks of the themes the rows name, read in one query however many rows name them. */
+async function themeLooks(
   db: DesktopDatabase,
-  themeId: string | null,
-  cache: ThemeLookCache,
-): Promise<ThemeLook> {
-  if (themeId === null) return defaultLook();
-  const known = cache.get(themeId);
-  if (known !== undefined) return known;
-  const rows = await db.select(`SELECT ${THEME_COLUMNS} FROM themes WHERE id = $1 LIMIT 1`, [
-    themeId,
-  ]);
-  const look = rows[0] === undefined ? defaultLook() : themeLookFromRow(rows[0]);
-  cache.set(themeId, look);
-  return look;
+  rows: readonly Record<string, unknown>[],
+): Promise<Map<string, ThemeLook>> {
+  const ids = [...new Set(rows.map((row) => textOrNull(row.theme_id)))].filter(
+    (id): id is string => id !== null,
+  );
+  const looks = new Map<string, ThemeLook>();
+  if (ids.length === 0) return looks;
+  const themeRows = await db.select(
+    `SELECT ${THEME_COLUMNS} FROM themes WHERE id IN (${placeholders(ids.length)})`,
+    ids,
+  );
+  for (const row of themeRows) looks.set(textOf(row.id), themeLookFromRow(row));
+  return looks;
 }
 
-async function songFromRow(
-  db: DesktopDatabase,
+function listItemFromRow(
   row: Record<string, unknown>,
-  cache: ThemeLookCache,
-): Promise<Song> {
+  looks: Map<string, ThemeLook>,
+): SongListItem {
   const themeId = textOrNull(row.theme_id);
-  const lyrics = textOf(row.lyrics);
   return {
     id: textOf(row.id),
     title: textOf(row.title),
     artist: textOrNull(row.artist),
-    lyrics,
     bpm: numberOrNull(row.bpm),
     tempo: numberOrNull(row.tempo),
     themeId,
-    theme: await themeLook(db, themeId, cache),
-    audio: readStoredBackgroundAudio(row.audio),
+    // A missing theme row (or none named) shows the default look.
+    theme: (themeId === null ? undefined : looks.get(themeId)) ?? defaultLook(),
     createdAt: textOf(row.created_at),
     updatedAt: textOf(row.updated_at),
+  };
+}
+
+function songFromRow(row: Record<string, unknown>, looks: Map<string, ThemeLook>): Song {
+  const lyrics = textOf(row.lyrics);
+  return {
+    ...listItemFromRow(row, looks),
+    lyrics,
+    audio: readStoredBackgroundAudio(row.audio),
     slideCount: splitLyricSlides(lyrics).length,
   };
 }
+
+const LIST_COLUMNS = 'id, title, artist, theme_id, tempo, bpm, created_at, updated_at';
+
+/** `$1, $2, …` for a list of values bound by position. */
+function placeholders(count: number): string {
+  return Array.from({ length: count }, (_, index) => `$${index + 1}`).join(', ');
+}
+
+/**
+ * The query as the trigram index reads it: one phrase, so it matches as a
+ * substring. Inner double quotes are doubled, the phrase syntax's escape.
+ */
+function trigramPhrase(needle: string): string {
+  return `"${needle.replaceAll('"', '""')}"`;
+}
+
+/** The index matches runs of three characters (code points); a shorter query scans the rows. */
+const TRIGRAM_LENGTH = 3;
 
 export function createSongRepository(context: RepositoryContext): SongRepository {
   async function get(id: string): Promise<Song | null> {
@@ -124,7 +164,8 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       `SELECT ${COLUMNS} FROM songs WHERE id = $1 AND deleted_at IS NULL LIMIT 1`,
       [id],
     );
-    return rows[0] === undefined ? null : songFromRow(db, rows[0], new Map());
+    const row = rows[0];
+    return row === undefined ? null : songFromRow(row, await themeLooks(db, [row]));
   }
 
   return {
@@ -132,12 +173,46 @@ export function createSongRepository(context: RepositoryContext): SongRepository
     async list() {
       const db = await context.database();
       const rows = await db.select(
+        `SELECT ${LIST_COLUMNS} FROM songs WHERE deleted_at IS NULL ORDER BY created_at DESC`,
+      );
+      const looks = await themeLooks(db, rows);
+      return rows.map((row) => listItemFromRow(row, looks));
+    },
+    async listFull() {
+      const db = await context.database();
+      const rows = await db.select(
         `SELECT ${COLUMNS} FROM songs WHERE deleted_at IS NULL ORDER BY created_at DESC`,
       );
-      const cache: ThemeLookCache = new Map();
-      const songs: Song[] = [];
-      for (const row of rows) songs.push(await songFromRow(db, row, cache));
-      return songs;
+      const looks = await themeLooks(db, rows);
+      return rows.map((row) => songFromRow(row, looks));
+    },
+    async getMany(ids) {
+      if (ids.length === 0) return [];
+      const db = await context.database();
+      const rows = await db.select(
+        `SELECT ${COLUMNS} FROM songs WHERE deleted_at IS NULL AND id IN (${placeholders(ids.length)})`,
+        [...ids],
+      );
+      const looks = await themeLooks(db, rows);
+      return rows.map((row) => songFromRow(row, looks));
+    },
+    async search(query) {
+      const needle = query.trim().toLowerCase();
+      if (needle === '') return null;
+      const db = await context.database();
+      const rows =
+        [...needle].length >= TRIGRAM_LENGTH
+          ? await db.select(
+              `SELECT s.id FROM songs_fts JOIN songs s ON s.rowid = songs_fts.rowid
+               WHERE songs_fts MATCH $1 AND s.deleted_at IS NULL`,
+              [trigramPhrase(needle)],
+            )
+          : await db.select(
+              `SELECT id FROM songs WHERE deleted_at IS NULL AND (instr(lower(title), $1) > 0
+               OR instr(lower(coalesce(artist, '')), $1) > 0 OR instr(lower(lyrics), $1) > 0)`,
+              [needle],
+            );
+      return new Set(rows.map((row) => textOf(row.id)));
     },
     async create(input) {
       const title = input.title.trim();

@@ -147,7 +147,7 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
 
   return {
     getRunLibraryFn: defineNoDataServerFn(async () => ({
-      songs: await repos.songs.list(),
+      songs: await repos.songs.listFull(),
       media: await repos.media.list(),
       slides: await repos.slides.list(),
     })),
@@ -295,7 +295,7 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
         if (program === null) throw new Error(PROGRAM_NOT_FOUND);
         return {
           program,
-          songs: await repos.songs.list(),
+          songs: await repos.songs.listFull(),
           themes: await repos.listThemeRecords(),
           media: [...(await repos.media.list()), ...(await deckMediaRecords())],
         };

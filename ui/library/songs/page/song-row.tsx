@@ -1,30 +1,41 @@
 // One song of the library list, laid out for the desktop window or a phone.
 import { MusicIcon, PencilIcon, Trash2Icon } from 'lucide-react';
 import { Button, cn } from '../../../core/kit';
+import type { VirtualRowProps } from '../../../core/virtual-list';
+import type { CachedSong } from '../../library-cache';
 import type { Song } from '../song-repository';
 import { LibraryRowActions } from '../../shared/library-row-actions';
 import { slideCountLabel, songPreviewLine, songTempoLabel } from './songs-model';
 
 const BADGE = 'rounded-full border px-2 py-0.5 text-xs font-medium whitespace-nowrap';
 
+/**
+ * The row of a list song; `whole` is the song read whole once its row is drawn,
+ * and until then the opening lines and the slide count wait for it.
+ */
 export function SongRow({
   song,
+  whole,
   layout,
   disabled,
+  rowProps,
   onEdit,
   onDelete,
 }: {
-  song: Song;
+  song: CachedSong;
+  whole: Song | null;
   layout: 'desktop' | 'phone';
   disabled: boolean;
-  onEdit: (song: Song) => void;
-  onDelete: (song: Song) => void;
+  rowProps: VirtualRowProps;
+  onEdit: (song: CachedSong) => void;
+  onDelete: (song: CachedSong) => void;
 }) {
   const tempo = songTempoLabel(song);
-  const slides = slideCountLabel(song.slideCount);
-  const preview = layout === 'desktop' ? songPreviewLine(song.lyrics) : null;
+  const slides = whole === null ? '' : slideCountLabel(whole.slideCount);
+  const preview = layout === 'desktop' && whole !== null ? songPreviewLine(whole.lyrics) : null;
   return (
     <li
+      {...rowProps}
       aria-label={song.title}
       data-song-id={song.id}
       className="flex items-center gap-3 rounded-lg border px-3 py-2"
@@ -49,13 +60,16 @@ export function SongRow({
         ) : (
           <span className="truncate text-xs text-muted-foreground">
             {song.artist !== null && `${song.artist} · `}
-            {slides} · {tempo ?? 'No tempo'}
+            {slides !== '' && `${slides} · `}
+            {tempo ?? 'No tempo'}
           </span>
         )}
       </span>
       {layout === 'desktop' && (
         <span className="flex shrink-0 items-center gap-2">
-          <span className={cn(BADGE, 'text-muted-foreground')}>{slides}</span>
+          <span className={cn(BADGE, 'text-muted-foreground', slides === '' && 'invisible')}>
+            {slides === '' ? slideCountLabel(0) : slides}
+          </span>
           <span
             className={cn(
               BADGE,

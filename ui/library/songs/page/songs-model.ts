@@ -1,7 +1,6 @@
 // What the songs page shows of the library: the search, filter and sort over
 // the repository's list, and the short texts of one row.
-import type { Song } from '../song-repository';
-import { filterSongs } from '../../../core/search/song-search';
+import type { SongListItem } from '../song-repository';
 import { countLyricSlides, splitLyricSlides } from '../../lyrics/slide-split';
 
 export type SongSort = 'recent' | 'az';
@@ -17,7 +16,7 @@ export const SONG_FILTERS: readonly { value: SongFilter; label: string }[] = [
   { value: 'no-tempo', label: 'No tempo' },
 ];
 
-type TempoFields = Pick<Song, 'tempo' | 'bpm'>;
+type TempoFields = Pick<SongListItem, 'tempo' | 'bpm'>;
 
 export const hasNoTempo = (song: TempoFields) => song.tempo === null && song.bpm === null;
 
@@ -25,19 +24,43 @@ export function countSongsWithoutTempo(songs: readonly TempoFields[]): number {
   return songs.filter(hasNoTempo).length;
 }
 
+/** The search as matched: trimmed and in lower case; empty matches every song. */
+export function searchNeedle(search: string): string {
+  return search.trim().toLowerCase();
+}
+
+// The page's locale order, as `localeCompare` gives it, without a collator per call.
+const titleOrder = new Intl.Collator();
+
 /**
- * The list as shown. Sorting works on a copy: the repository's order (newest
- * first) is what "Recently added" shows, and the warm cache keeps it.
+ * The list as shown. A song matches the search by its title or artist, by the
+ * lyrics `heldLyrics` gives for the few songs the page holds whole (the rows
+ * drawn lately), or by being among `lyricHits`: the ids the library's search
+ * index found for this very needle, once it has answered. So the rows on hand
+ * answer at once and the index brings the rest of the library.
+ * Sorting works on a copy: the repository's order (newest first) is what
+ * "Recently added" shows, and the warm cache keeps it.
  */
-export function shownSongs(
-  songs: readonly Song[],
-  search: string,
+export function shownSongs<SongLike extends SongListItem>(
+  songs: readonly SongLike[],
+  needle: string,
+  lyricHits: ReadonlySet<string> | null,
+  heldLyrics: (song: SongLike) => string | null,
   filter: SongFilter,
   sort: SongSort,
-): Song[] {
-  const hits = filterSongs(songs, search);
+): SongLike[] {
+  const hits =
+    needle === ''
+      ? [...songs]
+      : songs.filter(
+          (song) =>
+            lyricHits?.has(song.id) === true ||
+            song.title.toLowerCase().includes(needle) ||
+            (song.artist ?? '').toLowerCase().includes(needle) ||
+            (heldLyrics(song)?.toLowerCase().includes(needle) ?? false),
+        );
   const filtered = filter === 'no-tempo' ? hits.filter(hasNoTempo) : hits;
-  return sort === 'az' ? [...filtered].sort((a, b) => a.title.localeCompare(b.title)) : filtered;
+  return sort === 'az' ? filtered.sort((a, b) => titleOrder.compare(a.title, b.title)) : filtered;
 }
 
 /** The first two lines of the first lyric slide, or null when the song has none. */

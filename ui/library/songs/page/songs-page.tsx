@@ -1,10 +1,12 @@
 // The route /app/songs: the song library of this computer, with the online
 // lyrics lookup, search, filters, sort, and the new-song and edit dialogs.
 import { MusicIcon, PlusIcon, SearchXIcon } from 'lucide-react';
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useRepositories } from '../../repositories';
 import { Button } from '../../../core/kit';
 import type { Song } from '../song-repository';
+import type { CachedSong } from '../../library-cache';
+import { VirtualList } from '../../../core/virtual-list';
 import { SongSearchField } from '../../../core/search/song-search-field';
 import { useWideLayout } from '../../../core/layout/use-wide-layout';
 import { EmptyState } from '../../shared/empty-state';
@@ -29,14 +31,22 @@ import { EditSongDialog, NewSongDialog } from './song-dialogs';
 import {
   countSongsWithoutTempo,
   deleteSongQuestion,
+  searchNeedle,
   shownSongs,
   SONG_SORT_OPTIONS,
   type SongFilter,
   type SongSort,
 } from './songs-model';
 import { useSongsLibrary } from './use-songs-library';
+import { useLyricHits } from './use-lyric-hits';
 
 export const SONGS_SEARCH_ID = 'desktop-songs-search';
+
+// A row's drawn height before it is measured, and the space between rows.
+const DESKTOP_ROW_PX = 62;
+const PHONE_ROW_PX = 62;
+const ROW_GAP_PX = 8;
+const songKey = (song: CachedSong) => song.id;
 
 function messageOf(thrown: unknown, fallback: string): string {
   if (thrown instanceof Error && thrown.message !== '') return thrown.message;
@@ -70,8 +80,25 @@ export function SongsPage() {
   const [saving, setSaving] = useState(false);
   const [formError, setFormError] = useState<string | null>(null);
 
-  const shown = shownSongs(library.songs, search, filter, sort);
-  const noTempoCount = countSongsWithoutTempo(library.songs);
+  const { songs: listed, wholeSong } = library;
+  const needle = searchNeedle(search);
+  // Held songs matter to a search only; without one, reading rows whole as they
+  // are drawn does not recompute the list.
+  const heldSong = needle === '' ? null : wholeSong;
+  const lyricHits = useLyricHits(repositories.songs, needle, listed);
+  const shown = useMemo(
+    () =>
+      shownSongs(
+        listed,
+        needle,
+        lyricHits,
+        (song) => heldSong?.(song)?.lyrics ?? null,
+        filter,
+        sort,
+      ),
+    [listed, heldSong, needle, lyricHits, filter, sort],
+  );
+  const noTempoCount = useMemo(() => countSongsWithoutTempo(listed), [listed]);
 
   const openNew = (seed: NewSongSeed) => {
     setFormError(null);
@@ -81,9 +108,20 @@ export function SongsPage() {
     setNewSeed(null);
     setFormError(null);
   };
-  const openEdit = (song: Song) => {
+  const openEdit = (song: CachedSong) => {
     setFormError(null);
-    setEditing(songWithDraft(song).song);
+    const whole = library.wholeSong(song);
+    if (whole !== null) {
+      setEditing(songWithDraft(whole).song);
+      return;
+    }
+    // A row clicked before its song was read: read it now, then open.
+    repositories.songs.get(song.id).then(
+      (read) => {
+        if (read !== null) setEditing(songWithDraft(read).song);
+      },
+      () => {},
+    );
   };
   const closeEdit = () => {
     setEditing(null);
@@ -123,7 +161,7 @@ export function SongsPage() {
     }
   };
 
-  const deleteSong = async (song: Song) => {
+  const deleteSong = async (song: CachedSong) => {
     // Unknown use is not a reason to refuse the delete: it is asked without the count.
     const used = await repositories.songs.countProgramsUsing(song.id).catch(() => 0);
     if (!window.confirm(deleteSongQuestion(song.title, used))) return;
@@ -169,18 +207,26 @@ export function SongsPage() {
     );
   } else {
     body = (
-      <ul aria-label="Songs" className="flex flex-col gap-2">
-        {shown.map((song) => (
+      <VirtualList
+        label="Songs"
+        items={shown}
+        itemKey={songKey}
+        estimateRowPx={wide ? DESKTOP_ROW_PX : PHONE_ROW_PX}
+        gapPx={ROW_GAP_PX}
+        onRowsDrawn={library.readRows}
+        renderRow={(song, rowProps) => (
           <SongRow
             key={song.id}
             song={song}
+            whole={library.wholeSong(song)}
             layout={wide ? 'desktop' : 'phone'}
             disabled={saving}
+            rowProps={rowProps}
             onEdit={openEdit}
             onDelete={(song) => void deleteSong(song)}
           />
-        ))}
-      </ul>
+        )}
+      />
     );
   }
 

@@ -1,0 +1,1 @@
+export { VirtualList, type VirtualListProps, type VirtualRowProps } from './virtual-list';

@@ -1,0 +1,173 @@
+// The songs repository's whole-library reads (the light list, the rows read
+// whole, the search index) against what the page got before they existed:
+// every song read one by one, and the search run over every lyric in memory.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { filterSongs } from '../../core/search/song-search';
+import {
+  openTestRepositories,
+  type TestRepositories,
+} from '../../app/repositories/testing/test-repositories';
+import type { Song } from './song-repository';
+
+let t: TestRepositories;
+beforeEach(() => {
+  t = openTestRepositories();
+  seedLibrary(t);
+});
+afterEach(() => {
+  t.close();
+});
+
+const THEME_ID = '0f1e2d3c-4b5a-4697-8a7b-6c5d4e3f2a1b';
+const GONE_THEME_ID = '1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d';
+const WORDS = [
+  'grace',
+  'Mercy',
+  'light',
+  'ÉTOILE',
+  'river',
+  'once was',
+  '100%',
+  'a_b',
+  'say "amen"',
+  'amen',
+];
+
+/** Songs with every theme case, deleted rows, and lyrics that hold the search cases. */
+function seedLibrary({ db }: TestRepositories) {
+  db.sqlite
+    .prepare(
+      `INSERT INTO themes (id, title, background, effect, text_case, created_at, updated_at)
+       VALUES (?, 'Navy', 'navy', 'karaoke', 'uppercase', 'x', 'x')`,
+    )
+    .run(THEME_ID);
+  const insert = db.sqlite.prepare(
+    `INSERT INTO songs (id, title, artist, lyrics, theme_id, tempo, bpm, audio, created_at, updated_at, deleted_at)
+     VALUES (@id, @title, @artist, @lyrics, @theme, @tempo, @bpm, @audio, @at, @at, @deleted)`,
+  );
+  for (let n = 0; n < 60; n += 1) {
+    const word = WORDS[n % WORDS.length] ?? '';
+    insert.run({
+      id: crypto.randomUUID(),
+      title: n % 7 === 0 ? `Song of ${word}` : `Hymn ${n}`,
+      artist: n % 5 === 0 ? null : n % 5 === 1 ? `Band ${WORDS[(n + 3) % WORDS.length]}` : 'Choir',
+      lyrics: `[Verse]\nLine ${n} with ${word}\nsecond line\n\n[Chorus]\nrefrain ${n}`,
+      theme: [null, THEME_ID, GONE_THEME_ID, 'theme-void'][n % 4],
+      tempo: n % 3 === 0 ? null : 60 + n,
+      bpm: n % 4 === 0 ? null : 70 + n,
+      audio: n % 6 === 0 ? JSON.stringify({ enabled: true, mediaId: crypto.randomUUID() }) : null,
+      at: `2026-01-${String(1 + (n % 28)).padStart(2, '0')}T00:00:${String(n).padStart(2, '0')}.000Z`,
+      deleted: n % 11 === 0 ? '2026-02-01T00:00:00.000Z' : null,
+    });
+  }
+}
+
+/** The list as it was read before: the live ids newest first, each song read alone. */
+async function songsOneByOne(): Promise<Song[]> {
+  const ids = t.db.sqlite
+    .prepare('SELECT id FROM songs WHERE deleted_at IS NULL ORDER BY created_at DESC')
+    .pluck()
+    .all() as string[];
+  const songs: Song[] = [];
+  for (const id of ids) {
+    const song = await t.repos.songs.get(id);
+    if (song !== null) songs.push(song);
+  }
+  return songs;
+}
+
+function withoutLyrics(song: Song) {
+  const item: Partial<Song> = { ...song };
+  delete item.lyrics;
+  delete item.audio;
+  delete item.slideCount;
+  return item;
+}
+
+describe('the whole-library song reads', () => {
+  it('list, listFull and getMany answer what reading every song alone answered', async () => {
+    const before = await songsOneByOne();
+    expect(before.length).toBeGreaterThan(40);
+    expect(await t.repos.songs.listFull()).toEqual(before);
+    expect(await t.repos.songs.list()).toEqual(before.map(withoutLyrics));
+
+    const some = [before[3], before[0], before[17]].map((song) => song?.id ?? '');
+    const deleted = t.db.sqlite
+      .prepare('SELECT id FROM songs WHERE deleted_at IS NOT NULL LIMIT 1')
+      .pluck()
+      .get() as string;
+    const read = await t.repos.songs.getMany([...some, deleted, crypto.randomUUID()]);
+    expect(new Map(read.map((song) => [song.id, song]))).toEqual(
+      new Map(before.filter((song) => some.includes(song.id)).map((song) => [song.id, song])),
+    );
+    expect(await t.repos.songs.getMany([])).toEqual([]);
+  });
+
+  it('reads the library in a fixed number of statements, however many songs it holds', async () => {
+    const select = vi.spyOn(t.db.database, 'select');
+    await t.repos.songs.list();
+    expect(select).toHaveBeenCalledTimes(2);
+    select.mockClear();
+    await t.repos.songs.getMany((await t.repos.songs.list()).map((song) => song.id));
+    expect(select).toHaveBeenCalledTimes(4);
+  });
+});
+
+describe('songs.search', () => {
+  const matchedBefore = async (query: string) =>
+    new Set(filterSongs(await songsOneByOne(), query).map((song) => song.id));
+
+  it.each([
+    ['a title word', 'grace'],
+    ['any case', 'MERCY'],
+    ['a lyric phrase across a space', 'once was'],
+    ['an artist', 'band river'],
+    ['blanks around the words', '  light  '],
+    ['letters beyond ASCII in another case', 'étoile'],
+    ['a per cent sign', '100%'],
+    ['an underscore', 'a_b'],
+    ['double quotes', '"amen"'],
+    ['one letter, shorter than the index reads', 'y'],
+    ['two letters', 'ra'],
+    ['a number inside a word', 'n 3'],
+    ['nothing in the library', 'no such words'],
+  ])('finds by %s what the in-memory search found', async (_case, query) => {
+    const before = await matchedBefore(query);
+    expect(before.size > 0).toBe(query !== 'no such words');
+    expect(await t.repos.songs.search(query)).toEqual(before);
+  });
+
+  it('answers null for a blank query, which every song matches', async () => {
+    expect(await t.repos.songs.search('   ')).toBeNull();
+  });
+
+  it('follows every write: creates, edits, deletes and upserts from another computer', async () => {
+    const created = await t.repos.songs.create({ title: 'Fresh', lyrics: 'zephyr wind' });
+    expect(await t.repos.songs.search('zephyr')).toEqual(new Set([created.id]));
+
+    await t.repos.songs.update(created.id, { lyrics: 'quiet harbour' });
+    expect(await t.repos.songs.search('zephyr')).toEqual(new Set());
+    expect(await t.repos.songs.search('harbour')).toEqual(new Set([created.id]));
+
+    // A synced row arrives as an insert that updates the row it meets.
+    t.db.sqlite
+      .prepare(
+        `INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES (?, 'Fresh', 'northern lights', 'x', 'x')
+         ON CONFLICT(id) DO UPDATE SET lyrics = excluded.lyrics`,
+      )
+      .run(created.id);
+    expect(await t.repos.songs.search('harbour')).toEqual(new Set());
+    expect(await t.repos.songs.search('northern')).toEqual(new Set([created.id]));
+
+    await t.repos.songs.delete(created.id);
+    expect(await t.repos.songs.search('northern')).toEqual(new Set());
+    t.db.sqlite.prepare('DELETE FROM songs WHERE id = ?').run(created.id);
+    expect(
+      t.db.sqlite
+        .prepare(`SELECT COUNT(*) FROM songs_fts WHERE songs_fts MATCH '"northern"'`)
+        .pluck()
+        .get(),
+    ).toBe(0);
+    expect(await t.repos.songs.search('grace')).toEqual(await matchedBefore('grace'));
+  });
+});
