@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <openssl/rand.h>
@@ -29,10 +28,9 @@ LibraryLock LibraryLock::take(const fs::path& data_root) {
     if (errno == EWOULDBLOCK) return LibraryLock(LockOutcome::busy, {});
     return LibraryLock(LockOutcome::unavailable, {});
   }
-  // Whatever a dead holder published is no longer true.
-  if (::ftruncate(fd.get(), 0) != 0) {
-    // Harmless: publish() rewrites the file from the start.
-  }
+  // Whatever a dead holder published is no longer true. A failure is
+  // harmless: publish() rewrites the file from its start.
+  [[maybe_unused]] const int truncated = ::ftruncate(fd.get(), 0);
   return LibraryLock(LockOutcome::held, std::move(fd));
 }
 
@@ -42,7 +40,7 @@ void LibraryLock::publish(std::uint16_t bridge_port, const std::string& raise_to
   if (::ftruncate(fd_.get(), 0) != 0) return;
   // One write at offset 0: a reader sees the whole line or too little of it,
   // and too little is refused by its parse.
-  if (::pwrite(fd_.get(), line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) return;
+  [[maybe_unused]] const ssize_t written = ::pwrite(fd_.get(), line.data(), line.size(), 0);
 }
 
 std::optional<RaiseAddress> read_raise_address(const fs::path& data_root) {
