@@ -146,8 +146,8 @@ DatabaseCheck check_staged_database(const fs::path& path) {
   if (result != "ok") return unusable("quick_check: " + result);
   statement.reset();
 
-  if (auto refusal = shell::sql::verify_recorded_migrations(db.get(), db::database_migrations())) {
-    return unusable(*refusal);
+  if (auto refusal = shell::sql::verify_library_opens(db.get(), db::database_migrations())) {
+    return unusable(refusal->reason);
   }
   return {};
 }

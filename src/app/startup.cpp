@@ -19,8 +19,11 @@
 #include "app/app_handle.h"
 #include "app/commands.h"
 #include "app/data_folder.h"
+#include "app/library_lock.h"
 #include "app/restore_at_start.h"
+#include "app/second_start.h"
 #include "auto_backup/auto_backup_loop.h"
+#include "clicker_server/server_control.h"
 #include "backup/backup_commands.h"
 #include "bible_index/bible_index_commands.h"
 #include "db/migrations.h"
@@ -54,6 +57,8 @@ namespace {
 
 constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
 constexpr std::uint16_t kDefaultBridgePort = 17891;
+// How long the end of the program waits for a job still running.
+constexpr auto kExitGrace = std::chrono::milliseconds(300);
 
 std::optional<std::string> env(const char* name) {
   const char* v = std::getenv(name);
@@ -145,11 +150,13 @@ int run(int argc, char** argv) {
   // 1. The migration list, before touching the disk.
   auto migrations = db::database_migrations();
 
-  // 2. The data folder; a failure is ignored (db_uri reports it later).
-  {
-    std::error_code ignored;
-    std::filesystem::create_directories(app_root_dir(), ignored);
-  }
+  // 2. The data folder, and this process's hold on it before anything there
+  // is touched: a second copy would swap a restore in under the first one's
+  // open database and delete its imports in progress. A folder that cannot be
+  // made is not fatal here (db_uri reports it later), and holds nothing to
+  // protect.
+  const LibraryLock library_lock = LibraryLock::take(app_root_dir());
+  if (library_lock.outcome() == LockOutcome::busy) return hand_over_to_running_copy(app_root_dir());
 
   // 3. A staged restore, before any database connection exists.
   if (auto error = apply_pending_restore()) {
@@ -165,6 +172,13 @@ int run(int argc, char** argv) {
 
   // 5. The shell and its plug-ins, in order (those not built yet are absent).
   shell::Runtime runtime(4);
+  // A backup or an import still running when the window closes is not waited
+  // for: the process ends, as after a kill, and the next start removes what it
+  // left (an update's restart still happens).
+  runtime.on_work_outlives_exit(kExitGrace, [&relaunch] {
+    std::cerr << "quarn: ending with work still running; the next start cleans up after it\n";
+    relaunch.end_process_now();
+  });
   shell::EventHub events;
   shell::WindowRegistry windows;
   auto config = build_context_on_big_stack();  // 6.
@@ -252,6 +266,20 @@ int run(int argc, char** argv) {
       test_mode ? config.content_security_policy(bridge_port, env("QUARN_TEST_CONNECT_SRC").value_or(""))
                 : config.content_security_policy(bridge_port);
   bridge_options.media_scope = media_scope;
+  // A second start of the program finds the token in the lock file and asks
+  // for the operator window over this route.
+  const std::string raise_token = new_raise_token();
+  bridge_options.raise_token = raise_token;
+  bridge_options.raise_main_window = [&runtime, &window_host] {
+    runtime.post_main([&window_host] {
+      try {
+        window_host.show("main");
+        window_host.set_focus("main");
+      } catch (const std::exception& e) {
+        std::cerr << "quarn: the operator window could not be raised: " << e.what() << "\n";
+      }
+    });
+  };
   // Chromium is launched straight onto the first window's page, which must
   // wait for that window's scripts.
   const bool launch_on_main_page = !config.windows.empty() && config.windows.front().label == "main";
@@ -272,7 +300,7 @@ int run(int argc, char** argv) {
         shell.invoke(caller, command, args, std::move(respond));
       });
   try {
-    bridge.start();
+    library_lock.publish(bridge.start(), raise_token);
   } catch (const std::exception& e) {
     fatal(std::string("the shell could not start its bridge on port ") + std::to_string(bridge_port) + ": " + e.what());
   }
@@ -317,6 +345,7 @@ int run(int argc, char** argv) {
   std::shared_ptr<auto_backup::AutoBackupLoop> backup_task;
   app_setup(std::make_shared<const AppHandle>(events), runtime, backup_task);
   runtime.run_main_loop();
+  clicker::end_clicker_server();
   if (backup_task) backup_task->stop();
   // A build in flight ends at its next transaction (the next start begins it again),
   // before the event hub it reports to goes away.

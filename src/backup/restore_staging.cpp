@@ -136,8 +136,9 @@ std::optional<std::string> refuse_staged_database(const fs::path& database) {
   if (rc != SQLITE_DONE) return "This backup's database is damaged: " + std::string(sqlite3_errmsg(db.get()));
   if (verdict != "ok") return "This backup's database is damaged: " + verdict;
   statement.reset();
-  if (auto refusal = shell::sql::verify_recorded_migrations(db.get(), db::database_migrations())) {
-    return "This backup was made by a version of Quarn this one cannot open: " + *refusal;
+  if (auto refusal = shell::sql::verify_library_opens(db.get(), db::database_migrations())) {
+    if (refusal->kind == shell::sql::LibraryRefusal::Kind::foreign) return not_a_library();
+    return "This backup was made by a version of Quarn this one cannot open: " + refusal->reason;
   }
   return std::nullopt;
 }

@@ -71,6 +71,16 @@ StatusAnswer stop_clicker_server(const ClickerEnvironment& environment, bool dec
   return answer(stopped_status());
 }
 
+void end_clicker_server() {
+  std::optional<ClickerServerState> taken;  // released after the lock
+  ClickerLock lock;
+  taken = std::exchange(lock.slot(), std::nullopt);
+  if (taken) {
+    taken->shutdown.send();
+    CLICKER_GENERATION.fetch_add(1);
+  }
+}
+
 OrderedJson clicker_server_status(const ClickerEnvironment& environment) {
   ClickerLock lock;
   return clicker_status_snapshot(lock.running(), environment.now());

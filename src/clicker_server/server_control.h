@@ -22,6 +22,9 @@ StatusAnswer stop_clicker_server(const ClickerEnvironment& environment, bool dec
 OrderedJson clicker_server_status(const ClickerEnvironment& environment);
 StatusAnswer rotate_clicker_code(const ClickerEnvironment& environment);
 void touch_clicker_server_activity(Instant now);
+// At program exit: stops a running server (whatever state its lock is in), so
+// nothing in the process-wide slot outlives the run time its sockets use.
+void end_clicker_server();
 
 // The command's answer: the status as JSON, or a rejection with the text.
 shell::Outcome clicker_status_response(const StatusAnswer& answer);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "media_import/file_signature.h"
 #include "media_import/media_file_copy.h"
 #include "media_import/media_texts.h"
 #include "util/os_error.h"
@@ -55,6 +56,9 @@ ImportResult import_media_bytes(std::string_view file_name, std::span<const std:
   const std::string lower = ascii_lower(*extension);
   if (!accepted.takes(media_kind_of(lower))) return std::string(kUnsupportedFileType);
   if (bytes.size() > max_bytes) return std::string(kFileTooLarge);
+  if (!bytes_match_media_kind(media_mime_type(lower), bytes)) {
+    return contents_do_not_match_text(file_name, lower);
+  }
 
   const fs::path media = media_folder();
   std::error_code ec;

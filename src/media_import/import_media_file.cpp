@@ -12,6 +12,7 @@
 #include <openssl/rand.h>
 
 #include "app/data_folder.h"
+#include "media_import/file_signature.h"
 #include "media_import/media_file_copy.h"
 #include "media_import/media_texts.h"
 #include "util/os_error.h"
@@ -53,6 +54,23 @@ ImportResult import_media_file(const fs::path& source, const MediaFolderSource& 
   if (!extension || !is_media_extension(*extension)) return std::string(kUnsupportedFileType);
   if (!is_valid_utf8(file_name)) return std::string(kInvalidFileName);
 
+  // The source is opened before anything is written, without following a
+  // link in case it was swapped for one since step 1, and must still be a
+  // regular file whose first bytes are of the kind (picture, video, audio) its
+  // name claims.
+  util::UniqueFd source_fd(::open(canonical.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!source_fd) return util::os_error_text(errno);
+  struct stat opened{};
+  if (::fstat(source_fd.get(), &opened) != 0) return util::os_error_text(errno);
+  if (!S_ISREG(opened.st_mode)) return std::string(kNotAFile);
+  const std::string lower = ascii_lower(*extension);
+  std::array<std::uint8_t, kSignatureBytes> start{};
+  const ssize_t got = ::pread(source_fd.get(), start.data(), start.size(), 0);
+  if (got < 0) return util::os_error_text(errno);
+  if (!bytes_match_media_kind(media_mime_type(lower), std::span(start.data(), static_cast<std::size_t>(got)))) {
+    return contents_do_not_match_text(file_name, lower);
+  }
+
   // 5. The media folder, with any missing parents.
   const fs::path media = media_folder();
   fs::create_directories(media, ec);
@@ -63,20 +81,13 @@ ImportResult import_media_file(const fs::path& source, const MediaFolderSource& 
   const fs::path folder_path = media / folder;
   if (::mkdir(folder_path.c_str(), 0755) != 0) return util::os_error_text(errno);
 
-  // 7. The copy. The source is opened without following a link in case it
-  // was swapped for one since step 1, and must still be a regular file.
-  util::UniqueFd source_fd(::open(canonical.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!source_fd) return util::os_error_text(errno);
-  struct stat opened{};
-  if (::fstat(source_fd.get(), &opened) != 0) return util::os_error_text(errno);
-  if (!S_ISREG(opened.st_mode)) return std::string(kNotAFile);
+  // 7. The copy, from the start of the file.
   util::UniqueFd folder_fd(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!folder_fd) return util::os_error_text(errno);
   if (auto failure = copy_into_folder(source_fd.get(), folder_fd.get(), file_name)) return *failure;
 
   // 8. The record; the MIME type follows the copy's own extension.
-  return ImportedMedia{folder + "/" + file_name, file_name,
-                       std::string(media_mime_type(ascii_lower(*extension)))};
+  return ImportedMedia{folder + "/" + file_name, file_name, std::string(media_mime_type(lower))};
 }
 
 }  // namespace quarn::media_import

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "media_import/file_signature.h"
 #include "media_import/media_file_copy.h"
 #include "media_import/media_paths.h"
 #include "media_import/media_types.h"
@@ -23,15 +24,6 @@ std::string_view extension_of_mime(std::string_view mime_type) {
   if (mime_type == "image/gif") return "gif";
   return {};
 }
-
-bool begins_with(const std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view prefix) {
-  if (bytes.size() < at + prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (bytes[at + i] != static_cast<std::uint8_t>(prefix[i])) return false;
-  }
-  return true;
-}
-
 
 }  // namespace
 
@@ -53,11 +45,7 @@ std::optional<std::string> slide_image_path_extension(std::string_view path) {
 }
 
 bool bytes_match_image_type(std::string_view mime_type, const std::vector<std::uint8_t>& bytes) {
-  if (mime_type == "image/jpeg") return begins_with(bytes, 0, "\xFF\xD8\xFF");
-  if (mime_type == "image/png") return begins_with(bytes, 0, "\x89PNG\r\n\x1A\n");
-  if (mime_type == "image/gif") return begins_with(bytes, 0, "GIF87a") || begins_with(bytes, 0, "GIF89a");
-  if (mime_type == "image/webp") return begins_with(bytes, 0, "RIFF") && begins_with(bytes, 8, "WEBP");
-  return false;
+  return mime_type.starts_with("image/") && bytes_match_media_type(mime_type, bytes);
 }
 
 shell::Outcome save_slide_image(std::string_view path, std::string_view mime_type,

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "updater/package_installer.h"
@@ -17,7 +18,17 @@ Relaunch::Relaunch(int argc, char** argv) : program_(running_program_path()) {
   if (program_.empty() && argc > 0) program_ = argv[0];
 }
 
-Relaunch::~Relaunch() {
+Relaunch::~Relaunch() { exec_if_requested(); }
+
+void Relaunch::end_process_now() {
+  exec_if_requested();
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+void Relaunch::exec_if_requested() {
   if (!requested_ || program_.empty()) return;
   std::vector<char*> argv;
   for (auto& a : arguments_) argv.push_back(a.data());

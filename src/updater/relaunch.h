@@ -29,8 +29,12 @@ class Relaunch {
   void request() { requested_ = true; }
   bool requested() const { return requested_; }
   const std::filesystem::path& program() const { return program_; }
+  // Ends the process at once, running no destructors: the restart when one
+  // was requested, else exit code 0.
+  [[noreturn]] void end_process_now();
 
  private:
+  void exec_if_requested();
   std::filesystem::path program_;
   std::vector<std::string> arguments_;
   std::atomic<bool> requested_{false};

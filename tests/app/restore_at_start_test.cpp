@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -154,6 +155,27 @@ std::vector<std::string> probe_rows(const fs::path& path) {
   return column_texts(db.get(), "SELECT origin || ':' || n FROM restore_probe ORDER BY rowid");
 }
 
+// A database file made by `setup` on a fresh connection.
+std::string database_bytes(const std::function<void(sqlite3*)>& setup) {
+  TempDir scratch;
+  const fs::path path = scratch.path() / "made.db";
+  {
+    SqliteHandle db = open_database(path);
+    setup(db.get());
+  }
+  return read_file(path);
+}
+
+// A library written by an older build: only the first `count` migrations.
+std::string older_library_bytes(std::size_t count) {
+  return database_bytes([count](sqlite3* db) {
+    auto list = db::database_migrations();
+    list.resize(count);
+    if (auto error = shell::sql::apply_migrations(db, list)) throw std::runtime_error(*error);
+    add_probe_rows(db, "older", 1);
+  });
+}
+
 const std::string& staged_library() {
   static const std::string bytes = library_bytes("staged");
   return bytes;
@@ -195,6 +217,22 @@ std::vector<RestoreCase> restore_cases() {
   const std::string edited = library_bytes(
       "edited", "UPDATE quarn_schema_migrations SET checksum = zeroblob(48) WHERE version = 3");
   const std::string torn = staged.substr(0, staged.size() / 2);
+  // Library tables under another bookkeeping name, as another build writes them.
+  const std::string foreign = database_bytes([](sqlite3* db) {
+    exec(db, "CREATE TABLE other_schema_history (version INTEGER PRIMARY KEY)");
+    exec(db, "CREATE TABLE songs (id TEXT PRIMARY KEY, title TEXT, artist TEXT)");
+  });
+  const std::string records_but_no_rows = database_bytes([](sqlite3* db) {
+    exec(db, "CREATE TABLE quarn_schema_migrations (version INTEGER PRIMARY KEY, description TEXT NOT NULL, "
+             "installed_on TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP, success INTEGER NOT NULL, "
+             "checksum BLOB NOT NULL, execution_time INTEGER NOT NULL DEFAULT -1)");
+    exec(db, "CREATE TABLE songs (id TEXT PRIMARY KEY)");
+  });
+  const std::string gap = library_bytes("gap", "DELETE FROM quarn_schema_migrations WHERE version = 3");
+  const std::string empty = database_bytes([](sqlite3* db) {
+    exec(db, "CREATE TABLE scratch (x); DROP TABLE scratch");
+  });
+  const std::string older = older_library_bytes(5);
 
   return {
       {"marker without staging",
@@ -272,6 +310,26 @@ std::vector<RestoreCase> restore_cases() {
        {{kMarker, "{}"}, {kStagedDb, edited}, {"quarn.db", kLive}},
        {{"quarn.db", kLive}},
        "staged database rejected: migration 3 was previously applied but has been modified"},
+      {"staged database with library tables but no migration records",
+       {{kMarker, "{}"}, {kStagedDb, foreign}, {"quarn.db", kLive}, {"quarn.db-wal", "live log"}},
+       {{"quarn.db", kLive}, {"quarn.db-wal", "live log"}},
+       "staged database rejected: it has tables but no record of its migrations"},
+      {"staged database with an empty record table beside library tables",
+       {{kMarker, "{}"}, {kStagedDb, records_but_no_rows}, {"quarn.db", kLive}},
+       {{"quarn.db", kLive}},
+       "staged database rejected: it has tables but no record of its migrations"},
+      {"staged database whose records skip a migration",
+       {{kMarker, "{}"}, {kStagedDb, gap}, {"quarn.db", kLive}},
+       {{"quarn.db", kLive}},
+       "staged database rejected: migration 3 is missing from its records"},
+      {"staged database without any tables",
+       {{kMarker, "{}"}, {kStagedDb, empty}, {"quarn.db", kLive}},
+       {{"quarn.db", empty}},
+       ""},
+      {"staged library of an older build",
+       {{kMarker, "{}"}, {kStagedDb, older}, {"quarn.db", kLive}},
+       {{"quarn.db", older}},
+       ""},
   };
 }
 
@@ -285,6 +343,19 @@ TEST(RestoreAtStart, AppliesOrAbandonsTheStagedRestore) {
     EXPECT_EQ(error.value_or(""), c.error) << c.name;
     EXPECT_EQ(snapshot(root.path()), expected_tree(c.after)) << c.name;
   }
+}
+
+// The older library the table accepts is one the next load brings up to date.
+TEST(RestoreAtStart, AnAcceptedOlderLibraryMigratesOnLoad) {
+  TempDir root;
+  plant(root.path(), {{kMarker, "{}"}, {kStagedDb, older_library_bytes(5)}, {"quarn.db", kLive}});
+  ASSERT_EQ(apply_pending_restore_in(root.path()), std::nullopt);
+
+  SqliteHandle db = open_database(root.path() / "quarn.db");
+  EXPECT_EQ(shell::sql::apply_migrations(db.get(), db::database_migrations()), std::nullopt);
+  EXPECT_EQ(column_texts(db.get(), "SELECT count(*) FROM quarn_schema_migrations"),
+            std::vector<std::string>{std::to_string(db::database_migrations().size())});
+  EXPECT_EQ(probe_rows(root.path() / "quarn.db"), std::vector<std::string>{"older:1"});
 }
 
 // ---------------------------------------------------------------- the write-ahead log

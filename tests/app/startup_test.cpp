@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/library_lock.h"
 #include "db/migrations.h"
 #include "shell/sql/migrator.h"
 #include "support/process.h"
@@ -96,6 +97,39 @@ TEST(HostStartup, AFailedRestoreIsOneLineOnStandardErrorAndStartUpGoesOn) {
   // Start-up went on to the shell, which then stopped for want of a display.
   EXPECT_NE(result.stderr_text.find("display", line), std::string::npos) << result.stderr_text;
   EXPECT_EQ(song_title(root / "quarn.db"), "live");
+}
+
+// Another copy holds the library (here the test process itself): a second
+// start applies no staged restore, removes no import in progress, and says
+// why it stops.
+TEST(HostStartup, ASecondCopyTouchesNothingWhileTheFirstHoldsTheLibrary) {
+  TempDir tmp;
+  const fs::path root = tmp.path / "Quarn";
+  make_database(root / "quarn.db", "live");
+  make_database(root / ".restore-staging" / "data" / "quarn.db", "restored");
+  write_file(root / "pending-restore.json", "{}");
+  const fs::path partial = root / "media" / "5b0e7a3c-1f2d-4c5b-9a8e-0d1c2b3a4f5e" / ".incoming.partial";
+  write_file(partial, "half a video");
+  write_file(root / "quarn.db-wal", "");
+  {
+    const LibraryLock first = LibraryLock::take(root);
+    ASSERT_EQ(first.outcome(), LockOutcome::held);
+    auto second = run_host_without_display(tmp.path);
+    EXPECT_FALSE(second.timed_out);
+    EXPECT_NE(second.exit_code, 0);
+    EXPECT_NE(second.stderr_text.find("Quarn is already running."), std::string::npos) << second.stderr_text;
+    EXPECT_EQ(second.stderr_text.find("display"), std::string::npos) << "went on past the lock: " << second.stderr_text;
+    EXPECT_EQ(song_title(root / "quarn.db"), "live");
+    EXPECT_TRUE(fs::exists(root / "pending-restore.json"));
+    EXPECT_TRUE(fs::exists(root / ".restore-staging" / "data" / "quarn.db"));
+    EXPECT_TRUE(fs::exists(root / "quarn.db-wal"));
+    EXPECT_TRUE(fs::exists(partial));
+  }
+  // Once the first is gone, the next start does the work.
+  auto next = run_host_without_display(tmp.path);
+  EXPECT_NE(next.stderr_text.find("display"), std::string::npos) << next.stderr_text;
+  EXPECT_EQ(song_title(root / "quarn.db"), "restored");
+  EXPECT_FALSE(fs::exists(partial));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "app/restore_at_start.h"
 #include "backup_fixture.h"
+#include "db/migrations.h"
+#include "shell/sql/migrator.h"
 #include "shell/dialog/scripted_dialogs.h"
 
 namespace quarn::backup::test {
@@ -22,9 +24,12 @@ class BackupCommands : public ::testing::Test {
         std::make_unique<shell::dialog::ScriptedDialogs>(answers_));
     services_ = std::make_unique<BackupServices>(BackupServices{
         *dialogs_, [](std::function<void()> work) { work(); }, [this] { return root_; }, {}});
+    // A library as the program makes it: a restore accepts nothing less.
     Db db = open_db(root_ / "quarn.db");
-    exec(db.get(), "PRAGMA journal_mode=WAL; CREATE TABLE songs(id TEXT PRIMARY KEY, title TEXT);"
-                   "INSERT INTO songs VALUES('1','Be Thou My Vision'),('2','It Is Well');");
+    exec(db.get(), "PRAGMA journal_mode=WAL");
+    ASSERT_EQ(shell::sql::apply_migrations(db.get(), db::database_migrations()), std::nullopt);
+    exec(db.get(), "INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES "
+                   "('1', 'Be Thou My Vision', '', 'x', 'x'), ('2', 'It Is Well', '', 'x', 'x')");
     db.reset();
     write_file(root_ / "media/0f0f/organ.mp3", random_bytes(40000, 4));
   }
@@ -94,7 +99,8 @@ TEST_F(BackupCommands, ExportImportAndRestoreGiveBackTheExportedLibrary) {
 
   {
     Db db = open_db(root_ / "quarn.db");
-    exec(db.get(), "INSERT INTO songs VALUES('3','Added after the export')");
+    exec(db.get(), "INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES "
+                   "('3', 'Added after the export', '', 'x', 'x')");
   }
   write_file(root_ / "media/0f0f/organ.mp3", "changed");
   write_file(root_ / "media/new/later.png", "later");

@@ -2,7 +2,7 @@
 """Writes hostile and borderline backup archives into OUTDIR, one file per
 case, using only Python's zipfile plus byte patching for what zipfile cannot
 express (a NUL in a name, a lying size, an encryption flag, a method)."""
-import io, os, sqlite3, struct, sys, tempfile, zipfile
+import glob, hashlib, io, os, sqlite3, struct, sys, tempfile, zipfile
 
 out = sys.argv[1]
 os.makedirs(out, exist_ok=True)
@@ -13,7 +13,29 @@ def sqlite_bytes(setup):
         c = sqlite3.connect(p); c.executescript(setup); c.commit(); c.close()
         return open(p, 'rb').read()
 
-GOOD_DB = sqlite_bytes("CREATE TABLE songs(id TEXT PRIMARY KEY, title TEXT); INSERT INTO songs VALUES('1','One');")
+MIGRATIONS = sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'migrations', '*.sql')))
+
+def library_bytes(count):
+    """A library as an older build leaves it: its first `count` migrations, recorded."""
+    with tempfile.TemporaryDirectory() as d:
+        p = os.path.join(d, 'x.db')
+        c = sqlite3.connect(p, isolation_level=None)
+        c.execute("""CREATE TABLE quarn_schema_migrations (version INTEGER PRIMARY KEY,
+          description TEXT NOT NULL, installed_on TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+          success INTEGER NOT NULL, checksum BLOB NOT NULL, execution_time INTEGER NOT NULL DEFAULT -1)""")
+        for path in MIGRATIONS[:count]:
+            text = open(path, 'rb').read()
+            name = os.path.basename(path)[:-4]
+            c.executescript(text.decode('utf-8'))
+            c.execute("INSERT INTO quarn_schema_migrations(version, description, success, checksum) VALUES (?, ?, 1, ?)",
+                      (int(name[:4]), name[5:], hashlib.sha384(text).digest()))
+        c.execute("INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES ('1', 'One', '', 'x', 'x')")
+        c.close()
+        return open(p, 'rb').read()
+
+GOOD_DB = library_bytes(5)
+# Library tables without our bookkeeping table, as another build writes them.
+FOREIGN_DB = sqlite_bytes("CREATE TABLE schema_history(version INTEGER); CREATE TABLE songs(id TEXT PRIMARY KEY, title TEXT);")
 NEWER_DB = sqlite_bytes("""CREATE TABLE quarn_schema_migrations (version INTEGER PRIMARY KEY,
   description TEXT NOT NULL, installed_on TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
   success INTEGER NOT NULL, checksum BLOB NOT NULL, execution_time INTEGER NOT NULL DEFAULT -1);
@@ -58,6 +80,7 @@ write('stored_entries', archive([('data/media/aa/a.txt', b'stored, not deflated'
 write('readme_only', archive([('readme.txt', b'hello')]))
 write('db_not_sqlite', archive([('data/quarn.db', b'just some text, not a database at all')]))
 write('db_newer', archive([('data/quarn.db', NEWER_DB)]))
+write('db_foreign', archive([('data/quarn.db', FOREIGN_DB)]))
 write('db_damaged', archive([('data/quarn.db', DAMAGED_DB)]))
 
 # Declared size smaller than the data it inflates to.

@@ -9,6 +9,8 @@
 #include "backup/archive_writer.h"
 #include "backup/unique_fd.h"
 #include "backup_fixture.h"
+#include "db/migrations.h"
+#include "shell/sql/migrator.h"
 
 namespace quarn::backup::test {
 namespace {
@@ -39,6 +41,7 @@ class RestoreStaging : public ::testing::Test {
   void SetUp() override {
     root_ = temp_.path() / "Quarn";
     Db db = open_db(root_ / "quarn.db");
+    ASSERT_EQ(shell::sql::apply_migrations(db.get(), db::database_migrations()), std::nullopt);
     exec(db.get(), "CREATE TABLE live(x); INSERT INTO live VALUES('the live library');");
     db.reset();
     write_file(root_ / "media/live/photo.jpg", random_bytes(2000, 9));
@@ -89,6 +92,7 @@ TEST_F(RestoreStaging, HostileArchivesAreRefusedAndNothingIsStaged) {
       {"entries_5001", "Backup contains too many files."},
       {"readme_only", "This backup does not contain library data."},
       {"db_not_sqlite", "This backup's database is not a Quarn library."},
+      {"db_foreign", "This backup's database is not a Quarn library."},
       {"not_a_zip", "Not a zip archive"},
       {"truncated", "Not a zip archive"},
   };

@@ -22,9 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using media_import::test::entries;
 using media_import::test::files_below;
+using media_import::test::media_bytes;
 using media_import::test::read_file;
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+constexpr std::string_view kNotAPng =
+    R"("cover.png" is not a picture: its contents do not match its name, so it was not imported.)";
 
 TEST(ImportMediaBytes, RefusalsWriteNothing) {
   media_import::test::TempDir root;
@@ -49,6 +53,7 @@ TEST(ImportMediaBytes, RefusalsWriteNothing) {
       {"NUL inside", std::string("a\0.png", 6), 3, {}, kInvalidFileName},
       {"not UTF-8", "caf\xe9.png", 3, {}, kInvalidFileName},
       {"name too long", std::string(252, 'a') + ".png", 3, {}, kInvalidFileName},
+      {"text named as a picture", "cover.png", 3, {}, kNotAPng},
   };
   for (const auto& c : cases) {
     const std::vector<std::uint8_t> bytes(c.size, 'x');
@@ -63,10 +68,10 @@ TEST(ImportMediaBytes, WritesEachFileIntoAFolderOfItsOwn) {
   media_import::test::TempDir root;
   const fs::path media = root.path() / "media";
   const auto folder = [&] { return media; };
-  const auto first = import_media_bytes("Photo.JPG", bytes_of("JPEG"), {}, folder, 10);
-  const auto again = import_media_bytes("Photo.JPG", bytes_of("JPEG2"), {}, folder, 10);
+  const auto first = import_media_bytes("Photo.JPG", bytes_of(media_bytes("jpg", "JPEG")), {}, folder, 10);
+  const auto again = import_media_bytes("Photo.JPG", bytes_of(media_bytes("jpg", "JPEG2")), {}, folder, 10);
   // Exactly at the limit is taken; audio is taken where only audio is asked.
-  const auto song = import_media_bytes("hymn.m4a", std::vector<std::uint8_t>(10, 7),
+  const auto song = import_media_bytes("hymn.m4a", bytes_of(media_bytes("m4a").substr(0, 10)),
                                        AcceptedKinds{false, false, true}, folder, 10);
   for (const auto* result : {&first, &again, &song})
     ASSERT_TRUE(std::holds_alternative<ImportedMedia>(*result)) << std::get<std::string>(*result);
@@ -76,8 +81,8 @@ TEST(ImportMediaBytes, WritesEachFileIntoAFolderOfItsOwn) {
   EXPECT_EQ(a.mime_type, "image/jpeg");
   EXPECT_EQ(std::get<ImportedMedia>(song).mime_type, "audio/mp4");
   EXPECT_NE(a.relative_path, b.relative_path);
-  EXPECT_EQ(read_file(media / a.relative_path), "JPEG");
-  EXPECT_EQ(read_file(media / b.relative_path), "JPEG2");
+  EXPECT_EQ(read_file(media / a.relative_path), media_bytes("jpg", "JPEG"));
+  EXPECT_EQ(read_file(media / b.relative_path), media_bytes("jpg", "JPEG2"));
   // No temporary file stays behind.
   EXPECT_EQ(files_below(media).size(), 3u);
 }
@@ -91,7 +96,7 @@ TEST(ImportMediaBytes, AFailedWriteLeavesNoFolder) {
   IsolationOptions options{Isolation::private_tmpfs, root.path(), 64, false};
   const std::string answer = media_import::test::run_isolated(options, [&] {
     const auto result =
-        import_media_bytes("big.mp4", std::vector<std::uint8_t>(200 * 1024, 1), {}, [&] { return media; });
+        import_media_bytes("big.mp4", bytes_of(media_bytes("mp4", std::string(200 * 1024, '\1'))), {}, [&] { return media; });
     std::string seen = std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "imported";
     return seen + " | " + std::to_string(entries(media).size());
   });
@@ -159,6 +164,8 @@ TEST_F(ImportMediaBytesThroughTheBridge, MainImportsOtherWindowsAreRefused) {
   std::vector<std::uint8_t> picture(40);
   for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 37);
   picture[0] = 0;  // bytes, not text
+  const std::string webp = media_bytes("webp");
+  std::copy(webp.begin(), webp.end(), picture.begin() + 0);
 
   auto main = window("main");
   const auto done = send(*main, {{"fileName", "Cross.webp"}}, picture);

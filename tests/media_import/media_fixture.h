@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +34,22 @@ class TempDir : public quarn::test::TempDir {
 using quarn::test::random_bytes;
 using quarn::test::read_file;
 using quarn::test::write_file;
+
+// `tail` behind the first bytes of a real file of that media kind, so the
+// importer's check of a file's contents against its name passes.
+inline std::string media_bytes(std::string_view extension, std::string_view tail = "") {
+  std::string lower(extension);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string start;
+  if (lower == "png") start = std::string("\x89PNG\r\n\x1A\n", 8);
+  else if (lower == "jpg" || lower == "jpeg") start = "\xFF\xD8\xFF\xE0";
+  else if (lower == "gif") start = "GIF89a";
+  else if (lower == "webp") start = std::string("RIFF\0\0\0\0WEBP", 12);
+  else if (lower == "mp4" || lower == "m4a") start = std::string("\0\0\0\x18" "ftypisom", 12);
+  else if (lower == "webm") start = "\x1A\x45\xDF\xA3";
+  else if (lower == "mp3") start = "ID3\x04";
+  return start + std::string(tail);
+}
 
 // Names of the entries of a folder, sorted; empty when it does not exist.
 inline std::vector<std::string> entries(const fs::path& folder) {

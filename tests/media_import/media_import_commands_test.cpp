@@ -50,8 +50,12 @@ class MediaImportCommands : public ::testing::Test {
     for (const auto& item : answer.value()) {
       EXPECT_EQ(item.size(), 3u);
       const std::string relative = item.at("relativePath");
-      out.push_back(item.at("fileName").get<std::string>() + ":" + item.at("mimeType").get<std::string>() + ":" +
-                    read_file(media() / relative));
+      // The bytes behind the kind's own signature, which media_bytes put in front.
+      const std::string name = item.at("fileName");
+      std::string content = read_file(media() / relative);
+      const std::string start = media_bytes(name.substr(name.rfind('.') + 1));
+      if (content.starts_with(start)) content.erase(0, start.size());
+      out.push_back(name + ":" + item.at("mimeType").get<std::string>() + ":" + content);
     }
     return out;
   }
@@ -66,8 +70,8 @@ class MediaImportCommands : public ::testing::Test {
 };
 
 TEST_F(MediaImportCommands, PickAsksForMediaAndImportsWhatWasChosenInOrder) {
-  write_file(outside("b.png"), "B");
-  write_file(outside("a.mp3"), "A");
+  write_file(outside("b.png"), media_bytes("png", "B"));
+  write_file(outside("a.mp3"), media_bytes("mp3", "A"));
   write_file(outside("notes.txt"), "skipped");
   write_file(answers(), "paths " + outside("b.png").string() + "\t" + outside("notes.txt").string() + "\t" +
                             outside("gone.png").string() + "\t" + outside("a.mp3").string() + "\n");
@@ -93,16 +97,43 @@ TEST_F(MediaImportCommands, PickAnswersAnEmptyListWhenNothingCanBeImported) {
   EXPECT_TRUE(files_below(media()).empty());
 }
 
+TEST_F(MediaImportCommands, FilesWhoseContentsBelieTheirNamesAreNotStored) {
+  // What a file name promises, and what the file holds instead.
+  const std::pair<const char*, std::string> liars[] = {
+      {"notes.jpg", "just some text, renamed"},
+      {"empty.png", ""},
+      {"cover.webp", media_bytes("mp3", "a song")},
+      {"hymn.mp3", media_bytes("png", "a picture")},
+      {"clip.mp4", media_bytes("gif", "a picture")},
+      {"clip.webm", "<!doctype html>"},
+      {"song.m4a", "#EXTM3U playlist"},
+      {"anim.gif", "GIF"},  // shorter than any signature
+  };
+  // Another format of the same kind is what the name promised: a picture.
+  write_file(outside("Sunrise.JPG"), media_bytes("png", "P"));
+  std::string picks = "paths " + outside("Sunrise.JPG").string();
+  for (const auto& [name, bytes] : liars) {
+    write_file(outside(name), bytes);
+    picks += "\t" + outside(name).string();
+  }
+  write_file(answers(), picks + "\n");
+  const auto answer = call("pick_and_import_media_files");
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  ASSERT_EQ(answer.value().size(), 1u) << answer.value().dump();
+  EXPECT_EQ(answer.value()[0].at("fileName"), "Sunrise.JPG");
+  EXPECT_EQ(entries(media()).size(), 1u) << "a refused file left a folder behind";
+}
+
 TEST_F(MediaImportCommands, PickTurnsAFileUrlIntoItsPath) {
-  write_file(outside("Good Friday.webm"), "W");
+  write_file(outside("Good Friday.webm"), media_bytes("webm", "W"));
   write_file(answers(), "uri file://" + (root_.path() / "outside").string() + "/Good%20Friday.webm\n");
   EXPECT_EQ(imported(call("pick_and_import_media_files")), (std::vector<std::string>{"Good Friday.webm:video/webm:W"}));
 }
 
 TEST_F(MediaImportCommands, DroppedFilesAreImportedOnceAcrossDrops) {
-  write_file(outside("one.png"), "1");
-  write_file(outside("two.gif"), "2");
-  write_file(outside("three.m4a"), "3");
+  write_file(outside("one.png"), media_bytes("png", "1"));
+  write_file(outside("two.gif"), media_bytes("gif", "2"));
+  write_file(outside("three.m4a"), media_bytes("m4a", "3"));
   dropped_.record({outside("one.png"), outside("clip.txt")});
   dropped_.record({outside("two.gif"), outside("three.m4a")});
   EXPECT_EQ(imported(call("import_dropped_media_files")),
@@ -111,7 +142,7 @@ TEST_F(MediaImportCommands, DroppedFilesAreImportedOnceAcrossDrops) {
 }
 
 TEST_F(MediaImportCommands, AnImportedFileResolvesAndTheMediaFolderIsNamed) {
-  write_file(outside("x.jpeg"), "X");
+  write_file(outside("x.jpeg"), media_bytes("jpeg", "X"));
   write_file(answers(), "path " + outside("x.jpeg").string() + "\n");
   const auto picked = call("pick_and_import_media_files");
   ASSERT_EQ(picked.value().size(), 1u);

@@ -83,6 +83,9 @@ export interface RunningHost {
   // Kills the host process outright (a crash or a power cut, as far as the
   // library can tell) and waits until it is gone.
   kill(): Promise<void>;
+  // Resolves with the host's exit code once it has ended on its own (null
+  // when a signal ended it), or with 'running' after timeoutMs.
+  exitWithin(timeoutMs: number): Promise<number | null | 'running'>;
   stop(): Promise<void>;
 }
 
@@ -145,6 +148,21 @@ export function pageEndingWith(browser: Browser, pathSuffix: string): Page | nul
 export function exited(child: ChildProcess): Promise<void> {
   if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((resolve) => child.once('exit', () => resolve()));
+}
+
+// The child's exit code once it has ended (null when a signal ended it), or
+// 'running' when it is still running after timeoutMs.
+export async function exitedWithin(
+  child: ChildProcess,
+  timeoutMs: number,
+): Promise<number | null | 'running'> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<'running'>((resolve) => {
+    timer = setTimeout(() => resolve('running'), timeoutMs);
+  });
+  const outcome = await Promise.race([exited(child).then(() => child.exitCode), late]);
+  clearTimeout(timer);
+  return outcome;
 }
 
 export async function startHost(options: HostOptions = {}): Promise<RunningHost> {
@@ -215,6 +233,7 @@ export async function startHost(options: HostOptions = {}): Promise<RunningHost>
         child.kill('SIGKILL');
         await exited(child);
       },
+      exitWithin: (timeoutMs) => exitedWithin(child, timeoutMs),
       stop: async () => {
         await browser.close().catch(() => {});
         await stopChild();

@@ -208,6 +208,7 @@ async function mediaImports(page: Page, bytes: number): Promise<never> {
       page,
       `const data = new Uint8Array(arg.bytes);
        for (let i = 0; i < data.length; i += 4096) data[i] = i & 0xff;
+       data.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]); // the host checks a picture's signature
        const item = await uploadMediaFile(repositories.media, new File([data], arg.name));
        return { id: item.id, path: item.slides[0]?.path ?? '' };`,
       { name, bytes },

@@ -11,7 +11,11 @@ import { inPage, refusal } from './shell';
 const work = mkdtempSync(join(tmpdir(), 'quarn-e2e-media-'));
 const outside = join(work, 'outside');
 const answers = join(work, 'dialog-answers.txt');
-const photoBytes = Buffer.from(Array.from({ length: 70_000 }, (_, i) => (i * 31) & 0xff));
+// A JPEG's first bytes (the host checks them), then a pattern.
+const photoBytes = Buffer.concat([
+  Buffer.from([0xff, 0xd8, 0xff]),
+  Buffer.from(Array.from({ length: 70_000 - 3 }, (_, i) => ((i + 3) * 31) & 0xff)),
+]);
 
 interface Imported {
   relativePath: string;

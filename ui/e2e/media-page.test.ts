@@ -54,7 +54,14 @@ const mediaTabCount = () =>
   );
 
 beforeAll(async () => {
-  const files = { 'Sunrise.final.JPG': PNG, 'intro.mp4': 'not decoded', 'theme.m4a': 'audio' };
+  // The video and audio files begin with an ISO media "ftyp" box, as the host checks.
+  const ftyp = (tail: string) =>
+    Buffer.concat([Buffer.from('\0\0\0\x18ftypisom', 'latin1'), Buffer.from(tail)]);
+  const files = {
+    'Sunrise.final.JPG': PNG,
+    'intro.mp4': ftyp('not decoded'),
+    'theme.m4a': ftyp('audio'),
+  };
   for (const [name, bytes] of Object.entries(files)) writeFileSync(join(work, name), bytes);
   writeFileSync(
     answers,

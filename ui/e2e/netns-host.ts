@@ -22,6 +22,7 @@ import ts from 'typescript';
 import {
   devtoolsAnswered,
   exited,
+  exitedWithin,
   freePort,
   hostBinary,
   pageEndingWith,
@@ -51,6 +52,12 @@ export interface NamespacedHost {
     headers: OutgoingHttpHeaders,
     body?: string,
   ): Promise<InsideReply>;
+  // A plain connection to 127.0.0.1:<port> inside, held open until destroyed
+  // (a phone that keeps its connection). The port must be in insidePorts.
+  openInside(port: number): Promise<Socket>;
+  // Resolves once the host has ended on its own, with its exit code (null
+  // when a signal ended it), or with 'running' after timeoutMs.
+  exitWithin(timeoutMs: number): Promise<number | null | 'running'>;
   stop(): Promise<void>;
 }
 
@@ -221,11 +228,22 @@ export async function startHostInNetns(options: {
         outgoing.end(body);
       });
 
+    const openInside = (port: number) =>
+      new Promise<Socket>((resolve, reject) => {
+        const socket = createConnection(socketFor(port));
+        socket.once('connect', () => resolve(socket));
+        socket.once('error', reject);
+      });
+
+    const exitWithin = (timeoutMs: number) => exitedWithin(child, timeoutMs);
+
     return {
       browser,
       mainPage,
       output: () => log,
       requestInside,
+      openInside,
+      exitWithin,
       stop: async () => {
         await browser.close().catch(() => {});
         await cleanUp();

@@ -23,6 +23,11 @@ struct BridgeOptions {
   std::uint32_t header_timeout_ms = 10000;
   // Requests are read but not answered until BridgeServer::open_answers().
   bool hold_answers = false;
+  // The raise route (POST /raise-operator-window with this token in the
+  // X-Quarn-Raise-Token header) calls raise_main_window, which must not block.
+  // A second start of the program uses it; an empty token leaves it out.
+  std::string raise_token;
+  std::function<void()> raise_main_window;
 };
 
 // Runs on the connection's strand; must not block. The responder may be called

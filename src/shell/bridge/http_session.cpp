@@ -3,6 +3,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
+#include <openssl/crypto.h>
 
 #include "shell/bridge/bridge_log.h"
 #include "shell/bridge/ipc_session.h"
@@ -22,6 +23,8 @@ constexpr std::uint64_t kBodyLimitBytes = 8 * 1024;
 // video element stops reading for a while, but not this long).
 constexpr auto kWriteIdleTimeout = std::chrono::seconds(60);
 constexpr std::string_view kIpcPath = "/ipc";
+constexpr std::string_view kRaisePath = "/raise-operator-window";
+constexpr std::string_view kRaiseTokenHeader = "X-Quarn-Raise-Token";
 
 // Exactly one header of this name, and `check` accepts its value: two Host
 // headers could mean different things to us and to a proxy in between.
@@ -110,6 +113,7 @@ std::optional<http::message_generator> HttpSession::handle(Request& request) {
     return std::nullopt;
   }
   auto method = request.method();
+  if (path == kRaisePath && !context_->options.raise_token.empty()) return raise_main_window(request);
   if (method != http::verb::get && method != http::verb::head) {
     if (!own_origin) return text_response(request, http::status::forbidden, "Forbidden", *context_);
     auto response = start_response(request, http::status::method_not_allowed, *context_);
@@ -125,6 +129,29 @@ std::optional<http::message_generator> HttpSession::handle(Request& request) {
   auto decoded = percent_decode(path);
   if (!decoded) return text_response(request, http::status::bad_request, "Bad Request", *context_);
   return serve_page(request, *decoded, *context_);
+}
+
+// Only another Quarn process that read the token from the data folder's lock
+// file gets through: a browser page always sends an Origin with a POST, and
+// cannot know the token.
+http::message_generator HttpSession::raise_main_window(Request& request) {
+  if (request.method() != http::verb::post) {
+    auto response = start_response(request, http::status::method_not_allowed, *context_);
+    response.set(http::field::allow, "POST");
+    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    response.body() = "Method Not Allowed\n";
+    return finish_response(request, std::move(response));
+  }
+  const auto& expected = context_->options.raise_token;
+  const auto given = request[kRaiseTokenHeader];
+  const bool token_matches = request.count(kRaiseTokenHeader) == 1 && given.size() == expected.size() &&
+                             CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+  if (request.count(http::field::origin) != 0 || !token_matches) {
+    return text_response(request, http::status::forbidden, "Forbidden", *context_);
+  }
+  if (context_->options.raise_main_window) context_->options.raise_main_window();
+  auto response = start_response(request, http::status::no_content, *context_);
+  return finish_response(request, std::move(response));
 }
 
 void HttpSession::send(http::message_generator message) {

@@ -31,6 +31,7 @@ class HttpSession : public Connection, public std::enable_shared_from_this<HttpS
   void on_read(boost::beast::error_code ec, std::size_t bytes);
   // The answer to one request; nullopt when the connection became a WebSocket.
   std::optional<http::message_generator> handle(Request& request);
+  http::message_generator raise_main_window(Request& request);
   void answer(Request request);
   void send(http::message_generator message);
   void do_write();

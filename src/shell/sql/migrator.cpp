@@ -154,6 +154,34 @@ std::optional<std::string> apply_one(sqlite3* db, const db::Migration& m, bool* 
   return std::nullopt;
 }
 
+// Every schema object in the file other than the bookkeeping table (and
+// SQLite's own), counted.
+std::int64_t other_schema_objects(sqlite3* db, std::string* error) {
+  Statement s = prepare(db,
+                        "SELECT count(*) FROM sqlite_master WHERE name <> 'quarn_schema_migrations' "
+                        "AND name NOT LIKE 'sqlite_%'",
+                        error);
+  if (!s) return 0;
+  if (sqlite3_step(s.get()) != SQLITE_ROW) {
+    *error = sqlite3_errmsg(db);
+    return 0;
+  }
+  return sqlite3_column_int64(s.get(), 0);
+}
+
+// The first version of the list (in ascending order) that the records skip
+// while recording a later one; nullopt when the records are a prefix.
+std::optional<std::int64_t> first_skipped(const Records& records, const std::vector<db::Migration>& list) {
+  std::vector<std::int64_t> versions;
+  for (const auto& m : list) versions.push_back(m.version);
+  std::sort(versions.begin(), versions.end());
+  const std::size_t recorded = records.by_version.size();
+  for (std::size_t i = 0; i < versions.size() && i < recorded; ++i) {
+    if (!records.by_version.count(versions[i])) return versions[i];
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string sha384(std::string_view bytes) {
@@ -175,6 +203,31 @@ std::optional<std::string> verify_recorded_migrations(sqlite3* db,
   Records records = read_records(db);
   if (!records.error.empty()) return records.error;
   return compare(records, list);
+}
+
+std::optional<LibraryRefusal> verify_library_opens(sqlite3* db, const std::vector<db::Migration>& list) {
+  using Kind = LibraryRefusal::Kind;
+  std::string error;
+  const bool has_records = bookkeeping_exists(db, &error);
+  if (!error.empty()) return LibraryRefusal{Kind::incompatible, error};
+  const std::int64_t others = other_schema_objects(db, &error);
+  if (!error.empty()) return LibraryRefusal{Kind::incompatible, error};
+  if (!has_records) {
+    // Tables without our records: migration 1 would be replayed over them.
+    if (others > 0) return LibraryRefusal{Kind::foreign, "it has tables but no record of its migrations"};
+    return std::nullopt;
+  }
+  Records records = read_records(db);
+  if (!records.error.empty()) return LibraryRefusal{Kind::incompatible, records.error};
+  if (auto refusal = compare(records, list)) return LibraryRefusal{Kind::incompatible, *refusal};
+  if (records.by_version.empty() && others > 0) {
+    return LibraryRefusal{Kind::foreign, "it has tables but no record of its migrations"};
+  }
+  if (auto skipped = first_skipped(records, list)) {
+    return LibraryRefusal{Kind::incompatible,
+                          "migration " + std::to_string(*skipped) + " is missing from its records"};
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> apply_migrations(sqlite3* db, const std::vector<db::Migration>& list) {

@@ -27,6 +27,21 @@ std::string sha384(std::string_view bytes);  // raw 48 bytes
 std::optional<std::string> verify_recorded_migrations(sqlite3* db,
                                                       const std::vector<db::Migration>& list);
 
+// Why a database this build did not make (a backup, a staged restore) cannot
+// become the library: `foreign` when it holds tables but none of our records,
+// `incompatible` when its records are not a prefix of `list` (a newer
+// migration, a changed checksum, a failed row, a gap) or cannot be read.
+struct LibraryRefusal {
+  enum class Kind { foreign, incompatible };
+  Kind kind;
+  std::string reason;
+};
+
+// nullopt when loading the database under `list` will work: it holds no
+// tables at all, or its records are the first versions of `list` with the
+// same checksums (any later ones are applied on load).
+std::optional<LibraryRefusal> verify_library_opens(sqlite3* db, const std::vector<db::Migration>& list);
+
 // Verifies, then applies every missing version in ascending order, each in a
 // transaction of its own. Answers the failure text, or nullopt on success.
 std::optional<std::string> apply_migrations(sqlite3* db, const std::vector<db::Migration>& list);

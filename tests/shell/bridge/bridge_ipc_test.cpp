@@ -295,7 +295,10 @@ TEST(BridgeIpc, AnswersAfterTheWindowWentAwayAreDropped) {
 TEST(BridgeIpc, StopEndsOpenConnections) {
   BridgeFixture bridge;
   auto client = welcomed(bridge, "main");
-  EXPECT_EQ(bridge.server().open_connections(), 1u);
+  // The count is the server's, kept on its own threads: a connection that
+  // ended a moment ago may still be counted, so it is waited for.
+  ASSERT_TRUE(eventually([&] { return bridge.server().open_connections() == 1; }))
+      << bridge.server().open_connections();
   bridge.server().stop();
   auto in = client->next(3000ms);
   ASSERT_TRUE(in.has_value());
