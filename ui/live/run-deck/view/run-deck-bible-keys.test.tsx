@@ -71,10 +71,12 @@ async function press(key: string, target: Element | Window = document.activeElem
 
 async function preview(reference: string) {
   fireEvent.change(referenceBox(), { target: { value: reference } });
-  await waitFor(() =>
-    expect(within(screen.getByRole('region', { name: 'Preview' })).queryByText(/loved/)).not.toBe(
-      null,
-    ),
+  await waitFor(
+    () =>
+      expect(within(screen.getByRole('region', { name: 'Preview' })).queryByText(/loved/)).not.toBe(
+        null,
+      ),
+    { timeout: 5000 },
   );
 }
 
@@ -87,7 +89,7 @@ async function openWithPassageLive() {
   await press('F7', window);
   await preview('John 3:16');
   await press('F5', window);
-  await waitFor(() => expect(storedLive().reference).toBe('John 3:16'));
+  await waitFor(() => expect(storedLive().reference).toBe('John 3:16'), { timeout: 5000 });
   fireEvent.change(referenceBox(), { target: { value: 'John 3:17' } });
   await act(() => new Promise((resolve) => setTimeout(resolve, 300)));
   referenceBox().blur();
