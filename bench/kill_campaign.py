@@ -242,9 +242,13 @@ def first_row(database, query):
         return None
 
 
+# The schema version a fully migrated library records: one per shipped migration.
+SCHEMA_VERSION = str(len(list((ROOT / "migrations").glob("*.sql"))))
+
+
 def library_ready(database):
     row = first_row(database, "SELECT value FROM meta WHERE key = 'schema_version'")
-    return row is not None and row[0] == "14"
+    return row is not None and row[0] == SCHEMA_VERSION
 
 
 def library_state(data):

@@ -55,6 +55,7 @@ TEST(Migrations, ShippedTextsKeepTheirNamesAndDigests) {
       {12, "library_origin", "c49e3ec1c9a9647ff7281e6d1b51d0929c668782078e69f79234c0fdd0fa77bde8d4cb8fd6f1a52c992d18ccededc753"},
       {13, "library_origin_programs", "64bc0032a9694b6a7fe5a247a3b7c77b3bbbc2bed4d511a85b342b41dc2f67bd688fe116cd50dd6df6a4d379d05d81cf"},
       {14, "present_snapshot", "45e3f4a68fcec6988748216450011bcdb2fa4e7776ceca2b8afd22f100aa441108423821f611be4240a2e9bc3a791855"},
+      {15, "theme_motion", "4d1a37eb545346d0c2b81d518e8180816a3ec62353b0fce8f12d3cae0bf930be573cb348d7595e3bf2bbb7a0365efa81"},
   };
   const auto list = database_migrations();
   ASSERT_EQ(list.size(), std::size(golden));
@@ -175,6 +176,8 @@ TEST_F(MigratedDatabase, FreshDatabaseHasExactlyTheGoldenColumns) {
       "sync_dirty|INTEGER|1|1|0",
       "library_origin|TEXT|1|'local'|0",
       "web_id|TEXT|0|NULL|0",
+      "scroll_speed|INTEGER|1|48|0",
+      "particle|TEXT|0|NULL|0",
      }},
     {"programs",
      {
@@ -337,7 +340,7 @@ TEST_F(MigratedDatabase, FreshDatabaseHoldsTheSeedsAndTheRecords) {
                                seeded_time));
 
   EXPECT_EQ(rows(db.get(), "SELECT key, value FROM meta WHERE key <> 'device_id' ORDER BY key"),
-            (std::vector<std::string>{"schema_version|14", "sync_last_synced_at|",
+            (std::vector<std::string>{"schema_version|15", "sync_last_synced_at|",
                                       "sync_supabase_anon_key|", "sync_supabase_url|"}));
   EXPECT_TRUE(std::regex_match(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"),
                                std::regex("[0-9a-f]{32}")));
@@ -366,7 +369,7 @@ TEST_F(MigratedDatabase, ApplyingAgainChangesNothing) {
   EXPECT_EQ(schema(db.get()), before);
   EXPECT_EQ(scalar(db.get(), "SELECT clicker_token FROM present_live"), token);
   EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"), device);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "14");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "15");
 }
 
 // A database left at any earlier version is brought up to the same schema as a
@@ -376,7 +379,7 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
   ASSERT_EQ(apply_migrations(reference.get(), database_migrations()), std::nullopt);
   const std::string fresh_schema = schema(reference.get());
 
-  for (std::size_t k = 1; k <= 13; ++k) {
+  for (std::size_t k = 1; k <= 14; ++k) {
     SCOPED_TRACE("from version " + std::to_string(k));
     Sqlite db = open("v" + std::to_string(k) + ".db");
     ASSERT_EQ(apply_migrations(db.get(), first(k)), std::nullopt);
@@ -389,8 +392,8 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 
     ASSERT_EQ(apply_migrations(db.get(), database_migrations()), std::nullopt);
     EXPECT_EQ(schema(db.get()), fresh_schema);
-    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "14");
-    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "14");
+    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "15");
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "15");
     EXPECT_EQ(scalar(db.get(), "SELECT title || '|' || sync_dirty || '|' || library_origin FROM songs"),
               "Kept|1|local");
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM themes"), "3");
@@ -406,10 +409,10 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 }
 
 TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
-  // A harmless 15th migration at the end shows that a refused database gets
+  // A harmless 16th migration at the end shows that a refused database gets
   // nothing applied at all.
   auto with_probe = [](std::vector<Migration> list) {
-    list.push_back({15, "probe", "CREATE TABLE probe (x);\r\n"});
+    list.push_back({16, "probe", "CREATE TABLE probe (x);\r\n"});
     return list;
   };
   struct Case {
@@ -456,19 +459,19 @@ TEST_F(MigratedDatabase, DatabaseWithoutRecordsAgrees) {
 TEST_F(MigratedDatabase, FailingMigrationRollsBackAloneAndCanBeRetried) {
   Sqlite db = open();
   auto list = database_migrations();
-  list.push_back({15, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
+  list.push_back({16, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
 
   EXPECT_EQ(apply_migrations(db.get(), list), std::optional<std::string>("no such table: no_such_table"));
   EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'half_applied'"), "0");
   EXPECT_EQ(scalar(db.get(), "SELECT group_concat(version) FROM quarn_schema_migrations"),
-            "1,2,3,4,5,6,7,8,9,10,11,12,13,14");
-  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "14");
+            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
+  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "15");
   EXPECT_TRUE(sqlite3_get_autocommit(db.get()));
 
   // Nothing half-applied was recorded, so a mended migration goes in next time.
   list.back().sql = "CREATE TABLE half_applied (x);\r\n";
   EXPECT_EQ(apply_migrations(db.get(), list), std::nullopt);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "15");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "16");
 }
 
 TEST_F(MigratedDatabase, FailureInTheMiddleKeepsTheVersionsBeforeIt) {
