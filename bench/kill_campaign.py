@@ -376,6 +376,22 @@ def start_with_page(binary, appdata, profile, ui_dir, driver, scenario, **extra)
     return host, driver.attach(host, scenario, **extra)
 
 
+def kill_during_writes(binary, appdata, profile, ui_dir, driver, scenario, outcomes, window_s, **extra):
+    """One host with the page attached, its writes started and the host killed at a
+    random instant up to `window_s` later: the lines before "go" and those after it,
+    or None when the host or its page did not start (counted as an outcome)."""
+    host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, scenario, **extra)
+    if lines is None:
+        # Nothing was written; the checks after the next kill still see
+        # whatever this start left.
+        outcomes["the host or its page did not start (no kill)"] += 1
+        return None
+    driver.send("go")
+    time.sleep(random.uniform(0.0, window_s))
+    host.kill()
+    return lines, driver.writes()
+
+
 def integrity_ok(database):
     if not database.exists():  # killed before the page first opened it
         return True
@@ -419,17 +435,11 @@ def sqlwrite_scenario(binary, kills, work, _media_mb, ui_dir, driver):
     revisions = {}  # song id -> the newest revision the page was told is saved
     order = None    # the program's song order as it stood after the last kill
     for kill in range(kills):
-        host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, "sqlwrite")
-        if lines is None:
-            # Nothing was written; the checks after the next kill still see
-            # whatever this start left.
-            outcomes["the host or its page did not start (no kill)"] += 1
+        run = kill_during_writes(binary, appdata, profile, ui_dir, driver, "sqlwrite", outcomes, 3.0)
+        if run is None:
             continue
-        driver.send("go")
-        time.sleep(random.uniform(0.0, 3.0))
-        host.kill()
         killed += 1
-        lines += driver.writes()
+        lines = run[0] + run[1]
         program = next(line["program"] for line in lines if line.get("event") == "setup")
         acks = [line for line in lines if line.get("event") == "ack"]
         for ack in acks:
@@ -611,15 +621,10 @@ def bible_scenario(binary, kills, work, _media_mb, ui_dir, driver):
     outcomes[f"whole index: {sum(whole.values())} verses in {len(whole)} translations, built in {build_s:.1f} s"] += 1
     forget_index_stamp(database)
     for kill in range(kills):
-        host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, "bible")
-        if lines is None:
-            outcomes["the host or its page did not start (no kill)"] += 1
+        if kill_during_writes(binary, appdata, profile, ui_dir, driver, "bible", outcomes,
+                              build_s * 1.3) is None:
             continue
-        driver.send("go")
-        time.sleep(random.uniform(0.0, build_s * 1.3))
-        host.kill()
         killed += 1
-        driver.writes()
         if not integrity_ok(database):
             lost += 1
             outcomes["integrity_check not ok"] += 1
@@ -681,16 +686,12 @@ def deck_scenario(binary, kills, work, media_mb, ui_dir, driver):
     size = max(1, media_mb) << 18  # a quarter of a MB per picture and unit
     newest = -1  # the newest revision the page was told is saved
     for kill in range(kills):
-        host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, "deck", bytes=size)
-        if lines is None:
-            outcomes["the host or its page did not start (no kill)"] += 1
+        run = kill_during_writes(binary, appdata, profile, ui_dir, driver, "deck", outcomes, 5.0, bytes=size)
+        if run is None:
             continue
-        deck = next(line["deck"] for line in lines if line.get("event") == "setup")
-        driver.send("go")
-        time.sleep(random.uniform(0.0, 5.0))
-        host.kill()
         killed += 1
-        lines = driver.writes()
+        deck = next(line["deck"] for line in run[0] if line.get("event") == "setup")
+        lines = run[1]
         acks = [line for line in lines if line.get("event") == "ack"]
         if acks:
             newest = max(newest, max(ack["revision"] for ack in acks))
@@ -745,15 +746,11 @@ def pptx_scenario(binary, kills, work, media_mb, ui_dir, driver):
     database, slides = data / "quarn.db", data / "media" / "slides"
     size = max(1, media_mb) << 18
     for kill in range(kills):
-        host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, "pptx", bytes=size)
-        if lines is None:
-            outcomes["the host or its page did not start (no kill)"] += 1
+        run = kill_during_writes(binary, appdata, profile, ui_dir, driver, "pptx", outcomes, 4.0, bytes=size)
+        if run is None:
             continue
-        driver.send("go")
-        time.sleep(random.uniform(0.0, 4.0))
-        host.kill()
         killed += 1
-        lines = driver.writes()
+        lines = run[1]
         acks = [line for line in lines if line.get("event") == "ack"]
         pending = in_flight(lines)
         if not integrity_ok(database):
