@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Kills the real host with SIGKILL at random instants and checks what is left.
 
-    xvfb-run -a bench/kill_campaign.py [--kills N] [--scenario backup|restore|media|sqlwrite]... [--host build/quarn]
+    xvfb-run -a bench/kill_campaign.py [--kills N] [--scenario NAME]... [--host build/quarn]
 
 Scenarios:
   backup   the automatic backup made at start, over a library with a media
@@ -22,6 +22,20 @@ Scenarios:
            page was told succeeded is in quarn.db, PRAGMA integrity_check is
            "ok", and the program's entries hold distinct positions, in the
            order of the last acknowledged write or of the one in flight.
+  bible    the Bible index build the search starts, from the page's own index.
+           Afterwards: either no stamp, or the stamp with the whole index
+           (every translation's verse count of a complete build); after the
+           last kill the next start completes the index.
+  deck     deck saves with new pictures (the deck editor's picture upload,
+           then the deck written with scenes naming them). Afterwards: the
+           last acknowledged save is stored, and no scene names a picture file
+           that is not there whole. Pictures stored by a save the kill cut
+           short are counted as an outcome.
+  pptx     PowerPoint files chosen with "Import PowerPoint" on the slides
+           page of the operator's window. Afterwards: every import the page
+           announced is stored, no deck names a missing picture; a deck left
+           with fewer scenes than its file had slides, and pictures no live
+           deck names, are counted as faults of the import (not as lost work).
 The page scenarios need the UI's packages (ui/node_modules) and a built ui/dist.
 Everything happens in temporary folders; the host listens on loopback only.
 Prints the kills and outcomes of each scenario and what was lost (must be 0);
@@ -242,9 +256,13 @@ def first_row(database, query):
         return None
 
 
+# The schema version a fully migrated library records: one per shipped migration.
+SCHEMA_VERSION = str(len(list((ROOT / "migrations").glob("*.sql"))))
+
+
 def library_ready(database):
     row = first_row(database, "SELECT value FROM meta WHERE key = 'schema_version'")
-    return row is not None and row[0] == "14"
+    return row is not None and row[0] == SCHEMA_VERSION
 
 
 def library_state(data):
@@ -311,6 +329,8 @@ class PageDriver:
         lines = self.until({"ready", "ended"}, 120)
         if lines and lines[-1]["event"] == "ready":
             return lines
+        if lines and os.environ.get("QUARN_KILL_LOG"):
+            print(f"{scenario}: the page did not get ready: {lines[-1].get('error')}", file=sys.stderr)
         host.kill()
         if lines is None:  # still attaching: it ends once the host is gone
             self.until({"ended"}, 120)
@@ -324,7 +344,10 @@ class PageDriver:
 
     def writes(self):
         """After "go" and the kill: every line of the writes."""
-        return (self.until({"ended"}, 60) or [])[:-1]
+        lines = self.until({"ended"}, 60) or [{}]
+        if os.environ.get("QUARN_KILL_LOG") and lines[-1].get("error"):
+            print(f"the writes ended: {lines[-1]['error']}", file=sys.stderr)
+        return lines[:-1]
 
     def close(self):
         try:
@@ -351,6 +374,22 @@ def start_with_page(binary, appdata, profile, ui_dir, driver, scenario, **extra)
     when the start failed."""
     host = Host(binary, appdata, profile, ui_dir)
     return host, driver.attach(host, scenario, **extra)
+
+
+def kill_during_writes(binary, appdata, profile, ui_dir, driver, scenario, outcomes, window_s, **extra):
+    """One host with the page attached, its writes started and the host killed at a
+    random instant up to `window_s` later: the lines before "go" and those after it,
+    or None when the host or its page did not start (counted as an outcome)."""
+    host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, scenario, **extra)
+    if lines is None:
+        # Nothing was written; the checks after the next kill still see
+        # whatever this start left.
+        outcomes["the host or its page did not start (no kill)"] += 1
+        return None
+    driver.send("go")
+    time.sleep(random.uniform(0.0, window_s))
+    host.kill()
+    return lines, driver.writes()
 
 
 def integrity_ok(database):
@@ -396,17 +435,11 @@ def sqlwrite_scenario(binary, kills, work, _media_mb, ui_dir, driver):
     revisions = {}  # song id -> the newest revision the page was told is saved
     order = None    # the program's song order as it stood after the last kill
     for kill in range(kills):
-        host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, "sqlwrite")
-        if lines is None:
-            # Nothing was written; the checks after the next kill still see
-            # whatever this start left.
-            outcomes["the host or its page did not start (no kill)"] += 1
+        run = kill_during_writes(binary, appdata, profile, ui_dir, driver, "sqlwrite", outcomes, 3.0)
+        if run is None:
             continue
-        driver.send("go")
-        time.sleep(random.uniform(0.0, 3.0))
-        host.kill()
         killed += 1
-        lines += driver.writes()
+        lines = run[0] + run[1]
         program = next(line["program"] for line in lines if line.get("event") == "setup")
         acks = [line for line in lines if line.get("event") == "ack"]
         for ack in acks:
@@ -536,6 +569,244 @@ def media_scenario(binary, kills, work, media_mb, ui_dir, driver):
     return killed, outcomes, lost
 
 
+def meta_value(database, key):
+    row = first_row(database, f"SELECT value FROM meta WHERE key = '{key}'")
+    return row[0] if row else None
+
+
+def index_counts(database):
+    try:
+        db = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
+        counts = dict(db.execute("SELECT translation, count(*) FROM bible_fts GROUP BY translation"))
+        db.close()
+        return counts
+    except sqlite3.Error:
+        return None
+
+
+def forget_index_stamp(database):
+    """Makes the next start build the index again, from whatever rows are there."""
+    db = sqlite3.connect(database)
+    db.execute("DELETE FROM meta WHERE key IN ('bible_fts_bundle', 'bible_fts_runs')")
+    db.commit()
+    db.close()
+
+
+@with_page
+def bible_scenario(binary, kills, work, _media_mb, ui_dir, driver):
+    outcomes = collections.Counter()
+    lost = 0
+    killed = 0
+    appdata, profile = work / "appdata", work / "profile"
+    database = appdata / "Quarn" / "quarn.db"
+
+    def build_whole():
+        """One start that builds the index to the end: its stamp and how long it took."""
+        host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, "bible")
+        if lines is None:
+            return None, 0.0
+        started = time.monotonic()
+        driver.send("go")
+        done = driver.until({"ack", "ended"}, 300) or []
+        took = time.monotonic() - started
+        host.kill()
+        driver.until({"ended"}, 60)
+        ack = [line for line in done if line.get("event") == "ack"]
+        return (ack[0]["stamp"] if ack else None), took
+
+    stamp, build_s = build_whole()
+    whole = index_counts(database) if stamp else None
+    if not stamp or not whole or meta_value(database, "bible_fts_bundle") != stamp:
+        return 0, collections.Counter({"the first whole build did not finish": 1}), 1
+    outcomes[f"whole index: {sum(whole.values())} verses in {len(whole)} translations, built in {build_s:.1f} s"] += 1
+    forget_index_stamp(database)
+    for kill in range(kills):
+        if kill_during_writes(binary, appdata, profile, ui_dir, driver, "bible", outcomes,
+                              build_s * 1.3) is None:
+            continue
+        killed += 1
+        if not integrity_ok(database):
+            lost += 1
+            outcomes["integrity_check not ok"] += 1
+            continue
+        if meta_value(database, "bible_fts_bundle") == stamp:
+            if index_counts(database) != whole:
+                lost += 1
+                outcomes["stamp on an index that is not whole"] += 1
+            else:
+                outcomes["killed after the build (whole index, stamped)"] += 1
+            # The next kill is to land in a build again.
+            forget_index_stamp(database)
+        else:
+            counts = index_counts(database) or {}
+            outcomes["killed mid-build (no stamp, partial rows)" if counts else
+                     "killed mid-build (no stamp, no rows yet)"] += 1
+    # The next start completes the index left by the last kill.
+    again, _ = build_whole()
+    if again != stamp or meta_value(database, "bible_fts_bundle") != stamp or index_counts(database) != whole:
+        lost += 1
+        outcomes["the next start did not complete the index"] += 1
+    else:
+        outcomes["the next start completed the index"] += 1
+    return killed, outcomes, lost
+
+
+def scene_pictures(scenes_json):
+    """Every picture path a stored scene list names (items and backgrounds)."""
+    try:
+        scenes = json.loads(scenes_json)
+    except (TypeError, ValueError):
+        return None
+    paths = []
+    for scene in scenes if isinstance(scenes, list) else []:
+        background = scene.get("background") or {}
+        if background.get("type") == "image":
+            paths.append((background.get("image") or {}).get("path", ""))
+        for element in scene.get("elements") or []:
+            if element.get("type") == "image":
+                paths.append((element.get("image") or {}).get("path", ""))
+    return paths
+
+
+def picture_files(slides):
+    """Every stored slide picture, as its path below media/slides."""
+    if not slides.is_dir():
+        return set()
+    return {str(p.relative_to(slides)) for p in slides.rglob("*") if p.is_file()}
+
+
+@with_page
+def deck_scenario(binary, kills, work, media_mb, ui_dir, driver):
+    outcomes = collections.Counter()
+    lost = 0
+    killed = 0
+    appdata, profile = work / "appdata", work / "profile"
+    data = appdata / "Quarn"
+    database, slides = data / "quarn.db", data / "media" / "slides"
+    size = max(1, media_mb) << 18  # a quarter of a MB per picture and unit
+    newest = -1  # the newest revision the page was told is saved
+    for kill in range(kills):
+        run = kill_during_writes(binary, appdata, profile, ui_dir, driver, "deck", outcomes, 5.0, bytes=size)
+        if run is None:
+            continue
+        killed += 1
+        deck = next(line["deck"] for line in run[0] if line.get("event") == "setup")
+        lines = run[1]
+        acks = [line for line in lines if line.get("event") == "ack"]
+        if acks:
+            newest = max(newest, max(ack["revision"] for ack in acks))
+        pending = in_flight(lines)
+        if not integrity_ok(database):
+            lost += 1
+            outcomes["integrity_check not ok"] += 1
+            continue
+        row = first_row(database, f"SELECT title, scenes FROM slide_decks WHERE id = '{deck}'")
+        if row is None:
+            lost += 1
+            outcomes["the deck is gone"] += 1
+            continue
+        title, scenes = row
+        stored = int(title.split()[-1])
+        if stored < newest:
+            lost += 1
+            outcomes["acknowledged save missing"] += 1
+        named = scene_pictures(scenes)
+        if named is None:
+            lost += 1
+            outcomes["scenes unreadable"] += 1
+            continue
+        for path in named:
+            file = slides / path
+            if not file.is_file() or file.stat().st_size != size:
+                lost += 1
+                outcomes["scene names a picture that is not there whole"] += 1
+        stray = picture_files(slides) - set(named)
+        outcomes[f"killed during a save ({'landed' if pending and stored == pending['revision'] else 'not applied'})"
+                 if pending else "killed between saves"] += 1
+        if stray:
+            outcomes["pictures stored that no scene names (the save after them was cut short)"] += 1
+        outcomes["saves acknowledged"] += len(acks)
+        # Pictures the deck no longer names go, so every start's backup stays small.
+        for path in stray:
+            (slides / path).unlink()
+    return killed, outcomes, lost
+
+
+PPTX_WORKSPACE = "00000000-0000-4000-8000-000000000001"
+
+
+@with_page
+def pptx_scenario(binary, kills, work, media_mb, ui_dir, driver):
+    outcomes = collections.Counter()
+    lost = 0
+    faults = 0
+    killed = 0
+    appdata, profile = work / "appdata", work / "profile"
+    data = appdata / "Quarn"
+    database, slides = data / "quarn.db", data / "media" / "slides"
+    size = max(1, media_mb) << 18
+    for kill in range(kills):
+        run = kill_during_writes(binary, appdata, profile, ui_dir, driver, "pptx", outcomes, 4.0, bytes=size)
+        if run is None:
+            continue
+        killed += 1
+        lines = run[1]
+        acks = [line for line in lines if line.get("event") == "ack"]
+        pending = in_flight(lines)
+        if not integrity_ok(database):
+            lost += 1
+            outcomes["integrity_check not ok"] += 1
+            continue
+        db = sqlite3.connect(database)
+        decks = db.execute("SELECT id, title, scenes FROM slide_decks WHERE deleted_at IS NULL "
+                           "AND title LIKE 'Kill import %'").fetchall()
+        live = {title: (deck_id, scenes) for deck_id, title, scenes in decks}
+        for ack in acks:
+            if ack["title"] not in live:
+                lost += 1
+                outcomes["acknowledged import missing"] += 1
+        named = set()
+        half_made = 0
+        for title, (deck_id, scenes) in live.items():
+            paths = scene_pictures(scenes) or []
+            named.update(paths)
+            count = len(json.loads(scenes)) if scene_pictures(scenes) is not None else 0
+            if count != pending_slides(lines, title) or len(paths) < count:
+                half_made += 1
+            for path in paths:
+                if not (slides / path).is_file():
+                    lost += 1
+                    outcomes["deck names a picture that is not there"] += 1
+        stray = picture_files(slides) - named
+        if half_made:
+            faults += 1
+            outcomes["half-made deck left visible"] += half_made
+        if stray:
+            faults += 1
+            outcomes["pictures neither referenced nor removed"] += 1
+        outcomes["killed during an import" if pending else "killed between imports"] += 1
+        outcomes["imports acknowledged"] += len(acks)
+        # Each kill is judged on its own: the imports and their pictures go, so
+        # the library and every start's backup stay small.
+        db.execute("DELETE FROM program_entries WHERE slide_deck_id IN "
+                   "(SELECT id FROM slide_decks WHERE title LIKE 'Kill import %')")
+        db.execute("DELETE FROM slide_decks WHERE title LIKE 'Kill import %'")
+        db.commit()
+        db.close()
+        shutil.rmtree(slides, ignore_errors=True)
+    if faults:
+        outcomes[f"kills that left a half-made import (faults, not lost work): {faults}"] += 1
+    return killed, outcomes, lost
+
+
+def pending_slides(lines, title):
+    """How many slides the import of `title` was made of."""
+    return next((line["slides"] for line in lines if line.get("title") == title), PPTX_SLIDES_DEFAULT)
+
+
+PPTX_SLIDES_DEFAULT = 6
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--kills", type=int, default=100)
@@ -562,7 +833,8 @@ def main():
 
 # Each scenario and the size of its media in MB (None: --media-mb).
 SCENARIOS = {"backup": (backup_scenario, None), "restore": (restore_scenario, 1),
-             "media": (media_scenario, 4), "sqlwrite": (sqlwrite_scenario, 0)}
+             "media": (media_scenario, 4), "sqlwrite": (sqlwrite_scenario, 0),
+             "bible": (bible_scenario, 0), "deck": (deck_scenario, 1), "pptx": (pptx_scenario, 1)}
 
 if __name__ == "__main__":
     main()

@@ -71,14 +71,17 @@ e2e_suite() {
 # The short form of bench/kill_campaign.py: a few SIGKILLs of the real host
 # during the backup at start, during a restore at start, and during media
 # uploads and song and program writes from the page (these two in one run,
-# which builds their page once).
+# which builds their page once); then one kill each during the Bible index
+# build, a deck save with pictures and a PowerPoint import.
 kill_suite() {
   echo "== kill -9 (short)"
-  local passed=0 failed=0 scenarios
-  for scenarios in backup restore "media sqlwrite"; do
+  local passed=0 failed=0 group kills scenarios
+  for group in "3 backup" "3 restore" "3 media sqlwrite" "1 bible deck pptx"; do
+    kills=${group%% *}
+    scenarios=${group#* }
     # shellcheck disable=SC2046  # one --scenario per word
     if xvfb-run -a -s "-screen 0 1920x1080x24" python3 "$root/bench/kill_campaign.py" \
-        --kills 3 --media-mb 16 $(printf -- '--scenario %s ' $scenarios) --host "$root/build/quarn"; then
+        --kills "$kills" --media-mb 16 $(printf -- '--scenario %s ' $scenarios) --host "$root/build/quarn"; then
       passed=$((passed + 1))
     else
       failed=$((failed + 1))

@@ -56,6 +56,7 @@ TEST(Migrations, ShippedTextsKeepTheirNamesAndDigests) {
       {13, "library_origin_programs", "64bc0032a9694b6a7fe5a247a3b7c77b3bbbc2bed4d511a85b342b41dc2f67bd688fe116cd50dd6df6a4d379d05d81cf"},
       {14, "present_snapshot", "45e3f4a68fcec6988748216450011bcdb2fa4e7776ceca2b8afd22f100aa441108423821f611be4240a2e9bc3a791855"},
       {15, "song_search", "5950c46f50646d73fbc2459aa9077e744db25e602afbeb88fd3941e9f78750e8e3e882c65c8d05050d8b897c02b951f2"},
+      {16, "theme_motion", "4d1a37eb545346d0c2b81d518e8180816a3ec62353b0fce8f12d3cae0bf930be573cb348d7595e3bf2bbb7a0365efa81"},
   };
   const auto list = database_migrations();
   ASSERT_EQ(list.size(), std::size(golden));
@@ -176,6 +177,8 @@ TEST_F(MigratedDatabase, FreshDatabaseHasExactlyTheGoldenColumns) {
       "sync_dirty|INTEGER|1|1|0",
       "library_origin|TEXT|1|'local'|0",
       "web_id|TEXT|0|NULL|0",
+      "scroll_speed|INTEGER|1|48|0",
+      "particle|TEXT|0|NULL|0",
      }},
     {"programs",
      {

@@ -8,7 +8,8 @@
 //
 //   build   prints the folder of a UI build with the page
 //   serve   reads commands from stdin, one JSON object a line:
-//             {"drive": "sqlwrite"|"media", "devtools": PORT, "bridge": PORT, "bytes": N}
+//             {"drive": "sqlwrite"|"media"|"bible"|"deck"|"pptx", "devtools": PORT,
+//              "bridge": PORT, "bytes": N}
 //               attaches and prints "ready" (nothing written yet);
 //             "go" starts the writes, which end with "ended" when the host is gone.
 import { createInterface } from 'node:readline';
@@ -16,6 +17,7 @@ import { chromium, type Page } from 'playwright-core';
 import { buildFixtureUi } from './fixture-ui';
 import { devtoolsAnswered, pageEndingWith, waitUntil } from './harness';
 import { until } from './shell';
+import { picShape, pptx, slideXml, textShape, xfrm } from '../library/slides/testing/pptx-writer';
 
 const PAGE = 'e2e/fixtures/kill-writes.html';
 /** The program the campaign reorders and the songs it starts with. */
@@ -30,11 +32,14 @@ function emit(line: Record<string, unknown>): void {
 /** Runs `body` in the page with the campaign's handles in scope. */
 function inPage<T>(page: Page, body: string, arg: unknown = null): Promise<T> {
   return page.evaluate<T>(
-    `(async (arg) => { const { repositories, uploadMediaFile } = window.__quarnKill; ${body} })(${JSON.stringify(arg)})`,
+    `(async (arg) => { const { repositories, uploadMediaFile, uploadSlideImage, ensureBibleTextIndex, bibleIndexStamp } = window.__quarnKill; ${body} })(${JSON.stringify(arg)})`,
   );
 }
 
-async function openPage(devtoolsPort: number, bridgePort: number): Promise<Page> {
+/** The operator's own window, on the slides library, as a person would use it. */
+const SLIDES_SCREEN = 'index.html#/app/slides';
+
+async function openPage(devtoolsPort: number, bridgePort: number, at = PAGE): Promise<Page> {
   const context = () => `the host on DevTools port ${devtoolsPort}`;
   await waitUntil(
     'the host opened no DevTools endpoint',
@@ -49,8 +54,10 @@ async function openPage(devtoolsPort: number, bridgePort: number): Promise<Page>
     60_000,
     context,
   );
-  await main.goto(`http://localhost:${bridgePort}/${PAGE}`);
-  await until(main, "document.body.dataset.ready === 'true'", 60_000);
+  await main.goto(`http://localhost:${bridgePort}/${at}`);
+  if (at === PAGE) await until(main, "document.body.dataset.ready === 'true'", 60_000);
+  else
+    await main.locator('[data-slot="pptx-input"]').waitFor({ state: 'attached', timeout: 60_000 });
   return main;
 }
 
@@ -217,6 +224,109 @@ async function mediaImports(page: Page, bytes: number): Promise<never> {
   }
 }
 
+async function idleUntilKilled(page: Page): Promise<never> {
+  for (;;) await page.waitForTimeout(1000);
+}
+
+/** One index build through the window's own index, as the Bible search starts it. */
+async function bibleBuild(page: Page): Promise<never> {
+  emit({ event: 'ready' });
+  await waitForGo();
+  emit({ event: 'pending', op: 'build' });
+  const stamp = await inPage<string>(page, `await ensureBibleTextIndex(); return bibleIndexStamp;`);
+  emit({ event: 'ack', op: 'build', stamp });
+  return idleUntilKilled(page);
+}
+
+/** A PNG the host takes (its signature first), made distinct and `bytes` long. */
+function picture(bytes: number, seed: number): Uint8Array {
+  const data = new Uint8Array(Math.max(bytes, 64));
+  data.set([137, 80, 78, 71, 13, 10, 26, 10]);
+  for (let i = 8; i < data.length; i += 97) data[i] = (i + seed) & 0xff;
+  return data;
+}
+
+/**
+ * Deck saves with new pictures: each revision uploads two pictures, then
+ * saves the deck with scenes naming them, as the deck editor does.
+ */
+async function deckSaves(page: Page, bytes: number): Promise<never> {
+  const deckId = await inPage<string>(
+    page,
+    `const found = (await repositories.slides.list()).find((d) => d.title.startsWith('Kill deck'));
+     if (found) return found.id;
+     const scenes = [{ id: crypto.randomUUID(), background: { type: 'color', color: '#101010' }, elements: [] }];
+     return (await repositories.slides.create({ title: 'Kill deck 0', scenes })).id;`,
+  );
+  emit({ event: 'setup', deck: deckId });
+  emit({ event: 'ready' });
+  await waitForGo();
+  for (;;) {
+    const revision = nextRevision();
+    emit({ event: 'pending', op: 'deck', revision });
+    const paths = await inPage<string[]>(
+      page,
+      `const paths = [];
+       for (let n = 0; n < 2; n += 1) {
+         const data = new Uint8Array(arg.picture.length);
+         data.set(arg.picture);
+         data[9] = n;
+         const image = await uploadSlideImage(repositories.slideImages, '00000000-0000-4000-8000-000000000001', arg.deckId,
+           new Blob([data], { type: 'image/png' }), 'image/png');
+         paths.push(image.path);
+       }
+       const element = (path, x) => ({ id: crypto.randomUUID(), type: 'image', x, y: 10, w: 40, h: 40,
+         image: { path, src: '' }, fit: 'cover' });
+       const scenes = [{ id: crypto.randomUUID(), elements: [element(paths[0], 5)],
+         background: { type: 'image', image: { path: paths[1], src: '' }, fit: 'cover', dim: 0 } }];
+       await repositories.slides.update(arg.deckId, { title: 'Kill deck ' + arg.revision, scenes });
+       return paths;`,
+      { deckId, revision, picture: [...picture(bytes, revision % 251)] },
+    );
+    emit({ event: 'ack', op: 'deck', revision, paths });
+  }
+}
+
+const PPTX_SLIDES = 6;
+
+/** A presentation of `PPTX_SLIDES` slides, each with a picture of its own. */
+async function presentation(name: string, bytes: number): Promise<Buffer> {
+  const slides: Record<number, string> = {};
+  const rels: Record<number, Record<string, string>> = {};
+  const media: Record<string, Uint8Array> = {};
+  for (let n = 1; n <= PPTX_SLIDES; n++) {
+    slides[n] = slideXml(
+      picShape('rPic', xfrm(0, 0, 6_096_000, 3_429_000)) + textShape(`${name} slide ${n}`),
+    );
+    rels[n] = { rPic: `../media/image${n}.png` };
+    media[`ppt/media/image${n}.png`] = picture(bytes, n);
+  }
+  return Buffer.from(await pptx({ slides, rels, media }, `${name}.pptx`).arrayBuffer());
+}
+
+/** PowerPoint files chosen one after another with the slides page's "Import PowerPoint". */
+async function pptxImports(page: Page, bytes: number): Promise<never> {
+  emit({ event: 'ready' });
+  await waitForGo();
+  for (;;) {
+    const title = `Kill import ${nextRevision()}`;
+    const buffer = await presentation(title, bytes);
+    emit({ event: 'pending', op: 'pptx', title, slides: PPTX_SLIDES });
+    await page.setInputFiles('[data-slot="pptx-input"]', {
+      name: `${title}.pptx`,
+      mimeType: 'application/vnd.openxmlformats-officedocument.presentationml.presentation',
+      buffer,
+    });
+    // Fails at once when the host is killed under it, unlike a polling wait.
+    await page.waitForFunction(
+      (text) => document.body.innerText.includes(text),
+      `“${title}” added to Slides`,
+      { timeout: 60_000 },
+    );
+    emit({ event: 'ack', op: 'pptx', title, slides: PPTX_SLIDES });
+  }
+}
+
 interface DriveCommand {
   drive: string;
   devtools: number;
@@ -225,10 +335,14 @@ interface DriveCommand {
 }
 
 async function drive(command: DriveCommand): Promise<void> {
-  const page = await openPage(command.devtools, command.bridge);
+  const at = command.drive === 'pptx' ? SLIDES_SCREEN : PAGE;
+  const page = await openPage(command.devtools, command.bridge, at);
   try {
     if (command.drive === 'sqlwrite') await sqlWrites(page);
     else if (command.drive === 'media') await mediaImports(page, command.bytes ?? 4 << 20);
+    else if (command.drive === 'bible') await bibleBuild(page);
+    else if (command.drive === 'deck') await deckSaves(page, command.bytes ?? 1 << 20);
+    else if (command.drive === 'pptx') await pptxImports(page, command.bytes ?? 1 << 20);
     else throw new Error(`unknown scenario ${command.drive}`);
   } finally {
     await page

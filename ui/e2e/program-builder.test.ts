@@ -16,6 +16,7 @@ import {
   setlistTitles,
 } from './builder-pages';
 import { startHost, type RunningHost } from './harness';
+import { typeInNewSong } from './new-song-wizard';
 import { until } from './shell';
 import { picShape, pptx, slideXml, textShape, xfrm } from '../library/slides/testing/pptx-writer';
 
@@ -509,5 +510,45 @@ describe('the setlist builder', () => {
           .all(pptxProgramId),
       ),
     ).toEqual([{ slide_deck_id: decks[0]!.id }]);
+  });
+
+  it('a new song whose track was refused is completed by the retry, not created twice', async () => {
+    const retryProgramId = insertProgram('Retry night');
+    await openBuilder(retryProgramId);
+    await chooseNew(page, 'New song');
+    const wizard = page.getByRole('dialog', { name: 'New song' });
+    await typeInNewSong(wizard, 'Second Try', 'Second line one\n\nSecond line two');
+    const playing = wizard.getByRole('switch', { name: 'Play background audio for this song' });
+    await playing.click();
+    // On, but without a track: the song can be created, its track cannot be stored.
+    await wizard.getByLabel('From media library').selectOption({ label: 'Choose audio' });
+    await wizard.getByRole('button', { name: 'Save and add' }).click();
+    await wizard.getByText('Choose an audio file or turn background audio off').first().waitFor();
+    const copies = () =>
+      readDb(
+        (db) =>
+          db
+            .prepare(`SELECT id FROM songs WHERE title = 'Second Try' AND deleted_at IS NULL`)
+            .all() as { id: string }[],
+      );
+    expect(copies()).toHaveLength(1);
+    expect(storedTitles(retryProgramId)).toEqual([]);
+
+    // The switch still shows on, so it can be turned off; the retry finishes that song.
+    expect(await playing.getAttribute('aria-checked')).toBe('true');
+    await playing.click();
+    await wizard.getByRole('button', { name: 'Save and add' }).click();
+    await wizard.waitFor({ state: 'detached' });
+    await expectSetlist(['Second Try'], retryProgramId);
+    expect(copies()).toHaveLength(1);
+    expect(
+      readDb((db) =>
+        db
+          .prepare(
+            `SELECT song_id FROM program_entries WHERE program_id = ? AND deleted_at IS NULL`,
+          )
+          .all(retryProgramId),
+      ),
+    ).toEqual([{ song_id: copies()[0]!.id }]);
   });
 });

@@ -16,6 +16,7 @@ import {
   openAudienceWindow,
 } from './run-deck-pages';
 import { hostSql, until } from './shell';
+import { typeInNewSong } from './new-song-wizard';
 
 const SUNDAY = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d51';
 const FULL = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d52';
@@ -60,16 +61,7 @@ async function writeNewSong(title: string, lyrics: string): Promise<void> {
   await page.getByRole('button', { name: 'Add a song or media' }).click();
   const sheet = page.getByRole('dialog', { name: 'Add to program' });
   await sheet.getByRole('button', { name: 'New song' }).click();
-  const wizard = page.getByRole('dialog', { name: 'New song' });
-  await wizard.getByRole('combobox', { name: 'Search songs' }).fill(title);
-  await wizard.getByRole('button', { name: 'Search' }).click();
-  // Offline the lookup finds nothing and offers to type the song in.
-  await wizard
-    .getByRole('button', { name: 'Add song manually' })
-    .first()
-    .click({ timeout: 30_000 });
-  await wizard.getByRole('button', { name: 'Continue' }).click();
-  await wizard.getByLabel('Lyrics').fill(lyrics);
+  await typeInNewSong(page.getByRole('dialog', { name: 'New song' }), title, lyrics);
 }
 
 beforeAll(async () => {

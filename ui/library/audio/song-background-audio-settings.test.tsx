@@ -142,11 +142,38 @@ describe('SongBackgroundAudioSettings', () => {
     expect(changes.at(-1)).toEqual(on(kept, { volume: 0.3 }));
   });
 
-  it('switched on with no audio in the library stays without a track and hides the details', async () => {
+  it('switched on with no audio in the library shows on, opens the upload and can be turned off', async () => {
+    const chooser: string[] = [];
     await show(null);
+    screen
+      .getByTestId('background-audio-file')
+      .addEventListener('click', () => chooser.push('opened'));
     fireEvent.click(playSwitch());
     expect(changes.at(-1)).toEqual({ ...DEFAULT_BACKGROUND_AUDIO, enabled: true, mediaId: null });
-    expect(screen.queryByLabelText('From media library')).toBeNull();
+    expect(chooser).toEqual(['opened']);
+    expect(playSwitch().getAttribute('aria-checked')).toBe('true');
+    expect(screen.getByRole('button', { name: 'Upload MP3 or M4A' })).toBeTruthy();
+
+    fireEvent.click(playSwitch());
+    expect(changes.at(-1)).toBeNull();
+    expect(playSwitch().getAttribute('aria-checked')).toBe('false');
+    // Turning on again with a track to hand does not ask for a file.
+    const id = insertAudio('Track');
+    cleanup();
+    chooser.length = 0;
+    await show(null);
+    screen
+      .getByTestId('background-audio-file')
+      .addEventListener('click', () => chooser.push('opened'));
+    fireEvent.click(playSwitch());
+    expect(changes.at(-1)).toEqual(on(id));
+    expect(chooser).toEqual([]);
+  });
+
+  it('stored settings on without a track show on, with the details to fix them', async () => {
+    await show({ ...DEFAULT_BACKGROUND_AUDIO, enabled: true, mediaId: null });
+    expect(playSwitch().getAttribute('aria-checked')).toBe('true');
+    expect(screen.getByLabelText('From media library')).toBeTruthy();
   });
 
   it('edits the details: volume in percent and clamped, seconds as typed, the two switches', async () => {

@@ -141,7 +141,9 @@ function AudioEditor({
   const [uploadError, setUploadError] = useState('');
   const fileInput = useRef<HTMLInputElement>(null);
   const settings = value ?? OFF;
-  const on = settings.enabled && settings.mediaId !== null;
+  // The switch shows what is stored: settings that are on without a track
+  // keep the details (and the way to turn them off) in view.
+  const on = settings.enabled;
 
   const change = (patch: Partial<BackgroundAudioSettings>) =>
     onChange({ ...settings, ...patch, enabled: true });
@@ -190,26 +192,30 @@ function AudioEditor({
         label="Play background audio for this song"
         checked={on}
         disabled={disabled}
-        onCheckedChange={(next) =>
-          onChange(
-            next
-              ? enableBackgroundAudio(settings, settings.mediaId ?? choices[0]?.id ?? null)
-              : null,
-          )
-        }
+        onCheckedChange={(next) => {
+          if (!next) {
+            onChange(null);
+            return;
+          }
+          const track = settings.mediaId ?? choices[0]?.id ?? null;
+          onChange(enableBackgroundAudio(settings, track));
+          // Nothing to play yet: the operator turned it on to add a track.
+          if (track === null) fileInput.current?.click();
+        }}
+      />
+      {/* Outside the details, so switching on can open the chooser at once. */}
+      <input
+        ref={fileInput}
+        type="file"
+        accept={AUDIO_ACCEPT}
+        hidden
+        aria-label="Audio file"
+        data-testid="background-audio-file"
+        onChange={onPicked}
       />
       {on && (
         <div className="flex flex-col gap-4">
           <div className="flex flex-wrap items-end gap-3">
-            <input
-              ref={fileInput}
-              type="file"
-              accept={AUDIO_ACCEPT}
-              hidden
-              aria-label="Audio file"
-              data-testid="background-audio-file"
-              onChange={onPicked}
-            />
             <Button
               variant="outline"
               pending={uploading}

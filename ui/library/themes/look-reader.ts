@@ -182,6 +182,16 @@ const ROW_COLUMNS: ReadonlyArray<readonly [column: string, field: string]> = [
   ['particle', 'particle'],
 ];
 
+/** The themes table keeps the particle settings as JSON text; unreadable text is particles off. */
+function storedParticle(value: unknown): unknown {
+  if (typeof value !== 'string') return value;
+  try {
+    return JSON.parse(value) as unknown;
+  } catch {
+    return null;
+  }
+}
+
 export function themeLookFromRow(row: unknown): ThemeLook {
   if (!isPlainObject(row)) return normalizeThemeLook(null);
   const fields: PlainObject = {};
@@ -189,6 +199,7 @@ export function themeLookFromRow(row: unknown): ThemeLook {
     const fromColumn = row[column];
     fields[field] = fromColumn !== null && fromColumn !== undefined ? fromColumn : row[field];
   }
+  fields.particle = storedParticle(fields.particle);
   return normalizeThemeLook(fields);
 }
 

@@ -21,12 +21,30 @@ import {
   THEME_TEXT_CASES,
   THEME_TRANSITIONS,
   isOneOf,
+  type ParticleSettings,
   type ThemeLook,
 } from './theme-look';
 
 function require<T extends string>(allowed: readonly T[], value: unknown, message: string): T {
   if (!isOneOf(allowed, value)) throw new Error(message);
   return value;
+}
+
+/** The scroll speed as stored: missing is the default; anything else must be 12 to 160. */
+export function validateScrollSpeed(value: unknown): number {
+  const scrollSpeed =
+    value === undefined || value === null ? DEFAULT_SCROLL_SPEED : readScrollSpeed(value);
+  if (scrollSpeed === null) throw new Error('Scroll speed must be 12 to 160');
+  return scrollSpeed;
+}
+
+/** The particle settings as stored: read leniently, but a custom colour must be readable. */
+export function validateParticleSettings(value: unknown): ParticleSettings {
+  const particle = normalizeParticleSettings(value);
+  if (particle.enabled && particle.colorMode === 'custom' && particle.color === null) {
+    throw new Error('Choose a custom particle color');
+  }
+  return particle;
 }
 
 export function validateThemeLook(value: unknown): ThemeLook {
@@ -36,21 +54,13 @@ export function validateThemeLook(value: unknown): ThemeLook {
   const fontSize = require(THEME_FONT_SIZES, value.fontSize, 'Choose a lyric size');
   const effect = require(THEME_EFFECTS, value.effect, 'Choose a motion effect');
 
-  const speedSource = scrollSpeedSource(value);
-  const scrollSpeed =
-    speedSource === undefined || speedSource === null
-      ? DEFAULT_SCROLL_SPEED
-      : readScrollSpeed(speedSource);
-  if (scrollSpeed === null) throw new Error('Scroll speed must be 12 to 160');
+  const scrollSpeed = validateScrollSpeed(scrollSpeedSource(value));
 
   const textCase = require(THEME_TEXT_CASES, value.textCase, 'Choose a letter case');
   const fontWeight = require(THEME_FONT_WEIGHTS, value.fontWeight, 'Choose a font weight');
   const fontFamily = require(THEME_FONT_FAMILIES, value.fontFamily, 'Choose a font');
 
-  const particle = normalizeParticleSettings(value.particle);
-  if (particle.enabled && particle.colorMode === 'custom' && particle.color === null) {
-    throw new Error('Choose a custom particle color');
-  }
+  const particle = validateParticleSettings(value.particle);
 
   const customColor =
     background === 'custom' ? requireHexColor(value.customColor) : parseHexColor(value.customColor);

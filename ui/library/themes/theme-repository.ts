@@ -1,12 +1,13 @@
 // The themes repository. Built-in themes (is_default 1) are seeded by the
 // migrations and can be neither edited nor deleted.
 import { themeRecordFromRow } from './look-reader';
-import type { ThemeRecord } from './theme-look';
+import { validateParticleSettings, validateScrollSpeed } from './look-validator';
+import type { ParticleSettings, ThemeRecord } from './theme-look';
 import { nowIso } from '../../core/db';
 import { newRowId, refuse, type RepositoryContext } from '../../core/db/repository-context';
 
 export const THEME_COLUMNS =
-  'id, title, background, transition, font_size, custom_color, custom_font_px, effect, text_case, font_weight, font_family, is_default, created_at, updated_at';
+  'id, title, background, transition, font_size, custom_color, custom_font_px, effect, scroll_speed, text_case, font_weight, font_family, particle, is_default, created_at, updated_at';
 
 // Field name → column; the order is the order of the look columns.
 const LOOK_COLUMNS = [
@@ -23,7 +24,14 @@ const LOOK_COLUMNS = [
 
 type LookField = (typeof LOOK_COLUMNS)[number][0];
 
-export type ThemeInput = { title: string } & Partial<Record<LookField, string | number | null>>;
+/** The motion fields are checked before they are written; the others are stored as given. */
+export interface ThemeMotionInput {
+  scrollSpeed?: number | null;
+  particle?: ParticleSettings | null;
+}
+
+export type ThemeInput = { title: string } & Partial<Record<LookField, string | number | null>> &
+  ThemeMotionInput;
 export type ThemePatch = Partial<ThemeInput>;
 
 // Values a new theme takes for a field it leaves out: the table's own defaults.
@@ -52,6 +60,20 @@ export interface ThemeRepository {
 
 function sqlValue(value: unknown): string | number | null {
   return typeof value === 'string' || typeof value === 'number' ? value : null;
+}
+
+// Every look column a write sets, in the order of its values.
+const WRITTEN_COLUMNS = [...LOOK_COLUMNS.map(([, column]) => column), 'scroll_speed', 'particle'];
+
+/** The two motion columns; particles off is stored as NULL. Throws on values that do not read. */
+function motionValues(scrollSpeed: unknown, particle: unknown): [number, string | null] {
+  const settings = validateParticleSettings(particle);
+  return [validateScrollSpeed(scrollSpeed), settings.enabled ? JSON.stringify(settings) : null];
+}
+
+/** `$from`, `$from+1`, … for `count` values. */
+function placeholders(from: number, count: number): string {
+  return Array.from({ length: count }, (_, index) => `$${from + index}`).join(', ');
 }
 
 /** Every theme row, deleted ones included: songs keep the look of a deleted theme. */
@@ -94,10 +116,12 @@ export function createThemeRepository(context: RepositoryContext): ThemeReposito
       const look = LOOK_COLUMNS.map(([field]) =>
         input[field] === undefined ? CREATE_DEFAULTS[field] : sqlValue(input[field]),
       );
+      const values = [...look, ...motionValues(input.scrollSpeed, input.particle)];
+      const at = values.length + 3;
       await db.execute(
-        `INSERT INTO themes (id, title, ${LOOK_COLUMNS.map(([, column]) => column).join(', ')}, is_default, created_at, updated_at)
-         VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, 0, $12, $12)`,
-        [id, input.title.trim(), ...look, now],
+        `INSERT INTO themes (id, title, ${WRITTEN_COLUMNS.join(', ')}, is_default, created_at, updated_at)
+         VALUES ($1, $2, ${placeholders(3, values.length)}, 0, $${at}, $${at})`,
+        [id, input.title.trim(), ...values, now],
       );
       return (await get(id)) ?? refuse('Could not create theme.');
     },
@@ -112,11 +136,18 @@ export function createThemeRepository(context: RepositoryContext): ThemeReposito
         if (given === null) return CLEARABLE.includes(field) ? null : sqlValue(row[column]);
         return sqlValue(given);
       });
+      const stored = themeRecordFromRow(row);
+      const motion = motionValues(
+        patch.scrollSpeed === undefined ? stored.scrollSpeed : patch.scrollSpeed,
+        patch.particle === undefined ? stored.particle : patch.particle,
+      );
+      const values = [...look, ...motion];
+      const at = values.length + 2;
       const db = await context.database();
       await db.execute(
-        `UPDATE themes SET title = $1, ${LOOK_COLUMNS.map(([, column], index) => `${column} = $${index + 2}`).join(', ')},
-         updated_at = $11, sync_dirty = 1 WHERE id = $12`,
-        [title, ...look, nowIso(), id],
+        `UPDATE themes SET title = $1, ${WRITTEN_COLUMNS.map((column, index) => `${column} = $${index + 2}`).join(', ')},
+         updated_at = $${at}, sync_dirty = 1 WHERE id = $${at + 1}`,
+        [title, ...values, nowIso(), id],
       );
       return (await get(id)) ?? refuse('Theme not found.');
     },

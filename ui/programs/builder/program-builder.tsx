@@ -215,23 +215,41 @@ export function ProgramBuilder({
     }).then((outcome) => outcome !== null && setEditSong(null));
   };
 
+  // A song created by an earlier press of "Save and add" whose track or add
+  // failed: a retry completes that song instead of creating a second copy.
+  const createdSong = useRef<Song | null>(null);
+  const openNewSong = () => {
+    createdSong.current = null;
+    setNewSongError(null);
+    setNewSongOpen(true);
+  };
+
   const createSong = (values: SongFormValues) => {
     setNewSongError(null);
     void run(
       'create',
       async () => {
-        let song: Song;
-        try {
-          song = await functions.songs.createSongFn(values);
-        } catch (thrown) {
-          // The wizard shows why; the program is left as it was.
-          return thrown instanceof Error ? thrown.message : String(thrown);
+        let song = createdSong.current;
+        const retry = song !== null;
+        if (song === null) {
+          try {
+            song = await functions.songs.createSongFn(values);
+          } catch (thrown) {
+            // The wizard shows why; the program is left as it was.
+            return thrown instanceof Error ? thrown.message : String(thrown);
+          }
+          createdSong.current = song;
+          state.addSongFirst(song);
         }
-        if (values.audio !== null) {
+        // Creating takes no track; a retry also stores what was corrected.
+        if (values.audio !== null || retry) {
           const saved = await functions.songs.saveSongFn({ songId: song.id, ...values });
-          if ('song' in saved) song = saved.song;
+          if ('error' in saved) return saved;
+          song = saved.song;
+          createdSong.current = song;
         }
         const answer = await fns.addProgramSongFn({ programId, songId: song.id });
+        createdSong.current = null;
         return { ...answer, song };
       },
       {
@@ -379,10 +397,6 @@ export function ProgramBuilder({
     />
   );
 
-  const openNewSong = () => {
-    setNewSongError(null);
-    setNewSongOpen(true);
-  };
   const openUpload = () => addMedia.current?.open();
 
   const header = (

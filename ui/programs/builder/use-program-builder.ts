@@ -58,6 +58,10 @@ export function readChangeAnswer(answer: unknown): ChangeOutcome {
   return { ok: true, error: null, program, song };
 }
 
+function withSongFirst(list: readonly Song[], song: Song): Song[] {
+  return [song, ...list.filter((each) => each.id !== song.id)];
+}
+
 function withSong(program: OwnedProgram, song: Song): OwnedProgram {
   return {
     ...program,
@@ -113,7 +117,7 @@ export function useProgramBuilder(initial: BuilderData) {
         const outcome = readChangeAnswer(answer);
         if (outcome.song !== null) {
           const song = outcome.song;
-          setSongs((list) => [song, ...list.filter((each) => each.id !== song.id)]);
+          setSongs((list) => withSongFirst(list, song));
         }
         if (outcome.program !== null) setProgram(outcome.program);
         else if (outcome.song !== null) {
@@ -156,6 +160,10 @@ export function useProgramBuilder(initial: BuilderData) {
     setMedia((list) => [item, ...list.filter((each) => each.id !== item.id)]);
   }, []);
 
+  const addSongFirst = useCallback((song: Song) => {
+    setSongs((list) => withSongFirst(list, song));
+  }, []);
+
   return {
     program,
     songs,
@@ -177,6 +185,7 @@ export function useProgramBuilder(initial: BuilderData) {
     undo,
     setUndo,
     addMediaFirst,
+    addSongFirst,
   };
 }
 

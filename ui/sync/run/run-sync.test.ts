@@ -382,11 +382,11 @@ describe('runSync checks and message', () => {
     expect(stub.dataCalls('rpc/desktop_sync_push_entities')).toHaveLength(0);
   });
 
-  it('a theme of the user is pushed with its whole row as payload', async () => {
+  it('a theme of the user is pushed with its row as payload, less what the protocol does not name', async () => {
     a.db.sqlite
       .prepare(
-        `INSERT INTO themes (id, title, background, created_at, updated_at)
-         VALUES ('theme-own', 'Own', 'navy', '2024-06-01T00:00:00.000Z', '2024-06-01T00:00:00.000Z')`,
+        `INSERT INTO themes (id, title, background, scroll_speed, particle, created_at, updated_at)
+         VALUES ('theme-own', 'Own', 'navy', 90, '{"enabled":true}', '2024-06-01T00:00:00.000Z', '2024-06-01T00:00:00.000Z')`,
       )
       .run();
     await sync(a);
@@ -405,5 +405,7 @@ describe('runSync checks and message', () => {
     expect(payload).toMatchObject({ id: 'theme-own', background: 'navy', library_origin: 'local' });
     expect(payload).not.toHaveProperty('sync_dirty');
     expect(payload).not.toHaveProperty('sync_version');
+    expect(payload).not.toHaveProperty('scroll_speed');
+    expect(payload).not.toHaveProperty('particle');
   });
 });

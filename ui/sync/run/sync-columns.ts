@@ -99,6 +99,10 @@ export const SYNC_PAYLOAD_COLUMNS: Readonly<Record<SyncedTable, readonly string[
 // This computer's own marks: never sent, never compared.
 export const SYNC_BOOKKEEPING_COLUMNS = ['sync_version', 'sync_dirty', 'last_modified_device_id'];
 
+// Stored here but not named by the sync protocol (a theme's scroll speed and
+// particles): never sent, never compared, and a pulled row leaves them alone.
+export const LOCAL_ONLY_COLUMNS = ['scroll_speed', 'particle'];
+
 const INTEGER_COLUMNS = new Set([
   'is_default',
   'position',
@@ -152,7 +156,8 @@ export function normalizeSyncValue(
 export function canonicalSyncObject(row: Record<string, unknown>): Record<string, unknown> {
   const out: Record<string, unknown> = {};
   for (const key of Object.keys(row).sort()) {
-    if (SYNC_BOOKKEEPING_COLUMNS.includes(key) || row[key] === undefined) continue;
+    if (SYNC_BOOKKEEPING_COLUMNS.includes(key) || LOCAL_ONLY_COLUMNS.includes(key)) continue;
+    if (row[key] === undefined) continue;
     out[key] = row[key];
   }
   return out;

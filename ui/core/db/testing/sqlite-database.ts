@@ -35,13 +35,20 @@ function run<T>(statement: () => T): Promise<T> {
   }
 }
 
+/** Applies the shipped texts (CRLF included) of `names`, in the order given. */
+export function applyMigrations(sqlite: Database.Database, names: readonly string[]): void {
+  for (const name of names) sqlite.exec(readFileSync(resolve(MIGRATIONS_DIR, name), 'utf8'));
+}
+
 export function openMigratedDatabase(file = ':memory:'): SqliteTestDatabase {
   const sqlite = new Database(file);
   sqlite.pragma('foreign_keys = ON');
-  // Applied as the shipped text (CRLF included), in file-name order.
-  for (const name of migrationFiles()) {
-    sqlite.exec(readFileSync(resolve(MIGRATIONS_DIR, name), 'utf8'));
-  }
+  applyMigrations(sqlite, migrationFiles());
+  return overSqlite(sqlite);
+}
+
+/** The shell's handle over a connection the caller has prepared. */
+export function overSqlite(sqlite: Database.Database): SqliteTestDatabase {
   return { database: sqliteDesktopDatabase(sqlite), sqlite, close: () => sqlite.close() };
 }
 

@@ -125,6 +125,108 @@ describe('slide deck editor', () => {
   });
 });
 
+/** What the deck's draft holds, or null. */
+function draftScenes(deckId: string): { id: string; elements: { x: number }[] }[] | null {
+  const stored = window.localStorage.getItem(slideDraftKey(deckId));
+  return stored === null
+    ? null
+    : (JSON.parse((JSON.parse(stored) as { scenesJson: string }).scenesJson) as {
+        id: string;
+        elements: { x: number }[];
+      }[]);
+}
+
+describe('the picture a replace was meant for', () => {
+  // Each way a "Replace" or "Upload image" pick can end without a picture.
+  const ENDED: [string, (input: HTMLInputElement) => void][] = [
+    ['the chooser closed', (input) => input.dispatchEvent(new Event('cancel'))],
+    [
+      'a file of a refused type',
+      (input) => {
+        Object.defineProperty(input, 'files', {
+          value: [new File(['x'], 'notes.txt', { type: 'text/plain' })],
+          configurable: true,
+        });
+        fireEvent.change(input);
+      },
+    ],
+  ];
+
+  it.each(ENDED)(
+    'after %s, a pasted picture is added as an item, not made the background',
+    async (_way, end) => {
+      const { t } = page;
+      const deck = await t.repos.slides.create({ title: 'Paste', scenes: [textScene('s1')] });
+      await openRoute(`/app/slides/${deck.id}`, t.repos);
+      await waitFor(() => expect(items()).toBe(1));
+      const input = document.querySelector<HTMLInputElement>('[data-slot="slide-image-input"]')!;
+      input.click = () => undefined;
+      fireEvent.click(screen.getByRole('button', { name: 'Upload image' }));
+      end(input);
+
+      ADD_PICTURE[0]![1]();
+      await waitFor(() => expect(pictures()).toBe(1));
+      expect(items()).toBe(2);
+      expect(screen.getByRole('button', { name: 'Upload image' })).toBeTruthy();
+    },
+  );
+});
+
+describe('the draft of unsaved work', () => {
+  it('arrow-key nudges write the draft', async () => {
+    const { t } = page;
+    const deck = await t.repos.slides.create({ title: 'Nudge', scenes: [textScene('s1')] });
+    await openRoute(`/app/slides/${deck.id}`, t.repos);
+    await waitFor(() => expect(items()).toBe(1));
+    const item = document.querySelector('[data-slot="stage-item"]')!;
+    fireEvent.pointerDown(item, { button: 0, clientX: 10, clientY: 10 });
+    fireEvent.pointerUp(window, { button: 0, clientX: 10, clientY: 10 });
+    expect(draftScenes(deck.id)).toBeNull();
+
+    fireEvent.keyDown(window, { key: 'ArrowRight' });
+    fireEvent.keyDown(window, { key: 'ArrowRight', shiftKey: true });
+    await waitFor(() => expect(draftScenes(deck.id)?.[0]?.elements[0]?.x).toBe(15.5));
+  });
+
+  it('a save keeps the draft of edits made while it ran, and clears a draft it saved', async () => {
+    const { t } = page;
+    const deck = await t.repos.slides.create({ title: 'Busy', scenes: [textScene('s1')] });
+    let release = () => {};
+    const slides = {
+      ...t.repos.slides,
+      update: async (...args: Parameters<typeof t.repos.slides.update>) => {
+        await new Promise<void>((resolve) => (release = resolve));
+        return t.repos.slides.update(...args);
+      },
+    };
+    await openRoute(`/app/slides/${deck.id}`, { ...t.repos, slides });
+    await waitFor(() => expect(items()).toBe(1));
+    fireEvent.click(screen.getByRole('button', { name: 'Text' }));
+    fireEvent.keyDown(window, { key: 'Escape' });
+    await waitFor(() => expect(draftScenes(deck.id)?.[0]?.elements).toHaveLength(2));
+
+    fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Saving…'));
+    // A third item while the second is being saved.
+    fireEvent.click(screen.getByRole('button', { name: 'Text' }));
+    fireEvent.keyDown(window, { key: 'Escape' });
+    await act(() => Promise.resolve(release()));
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Saved'));
+    const stored = JSON.parse(rowOf(t.db, 'slide_decks', deck.id).scenes as string) as {
+      elements: unknown[];
+    }[];
+    expect(stored[0]?.elements).toHaveLength(2);
+    expect(draftScenes(deck.id)?.[0]?.elements).toHaveLength(3);
+
+    // Saving again with nothing edited meanwhile clears it.
+    fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Saving…'));
+    await act(() => Promise.resolve(release()));
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Saved'));
+    expect(draftScenes(deck.id)).toBeNull();
+  });
+});
+
 describe('a stored deck that cannot be read', () => {
   it('opens as an error, not as a blank deck, and writes nothing', async () => {
     const { t } = page;

@@ -263,7 +263,8 @@ export function SlideDeckEditor({
             ? { ...state, present: { ...state.present, title } }
             : state,
         );
-      clearSlideDraft(deck.id);
+      // Edits made while the save ran are still only in the draft.
+      if (storedForm(latest.current.present) === storedForm(doc)) clearSlideDraft(deck.id);
       setMessage('Saved');
     } catch (thrown) {
       setMessage(messageOf(thrown, 'Unable to save slides'));
@@ -293,13 +294,14 @@ export function SlideDeckEditor({
   };
 
   const uploadFiles = async (files: readonly File[], at: { x: number; y: number } | null) => {
+    // A replace target belongs to this one pick, whatever becomes of it.
+    const target = replaceTarget.current;
+    replaceTarget.current = null;
     const pictures = files.filter((file) => isSlideImageType(file.type));
     if (pictures.length === 0) {
       setMessage(SLIDE_IMAGE_WRONG_TYPE);
       return;
     }
-    const target = replaceTarget.current;
-    replaceTarget.current = null;
     if (target === null && scene.elements.length + pictures.length > SCENE_MAX_ELEMENTS) {
       setMessage(TOO_MANY_ITEMS);
       return;
@@ -371,6 +373,18 @@ export function SlideDeckEditor({
     replaceTarget.current = target;
     fileInput.current?.click();
   };
+
+  // A closed chooser sends no change event, only "cancel"; without this the
+  // next pasted or dropped picture would replace what the cancelled pick named.
+  useEffect(() => {
+    const input = fileInput.current;
+    if (input === null) return;
+    const forget = () => {
+      replaceTarget.current = null;
+    };
+    input.addEventListener('cancel', forget);
+    return () => input.removeEventListener('cancel', forget);
+  }, []);
 
   const duplicateItem = (element: SceneElement) => {
     const copy = copyElement(element, 2);
@@ -475,12 +489,9 @@ export function SlideDeckEditor({
         const dx = event.key === 'ArrowLeft' ? -step : event.key === 'ArrowRight' ? step : 0;
         const dy = event.key === 'ArrowUp' ? -step : event.key === 'ArrowDown' ? step : 0;
         const { index: i } = keyRef.current;
-        setHistory((state) =>
-          commitEdit(
-            state,
-            (d) => mapElement(d, i, item.id, (element) => nudgeElement(element, dx, dy)),
-            `nudge:${item.id}`,
-          ),
+        commit(
+          (d) => mapElement(d, i, item.id, (element) => nudgeElement(element, dx, dy)),
+          `nudge:${item.id}`,
         );
       } else if (item === null && (event.key === 'ArrowDown' || event.key === 'PageDown')) {
         event.preventDefault();
@@ -492,7 +503,7 @@ export function SlideDeckEditor({
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [setHistory]);
+  }, [commit, setHistory]);
 
   const pasteRef = useRef<(event: ClipboardEvent) => void>(() => undefined);
   useEffect(() => {

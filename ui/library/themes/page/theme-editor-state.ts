@@ -61,7 +61,7 @@ export function saveAsCopyTitle(trimmedTitle: string, builtInTitle: string | nul
   return builtInTitle !== null && builtInTitle !== '' ? `${builtInTitle} copy` : 'Theme copy';
 }
 
-/** Title and the stored look columns, written as edited. */
+/** Title and every look field, written as edited. */
 export function themeInputFromLook(title: string, look: ThemeLook): ThemeInput {
   return {
     title,
@@ -71,9 +71,11 @@ export function themeInputFromLook(title: string, look: ThemeLook): ThemeInput {
     customColor: look.customColor,
     customFontPx: look.customFontPx,
     effect: look.effect,
+    scrollSpeed: look.scrollSpeed,
     textCase: look.textCase,
     fontWeight: look.fontWeight,
     fontFamily: look.fontFamily,
+    particle: look.particle,
   };
 }
 

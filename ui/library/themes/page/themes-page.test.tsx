@@ -273,6 +273,44 @@ describe('theme editor: creating and editing', () => {
     expect(screen.getByText('1.00×')).toBeTruthy();
   });
 
+  it('stores the particles edited, and opens the theme again with them', async () => {
+    const theme = await userTheme('Snowfall');
+    await openEditor(theme.id);
+    fireEvent.click(screen.getByRole('switch', { name: 'Particles on' }));
+    fireEvent.click(choice('Particle type', 'Snow'));
+    fireEvent.click(choice('Color', 'Custom'));
+    fireEvent.change(screen.getByRole('textbox', { name: 'Custom particle color (hex)' }), {
+      target: { value: 'AABBCC' },
+    });
+    fireEvent.click(saveButton());
+    expect(await screen.findByText('Theme saved')).toBeTruthy();
+    const stored = JSON.parse(themeRow(theme.id).particle as string) as Record<string, unknown>;
+    expect(stored).toMatchObject({
+      enabled: true,
+      kind: 'snow',
+      colorMode: 'custom',
+      color: '#aabbcc',
+    });
+    expect(themeRow(theme.id).scroll_speed).toBe(48);
+    // The editor goes on showing what was saved, not particles off.
+    await waitFor(() =>
+      expect(
+        screen.getByRole('switch', { name: 'Particles on' }).getAttribute('aria-checked'),
+      ).toBe('true'),
+    );
+    expect(screen.queryByText('Unsaved')).toBeNull();
+
+    cleanup();
+    await openEditor(theme.id);
+    expect(screen.getByRole('switch', { name: 'Particles on' }).getAttribute('aria-checked')).toBe(
+      'true',
+    );
+    expect(choice('Particle type', 'Snow').getAttribute('aria-pressed')).toBe('true');
+    expect(
+      screen.getByRole<HTMLInputElement>('textbox', { name: 'Custom particle color (hex)' }).value,
+    ).toBe('#aabbcc');
+  });
+
   it('Discard puts back the stored title and look', async () => {
     const theme = await userTheme('Quiet', { background: 'mist' });
     await openEditor(theme.id);
