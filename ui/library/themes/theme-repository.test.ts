@@ -176,7 +176,7 @@ describe('the motion fields: scroll speed and particles', () => {
   it('reads rows written before the columns existed, and unreadable particle text, as 48 and off', async () => {
     const sqlite = new Database(':memory:');
     const names = migrationFiles();
-    const last = names.indexOf('0015_theme_motion.sql');
+    const last = names.indexOf('0016_theme_motion.sql');
     applyMigrations(sqlite, names.slice(0, last));
     sqlite
       .prepare(
@@ -190,6 +190,7 @@ describe('the motion fields: scroll speed and particles', () => {
       const themes = createThemeRepository({
         database: () => Promise.resolve(older.database),
         resolveMediaPath: () => Promise.reject(new Error('no media')),
+        resolveMediaPaths: () => Promise.reject(new Error('no media')),
         mediaOrigin: () => '',
       });
       expect(await themes.get('older')).toMatchObject({
