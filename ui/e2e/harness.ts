@@ -72,6 +72,10 @@ export interface RunningHost {
   bridgePort: number;
   devtoolsPort: number;
   bridgeOrigin: string;
+  // The host process and the profile folder its Chromium runs with (benchmarks read
+  // their memory from /proc).
+  pid: number;
+  profileDir: string;
   // Everything the host wrote so far, for failure messages.
   output(): string;
   // Finds (waiting for it) the page whose address ends with the given path.
@@ -203,6 +207,8 @@ export async function startHost(options: HostOptions = {}): Promise<RunningHost>
       bridgePort,
       devtoolsPort,
       bridgeOrigin: `http://localhost:${bridgePort}`,
+      pid: child.pid ?? 0,
+      profileDir,
       output: () => log,
       waitForPage,
       kill: async () => {

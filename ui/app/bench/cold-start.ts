@@ -27,9 +27,9 @@ import { PROGRAMS_DRAWN_MARK } from '../../programs/list/drawn-mark';
 
 const HOST = process.env.QUARN_HOST_BINARY ?? resolve(import.meta.dirname, '../../../build/quarn');
 const CHROMIUM = process.env.QUARN_CHROMIUM ?? '/usr/bin/chromium';
-const DEADLINE_MS = 120_000;
+const DEADLINE_MS = 300_000;
 const PLAIN_MARK = 'drawn';
-const PLAIN_PAGE = `<!doctype html><html><head><meta charset="utf-8"><title>Programs</title></head>
+export const PLAIN_PAGE = `<!doctype html><html><head><meta charset="utf-8"><title>Programs</title></head>
 <body><h1>Programs</h1><p>No programs yet</p>
 <script>requestAnimationFrame(() => performance.mark('${PLAIN_MARK}'));</script></body></html>`;
 
@@ -176,7 +176,7 @@ async function timeMark(
   }
 }
 
-function offlineWrapper(dir: string): string {
+export function offlineWrapper(dir: string): string {
   const wrapper = join(dir, 'chromium');
   writeFileSync(
     wrapper,
@@ -186,7 +186,7 @@ function offlineWrapper(dir: string): string {
   return wrapper;
 }
 
-async function quarnStart(
+export async function quarnStart(
   wrapper: string,
   dataDir: string,
   profileDir: string,
@@ -222,7 +222,11 @@ async function quarnStart(
   }
 }
 
-async function plainStart(wrapper: string, pageUrl: string, profileDir: string): Promise<Start> {
+export async function plainStart(
+  wrapper: string,
+  pageUrl: string,
+  profileDir: string,
+): Promise<Start> {
   const devtoolsPort = await freePort();
   const spawned = now();
   const child = spawn(

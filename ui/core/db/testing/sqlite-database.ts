@@ -42,7 +42,12 @@ export function openMigratedDatabase(file = ':memory:'): SqliteTestDatabase {
   for (const name of migrationFiles()) {
     sqlite.exec(readFileSync(resolve(MIGRATIONS_DIR, name), 'utf8'));
   }
-  const database: DesktopDatabase = {
+  return { database: sqliteDesktopDatabase(sqlite), sqlite, close: () => sqlite.close() };
+}
+
+/** The handle the repositories take, over an open connection (a host-made file too). */
+export function sqliteDesktopDatabase(sqlite: Database.Database): DesktopDatabase {
+  return {
     select: <Row>(query: string, values: readonly SqlValue[] = []) =>
       run(() => sqlite.prepare(query).all(...bindings(values)) as Row[]),
     execute: (query, values = []) =>
@@ -51,5 +56,4 @@ export function openMigratedDatabase(file = ':memory:'): SqliteTestDatabase {
         return { rowsAffected: info.changes, lastInsertId: Number(info.lastInsertRowid) };
       }),
   };
-  return { database, sqlite, close: () => sqlite.close() };
 }

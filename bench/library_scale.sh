@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Every screen at three library sizes (100 songs / 50 programs / 100 media; 1,000 / 500 /
+# 2,000; 10,000 / 2,000 / 2,000), seeded through the program's own repositories, in the
+# real host under Xvfb; prints one table per size and the sizes side by side with the
+# growth from 1,000 to 10,000 songs.
+#   bench/library_scale.sh
+# QUARN_HOST_BINARY (default build/quarn) and QUARN_UI_DIR (default: the host's embedded
+# UI) choose what is measured; QUARN_BENCH_SIZES=0,1,2 picks sizes, QUARN_BENCH_ROUNDS
+# (5) rounds per screen, QUARN_BENCH_COLD (3) cold starts per size.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export QUARN_HOST_BINARY="${QUARN_HOST_BINARY:-$root/build/quarn}"
+[ -x "$QUARN_HOST_BINARY" ] || { echo "no host at $QUARN_HOST_BINARY: build it first" >&2; exit 1; }
+echo "load before: $(uptime)"
+cd "$root/ui"
+xvfb-run -a -s "-screen 0 1920x1080x24" npx jiti app/bench/library-scale-bench.ts "$@"
+echo "load after: $(uptime)"
