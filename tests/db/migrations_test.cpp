@@ -55,6 +55,7 @@ TEST(Migrations, ShippedTextsKeepTheirNamesAndDigests) {
       {12, "library_origin", "c49e3ec1c9a9647ff7281e6d1b51d0929c668782078e69f79234c0fdd0fa77bde8d4cb8fd6f1a52c992d18ccededc753"},
       {13, "library_origin_programs", "64bc0032a9694b6a7fe5a247a3b7c77b3bbbc2bed4d511a85b342b41dc2f67bd688fe116cd50dd6df6a4d379d05d81cf"},
       {14, "present_snapshot", "45e3f4a68fcec6988748216450011bcdb2fa4e7776ceca2b8afd22f100aa441108423821f611be4240a2e9bc3a791855"},
+      {15, "program_entry_indexes", "489946863990369aeb1d411b6110845024c1f159358c41ab574b54705d904aedf1d082b858e21b5267eb7613f76dd921"},
   };
   const auto list = database_migrations();
   ASSERT_EQ(list.size(), std::size(golden));
@@ -290,13 +291,15 @@ TEST_F(MigratedDatabase, FreshDatabaseHasExactlyTheGoldenColumns) {
         << table;
   }
 
-  // Nothing else: no extra tables, indexes besides the primary keys, triggers or views.
+  // Nothing else: no extra tables, indexes besides the primary keys and the setlists'
+  // lookups, triggers or views.
   EXPECT_EQ(rows(db.get(), "SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE "
                            "'sqlite_autoindex_%' ORDER BY name"),
             (std::vector<std::string>{
                 "table app_settings", "table bible_fts", "table bible_fts_config",
                 "table bible_fts_content", "table bible_fts_data", "table bible_fts_docsize",
-                "table bible_fts_idx", "table media_items", "table meta", "table present_live",
+                "table bible_fts_idx", "index program_entries_program_position",
+                "index program_entries_song", "table media_items", "table meta", "table present_live",
                 "table program_entries", "table programs", "table quarn_schema_migrations",
                 "table slide_decks", "table songs", "table themes"}));
 
@@ -337,7 +340,7 @@ TEST_F(MigratedDatabase, FreshDatabaseHoldsTheSeedsAndTheRecords) {
                                seeded_time));
 
   EXPECT_EQ(rows(db.get(), "SELECT key, value FROM meta WHERE key <> 'device_id' ORDER BY key"),
-            (std::vector<std::string>{"schema_version|14", "sync_last_synced_at|",
+            (std::vector<std::string>{"schema_version|15", "sync_last_synced_at|",
                                       "sync_supabase_anon_key|", "sync_supabase_url|"}));
   EXPECT_TRUE(std::regex_match(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"),
                                std::regex("[0-9a-f]{32}")));
@@ -366,7 +369,7 @@ TEST_F(MigratedDatabase, ApplyingAgainChangesNothing) {
   EXPECT_EQ(schema(db.get()), before);
   EXPECT_EQ(scalar(db.get(), "SELECT clicker_token FROM present_live"), token);
   EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"), device);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "14");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "15");
 }
 
 // A database left at any earlier version is brought up to the same schema as a
@@ -376,7 +379,7 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
   ASSERT_EQ(apply_migrations(reference.get(), database_migrations()), std::nullopt);
   const std::string fresh_schema = schema(reference.get());
 
-  for (std::size_t k = 1; k <= 13; ++k) {
+  for (std::size_t k = 1; k <= 14; ++k) {
     SCOPED_TRACE("from version " + std::to_string(k));
     Sqlite db = open("v" + std::to_string(k) + ".db");
     ASSERT_EQ(apply_migrations(db.get(), first(k)), std::nullopt);
@@ -389,8 +392,8 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 
     ASSERT_EQ(apply_migrations(db.get(), database_migrations()), std::nullopt);
     EXPECT_EQ(schema(db.get()), fresh_schema);
-    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "14");
-    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "14");
+    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "15");
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "15");
     EXPECT_EQ(scalar(db.get(), "SELECT title || '|' || sync_dirty || '|' || library_origin FROM songs"),
               "Kept|1|local");
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM themes"), "3");
@@ -409,7 +412,7 @@ TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
   // A harmless 15th migration at the end shows that a refused database gets
   // nothing applied at all.
   auto with_probe = [](std::vector<Migration> list) {
-    list.push_back({15, "probe", "CREATE TABLE probe (x);\r\n"});
+    list.push_back({16, "probe", "CREATE TABLE probe (x);\r\n"});
     return list;
   };
   struct Case {
@@ -424,8 +427,8 @@ TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
   const Case cases[] = {
       {"line ends changed", "", with_probe(changed),
        "migration 5 was previously applied but has been modified"},
-      {"recorded version unknown to this build", "", with_probe(first(13)),
-       "migration 14 was previously applied but is missing"},
+      {"recorded version unknown to this build", "", with_probe(first(14)),
+       "migration 15 was previously applied but is missing"},
       {"newer database", "INSERT INTO quarn_schema_migrations (version, description, success, "
                          "checksum) VALUES (20, 'future', 1, x'00')",
        with_probe(database_migrations()), "migration 20 was previously applied but is missing"},
@@ -456,19 +459,19 @@ TEST_F(MigratedDatabase, DatabaseWithoutRecordsAgrees) {
 TEST_F(MigratedDatabase, FailingMigrationRollsBackAloneAndCanBeRetried) {
   Sqlite db = open();
   auto list = database_migrations();
-  list.push_back({15, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
+  list.push_back({16, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
 
   EXPECT_EQ(apply_migrations(db.get(), list), std::optional<std::string>("no such table: no_such_table"));
   EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'half_applied'"), "0");
   EXPECT_EQ(scalar(db.get(), "SELECT group_concat(version) FROM quarn_schema_migrations"),
-            "1,2,3,4,5,6,7,8,9,10,11,12,13,14");
-  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "14");
+            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
+  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "15");
   EXPECT_TRUE(sqlite3_get_autocommit(db.get()));
 
   // Nothing half-applied was recorded, so a mended migration goes in next time.
   list.back().sql = "CREATE TABLE half_applied (x);\r\n";
   EXPECT_EQ(apply_migrations(db.get(), list), std::nullopt);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "15");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "16");
 }
 
 TEST_F(MigratedDatabase, FailureInTheMiddleKeepsTheVersionsBeforeIt) {

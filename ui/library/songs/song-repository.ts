@@ -55,6 +55,8 @@ export interface SongPatch {
 export interface SongRepository {
   list(): Promise<Song[]>;
   get(id: string): Promise<Song | null>;
+  /** The songs of these ids that are not deleted, by id, read together. */
+  getMany(ids: readonly string[]): Promise<Map<string, Song>>;
   create(input: SongInput): Promise<Song>;
   update(id: string, patch: SongPatch): Promise<Song>;
   delete(id: string): Promise<void>;
@@ -65,6 +67,8 @@ export interface SongRepository {
 export const DEFAULT_SONG_THEME_ID = 'theme-void';
 
 const COLUMNS = 'id, title, artist, lyrics, theme_id, tempo, bpm, audio, created_at, updated_at';
+// Ids bound in one statement, well under SQLite's limit on parameters.
+const ID_BATCH = 500;
 
 function defaultLook(): ThemeLook {
   return { ...DEFAULT_THEME_LOOK, particle: { ...DEFAULT_PARTICLE_SETTINGS } };
@@ -92,6 +96,24 @@ async function themeLook(
   const look = rows[0] === undefined ? defaultLook() : themeLookFromRow(rows[0]);
   cache.set(themeId, look);
   return look;
+}
+
+/** Fills the cache with the looks of every theme these song rows name, in one read. */
+async function readThemeLooks(
+  db: DesktopDatabase,
+  rows: readonly Record<string, unknown>[],
+  cache: ThemeLookCache,
+): Promise<void> {
+  const ids = [...new Set(rows.flatMap((row) => textOrNull(row.theme_id) ?? []))].filter(
+    (id) => !cache.has(id),
+  );
+  if (ids.length === 0) return;
+  const themes = await db.select(
+    `SELECT ${THEME_COLUMNS} FROM themes WHERE id IN (${ids.map((_, i) => `$${i + 1}`).join(', ')})`,
+    ids,
+  );
+  for (const theme of themes) cache.set(textOf(theme.id), themeLookFromRow(theme));
+  for (const id of ids) if (!cache.has(id)) cache.set(id, defaultLook());
 }
 
 async function songFromRow(
@@ -127,8 +149,29 @@ export function createSongRepository(context: RepositoryContext): SongRepository
     return rows[0] === undefined ? null : songFromRow(db, rows[0], new Map());
   }
 
+  async function getMany(ids: readonly string[]): Promise<Map<string, Song>> {
+    const db = await context.database();
+    const cache: ThemeLookCache = new Map();
+    const songs = new Map<string, Song>();
+    const unique = [...new Set(ids)];
+    for (let start = 0; start < unique.length; start += ID_BATCH) {
+      const batch = unique.slice(start, start + ID_BATCH);
+      const rows = await db.select(
+        `SELECT ${COLUMNS} FROM songs WHERE deleted_at IS NULL AND id IN (${batch.map((_, i) => `$${i + 1}`).join(', ')})`,
+        batch,
+      );
+      await readThemeLooks(db, rows, cache);
+      for (const row of rows) {
+        const song = await songFromRow(db, row, cache);
+        songs.set(song.id, song);
+      }
+    }
+    return songs;
+  }
+
   return {
     get,
+    getMany,
     async list() {
       const db = await context.database();
       const rows = await db.select(
