@@ -298,9 +298,9 @@ TEST_F(MigratedDatabase, FreshDatabaseHasExactlyTheGoldenColumns) {
             (std::vector<std::string>{
                 "table app_settings", "table bible_fts", "table bible_fts_config",
                 "table bible_fts_content", "table bible_fts_data", "table bible_fts_docsize",
-                "table bible_fts_idx", "index program_entries_program_position",
-                "index program_entries_song", "table media_items", "table meta", "table present_live",
-                "table program_entries", "table programs", "table quarn_schema_migrations",
+                "table bible_fts_idx", "table media_items", "table meta", "table present_live",
+                "table program_entries", "index program_entries_program_position",
+                "index program_entries_song", "table programs", "table quarn_schema_migrations",
                 "table slide_decks", "table songs", "table themes"}));
 
   EXPECT_EQ(rows(db.get(), "SELECT \"from\", \"table\", \"to\", on_delete FROM "
