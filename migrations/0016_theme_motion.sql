@@ -3,4 +3,4 @@
 -- before this read as 48 and off.
 ALTER TABLE themes ADD COLUMN scroll_speed INTEGER NOT NULL DEFAULT 48 CHECK (scroll_speed BETWEEN 12 AND 160);
 ALTER TABLE themes ADD COLUMN particle TEXT CHECK (particle IS NULL OR json_valid(particle));
-UPDATE meta SET value = '15' WHERE key = 'schema_version';
+UPDATE meta SET value = '16' WHERE key = 'schema_version';

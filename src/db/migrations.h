@@ -13,7 +13,7 @@ struct Migration {
   std::string sql;  // exact bytes of the file
 };
 
-// The 15 migrations in ascending order. File names are "NNNN_<description>.sql".
+// The 17 migrations in ascending order. File names are "NNNN_<description>.sql".
 std::vector<Migration> database_migrations();
 
 }  // namespace quarn::db

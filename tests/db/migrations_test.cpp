@@ -56,7 +56,8 @@ TEST(Migrations, ShippedTextsKeepTheirNamesAndDigests) {
       {13, "library_origin_programs", "64bc0032a9694b6a7fe5a247a3b7c77b3bbbc2bed4d511a85b342b41dc2f67bd688fe116cd50dd6df6a4d379d05d81cf"},
       {14, "present_snapshot", "45e3f4a68fcec6988748216450011bcdb2fa4e7776ceca2b8afd22f100aa441108423821f611be4240a2e9bc3a791855"},
       {15, "song_search", "5950c46f50646d73fbc2459aa9077e744db25e602afbeb88fd3941e9f78750e8e3e882c65c8d05050d8b897c02b951f2"},
-      {16, "theme_motion", "4d1a37eb545346d0c2b81d518e8180816a3ec62353b0fce8f12d3cae0bf930be573cb348d7595e3bf2bbb7a0365efa81"},
+      {16, "theme_motion", "a69f10c6de64baf47ef65f55d2873e1295fb61e4081c66c4523a1f2cdb82c4a35cc9420837583dd571b058d91b020ba1"},
+      {17, "program_entry_indexes", "c6228235100add946ad16fc28afe59266f4818d2e563b142df1924e8a80902841b2540970f4369ef8b4e01e0e6657d82"},
   };
   const auto list = database_migrations();
   ASSERT_EQ(list.size(), std::size(golden));
@@ -294,15 +295,16 @@ TEST_F(MigratedDatabase, FreshDatabaseHasExactlyTheGoldenColumns) {
         << table;
   }
 
-  // Nothing else: no extra tables, indexes besides the primary keys, triggers
-  // (but the song search index's) or views.
+  // Nothing else: no extra tables, indexes besides the primary keys and the setlists'
+  // lookups, triggers (but the song search index's) or views.
   EXPECT_EQ(rows(db.get(), "SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE "
                            "'sqlite_autoindex_%' ORDER BY name"),
             (std::vector<std::string>{
                 "table app_settings", "table bible_fts", "table bible_fts_config",
                 "table bible_fts_content", "table bible_fts_data", "table bible_fts_docsize",
                 "table bible_fts_idx", "table media_items", "table meta", "table present_live",
-                "table program_entries", "table programs", "table quarn_schema_migrations",
+                "table program_entries", "index program_entries_program_position",
+                "index program_entries_song", "table programs", "table quarn_schema_migrations",
                 "table slide_decks", "table songs", "table songs_fts",
                 "trigger songs_fts_after_delete", "trigger songs_fts_after_insert",
                 "trigger songs_fts_after_update", "table songs_fts_config", "table songs_fts_data",
@@ -345,7 +347,7 @@ TEST_F(MigratedDatabase, FreshDatabaseHoldsTheSeedsAndTheRecords) {
                                seeded_time));
 
   EXPECT_EQ(rows(db.get(), "SELECT key, value FROM meta WHERE key <> 'device_id' ORDER BY key"),
-            (std::vector<std::string>{"schema_version|15", "sync_last_synced_at|",
+            (std::vector<std::string>{"schema_version|17", "sync_last_synced_at|",
                                       "sync_supabase_anon_key|", "sync_supabase_url|"}));
   EXPECT_TRUE(std::regex_match(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"),
                                std::regex("[0-9a-f]{32}")));
@@ -374,7 +376,7 @@ TEST_F(MigratedDatabase, ApplyingAgainChangesNothing) {
   EXPECT_EQ(schema(db.get()), before);
   EXPECT_EQ(scalar(db.get(), "SELECT clicker_token FROM present_live"), token);
   EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"), device);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "15");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "17");
 }
 
 // A database left at any earlier version is brought up to the same schema as a
@@ -384,7 +386,7 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
   ASSERT_EQ(apply_migrations(reference.get(), database_migrations()), std::nullopt);
   const std::string fresh_schema = schema(reference.get());
 
-  for (std::size_t k = 1; k <= 14; ++k) {
+  for (std::size_t k = 1; k <= 16; ++k) {
     SCOPED_TRACE("from version " + std::to_string(k));
     Sqlite db = open("v" + std::to_string(k) + ".db");
     ASSERT_EQ(apply_migrations(db.get(), first(k)), std::nullopt);
@@ -397,8 +399,8 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 
     ASSERT_EQ(apply_migrations(db.get(), database_migrations()), std::nullopt);
     EXPECT_EQ(schema(db.get()), fresh_schema);
-    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "15");
-    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "15");
+    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "17");
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "17");
     EXPECT_EQ(scalar(db.get(), "SELECT title || '|' || sync_dirty || '|' || library_origin FROM songs"),
               "Kept|1|local");
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM themes"), "3");
@@ -414,10 +416,10 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 }
 
 TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
-  // A harmless 16th migration at the end shows that a refused database gets
+  // A harmless 18th migration at the end shows that a refused database gets
   // nothing applied at all.
   auto with_probe = [](std::vector<Migration> list) {
-    list.push_back({16, "probe", "CREATE TABLE probe (x);\r\n"});
+    list.push_back({18, "probe", "CREATE TABLE probe (x);\r\n"});
     return list;
   };
   struct Case {
@@ -432,8 +434,8 @@ TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
   const Case cases[] = {
       {"line ends changed", "", with_probe(changed),
        "migration 5 was previously applied but has been modified"},
-      {"recorded version unknown to this build", "", with_probe(first(14)),
-       "migration 15 was previously applied but is missing"},
+      {"recorded version unknown to this build", "", with_probe(first(16)),
+       "migration 17 was previously applied but is missing"},
       {"newer database", "INSERT INTO quarn_schema_migrations (version, description, success, "
                          "checksum) VALUES (20, 'future', 1, x'00')",
        with_probe(database_migrations()), "migration 20 was previously applied but is missing"},
@@ -464,19 +466,19 @@ TEST_F(MigratedDatabase, DatabaseWithoutRecordsAgrees) {
 TEST_F(MigratedDatabase, FailingMigrationRollsBackAloneAndCanBeRetried) {
   Sqlite db = open();
   auto list = database_migrations();
-  list.push_back({16, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
+  list.push_back({18, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
 
   EXPECT_EQ(apply_migrations(db.get(), list), std::optional<std::string>("no such table: no_such_table"));
   EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'half_applied'"), "0");
   EXPECT_EQ(scalar(db.get(), "SELECT group_concat(version) FROM quarn_schema_migrations"),
-            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
-  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "15");
+            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17");
+  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "17");
   EXPECT_TRUE(sqlite3_get_autocommit(db.get()));
 
   // Nothing half-applied was recorded, so a mended migration goes in next time.
   list.back().sql = "CREATE TABLE half_applied (x);\r\n";
   EXPECT_EQ(apply_migrations(db.get(), list), std::nullopt);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "16");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "18");
 }
 
 TEST_F(MigratedDatabase, FailureInTheMiddleKeepsTheVersionsBeforeIt) {

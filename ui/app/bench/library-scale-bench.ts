@@ -305,9 +305,11 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
         ms: Math.max(now() - started, drawn.ms),
         calls: await page.evaluate<number>('window.__bench.calls'),
       });
-      await page.getByRole('button', { name: `More actions for ${title}`, exact: true }).click();
+      await page
+        .getByRole('button', { name: `More actions for ${title}`, exact: true })
+        .click({ timeout: SCREEN_TIMEOUT_MS });
       const menuItem = page.getByRole('menuitem', { name: 'Remove', exact: true });
-      await menuItem.waitFor();
+      await menuItem.waitFor({ timeout: SCREEN_TIMEOUT_MS });
       const removeStarted = now();
       const removed = await inPageUntil(
         page,
@@ -506,7 +508,10 @@ async function measureLibrary(size: LibrarySize): Promise<Rows> {
         `performance.getEntriesByName('${PROGRAMS_DRAWN_MARK}').length > 0`,
         SCREEN_TIMEOUT_MS,
       );
-      await measureScreens(host, seeded, rows);
+      await measureScreens(host, seeded, rows).catch((error: unknown) => {
+        // A screen too slow for the bench's patience still leaves the rows before it.
+        console.error(`${size.name}: stopped early: ${String(error)}`);
+      });
     } finally {
       await host.stop();
     }

@@ -14,6 +14,8 @@ export interface ProgramPacing {
 
 export interface PacingSong {
   lyrics: string;
+  /** The lyrics' slide count when the caller counted it already. */
+  slides?: number;
   tempo: unknown;
   bpm: unknown;
 }
@@ -36,7 +38,7 @@ export function programPacing(program: PacingProgram): ProgramPacing {
   let totalMs = 0;
   let timeless = 0;
   for (const song of program.songs) {
-    const songSlides = countLyricSlides(song.lyrics);
+    const songSlides = song.slides ?? countLyricSlides(song.lyrics);
     slides += songSlides;
     totalMs += (songSlides * MS_PER_MINUTE) / effectiveTempo(override, song.tempo, song.bpm);
     if (readTempo(song.tempo) === null && readTempo(song.bpm) === null) timeless += 1;

@@ -41,6 +41,11 @@ export interface MediaCreateInput {
 
 export interface MediaRepository {
   list(): Promise<MediaItem[]>;
+  /**
+   * The same items without their files' addresses (`slides` empty), in one read with
+   * no host call per item: for lists that only name them and add them by id.
+   */
+  listUnresolved(): Promise<MediaItem[]>;
   get(id: string): Promise<MediaItem | null>;
   create(input: MediaCreateInput): Promise<MediaItem>;
   delete(id: string): Promise<void>;
@@ -51,6 +56,20 @@ const COLUMNS =
   'id, title, kind, relative_path, mime_type, slide_count, scenes, created_at, updated_at';
 
 const FILE_KINDS: readonly string[] = ['image', 'video', 'audio'];
+const LIST_SQL = `SELECT ${COLUMNS} FROM media_items WHERE deleted_at IS NULL AND kind <> 'slides' ORDER BY updated_at DESC`;
+
+function unresolvedRecord(row: Record<string, unknown>): MediaItem & { slides: MediaSlide[] } {
+  return {
+    id: textOf(row.id),
+    title: textOf(row.title),
+    kind: textOf(row.kind),
+    slides: [],
+    scenes: readScenes(row.scenes),
+    slideCount: numberOrNull(row.slide_count) ?? 0,
+    createdAt: textOf(row.created_at),
+    updatedAt: textOf(row.updated_at),
+  };
+}
 
 function readScenes(column: unknown): SlideScene[] {
   if (typeof column !== 'string') return [];
@@ -78,23 +97,11 @@ export function createMediaRepository(context: RepositoryContext): MediaReposito
     unsetMime: string | null,
     src: string,
   ): MediaItem {
-    const kind = textOf(row.kind);
+    const item = unresolvedRecord(row);
     const path = textOf(row.relative_path);
-    const scenes = readScenes(row.scenes);
-    const slides: MediaSlide[] =
-      FILE_KINDS.includes(kind) && src !== ''
-        ? [{ position: 0, path, mime: textOrNull(row.mime_type) ?? unsetMime, src }]
-        : [];
-    return {
-      id: textOf(row.id),
-      title: textOf(row.title),
-      kind,
-      slides,
-      scenes,
-      slideCount: numberOrNull(row.slide_count) ?? 0,
-      createdAt: textOf(row.created_at),
-      updatedAt: textOf(row.updated_at),
-    };
+    if (FILE_KINDS.includes(item.kind) && src !== '')
+      item.slides = [{ position: 0, path, mime: textOrNull(row.mime_type) ?? unsetMime, src }];
+    return item;
   }
 
   async function get(id: string): Promise<MediaItem | null> {
@@ -116,9 +123,7 @@ export function createMediaRepository(context: RepositoryContext): MediaReposito
     get,
     async list() {
       const db = await context.database();
-      const rows = await db.select(
-        `SELECT ${COLUMNS} FROM media_items WHERE deleted_at IS NULL AND kind <> 'slides' ORDER BY updated_at DESC`,
-      );
+      const rows = await db.select(LIST_SQL);
       // Every file's address in one host call, not one call per item.
       const paths = rows.map((row) =>
         FILE_KINDS.includes(textOf(row.kind)) ? textOf(row.relative_path) : '',
@@ -127,6 +132,10 @@ export function createMediaRepository(context: RepositoryContext): MediaReposito
       // address, as each failed item did alone; the library still loads.
       const urls = await resolveMediaUrls(context, paths).catch(() => paths.map(() => ''));
       return rows.map((row, index) => recordWith(row, null, urls[index] ?? ''));
+    },
+    async listUnresolved() {
+      const db = await context.database();
+      return (await db.select(LIST_SQL)).map(unresolvedRecord);
     },
     async create(input) {
       const db = await context.database();

@@ -3,8 +3,9 @@
 // song rows draggable onto the setlist. The builder and the run deck's "Add
 // to program" sheet both use it; adding is the caller's.
 import { FilePlus2Icon, MusicIcon, UploadIcon } from 'lucide-react';
-import { useMemo, useState, type DragEvent } from 'react';
+import { useMemo, useRef, useState, type DragEvent, type ReactNode, type RefObject } from 'react';
 import { cn } from '../../core/kit';
+import { useVisibleRows, visibleRowStyle, type VisibleRow } from '../../core/layout/visible-rows';
 import type { MediaItem } from '../../library/media/media-repository';
 import type { Song } from '../../library/songs/song-repository';
 import { filterSongs } from '../../core/search/song-search';
@@ -81,6 +82,12 @@ function libraryIconKind(kind: string): EntryKind {
   return kind === 'slides' || kind === 'video' || kind === 'audio' ? kind : 'image';
 }
 
+/** Where a drawn row sits among all the rows of its tab. */
+interface RowPlace {
+  row: VisibleRow;
+  count: number;
+}
+
 function LibraryRow({
   kind,
   title,
@@ -89,6 +96,8 @@ function LibraryRow({
   disabled,
   onAdd,
   drag,
+  place,
+  measureRef,
 }: {
   kind: EntryKind;
   title: string;
@@ -97,10 +106,17 @@ function LibraryRow({
   disabled: boolean;
   onAdd: () => void;
   drag?: { onStart: (event: DragEvent<HTMLLIElement>) => void; onEnd?: () => void };
+  place: RowPlace;
+  measureRef: (element: HTMLElement | null) => void;
 }) {
   const draggable = drag !== undefined && !disabled;
   return (
     <li
+      ref={measureRef}
+      data-index={place.row.index}
+      aria-posinset={place.row.index + 1}
+      aria-setsize={place.count}
+      style={visibleRowStyle(place.row)}
       className={cn(ROW, draggable && 'cursor-grab')}
       draggable={draggable}
       onDragStart={drag?.onStart}
@@ -121,13 +137,45 @@ function LibraryRow({
   );
 }
 
-const ROW =
-  'flex min-h-16 items-center gap-3 rounded-lg px-2 py-2 hover:bg-white/5 [contain-intrinsic-size:auto_64px] [content-visibility:auto]';
+const ROW = 'flex min-h-16 items-center gap-3 rounded-lg px-2 py-2 hover:bg-white/5';
+const ROW_ESTIMATE_PX = 64;
+const ROW_GAP_PX = 4;
+
+/** The rows of one tab, only those in view (and a few either side) drawn. */
+function LibraryRowList({
+  count,
+  keyOf,
+  scrollElement,
+  renderRow,
+}: {
+  count: number;
+  keyOf: (index: number) => string;
+  scrollElement: RefObject<HTMLElement | null>;
+  renderRow: (
+    index: number,
+    place: RowPlace,
+    measureRef: (element: HTMLElement | null) => void,
+  ) => ReactNode;
+}) {
+  const visible = useVisibleRows({
+    count,
+    scrollElement,
+    keyOf,
+    estimateRowPx: ROW_ESTIMATE_PX,
+    gapPx: ROW_GAP_PX,
+  });
+  return (
+    <ul className="relative" style={{ height: visible.totalPx }}>
+      {visible.rows.map((row) => renderRow(row.index, { row, count }, visible.measure))}
+    </ul>
+  );
+}
 
 export function LibraryAddPanel(props: LibraryAddPanelProps) {
   const { wide, disabled = false, pendingKey = null, inSetlist } = props;
   const [tab, setTab] = useState<LibraryTab>('songs');
   const [query, setQuery] = useState('');
+  const scrollBox = useRef<HTMLDivElement>(null);
 
   const lists = useMemo(() => {
     const decks = props.media.filter((item) => item.kind === 'slides');
@@ -209,6 +257,7 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
           : 'Tap + to add to the setlist.'}
       </p>
       <div
+        ref={scrollBox}
         role="tabpanel"
         id={`add-library-panel-${tab}`}
         aria-labelledby={`add-library-tab-${tab}`}
@@ -219,11 +268,18 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
             {emptyText(tab, query, current.all)}
           </p>
         ) : (
-          <ul className="flex flex-col gap-1">
-            {tab === 'songs'
-              ? lists.songs.shown.map((song) => (
+          <LibraryRowList
+            count={current.shown.length}
+            keyOf={(index) => current.shown[index]!.id}
+            scrollElement={scrollBox}
+            renderRow={(index, place, measureRef) => {
+              if (tab === 'songs') {
+                const song = lists.songs.shown[index]!;
+                return (
                   <LibraryRow
                     key={song.id}
+                    place={place}
+                    measureRef={measureRef}
                     kind="song"
                     title={song.title}
                     meta={songMetaText(song)}
@@ -239,22 +295,24 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
                         : undefined
                     }
                   />
-                ))
-              : current.shown.map((item) => {
-                  const media = item as MediaItem;
-                  return (
-                    <LibraryRow
-                      key={media.id}
-                      kind={libraryIconKind(media.kind)}
-                      title={media.title}
-                      meta={mediaMeta(media)}
-                      pending={pendingKey === `add-media:${media.id}`}
-                      disabled={disabled}
-                      onAdd={() => props.onAddMedia(media)}
-                    />
-                  );
-                })}
-          </ul>
+                );
+              }
+              const media = current.shown[index] as MediaItem;
+              return (
+                <LibraryRow
+                  key={media.id}
+                  place={place}
+                  measureRef={measureRef}
+                  kind={libraryIconKind(media.kind)}
+                  title={media.title}
+                  meta={mediaMeta(media)}
+                  pending={pendingKey === `add-media:${media.id}`}
+                  disabled={disabled}
+                  onAdd={() => props.onAddMedia(media)}
+                />
+              );
+            }}
+          />
         )}
         {hiddenCount > 0 && current.shown.length > 0 && (
           <p className="p-2 text-xs text-muted-foreground">{hiddenNote(tab, hiddenCount)}</p>

@@ -4,11 +4,18 @@
 // load takes their answers instead of asking again (core/db/desktop-database.ts).
 import { readEarly } from '../../core/db/desktop-database';
 import { isDesktopShell } from '../../core/shell/globals';
-import { PROGRAM_SUMMARIES_SQL, PROGRAMS_PACING_SQL } from '../repository/list-statements';
+import {
+  PROGRAM_SONG_ENTRIES_SQL,
+  PROGRAM_SONG_LYRICS_SQL,
+  PROGRAM_SUMMARIES_SQL,
+  PROGRAMS_PACING_SQL,
+} from '../repository/list-statements';
 
 export function readProgramsListEarly(): void {
   // Outside the desktop shell there is no database; the page says so itself.
   if (!isDesktopShell()) return;
   readEarly(PROGRAM_SUMMARIES_SQL);
   readEarly(PROGRAMS_PACING_SQL);
+  readEarly(PROGRAM_SONG_ENTRIES_SQL);
+  readEarly(PROGRAM_SONG_LYRICS_SQL);
 }

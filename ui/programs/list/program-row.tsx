@@ -18,6 +18,7 @@ import {
   programPacingText,
 } from './program-meta';
 import { ProgramDateTile, RunDateBadge } from './widgets';
+import { visibleRowStyle, type VisibleRow } from '../../core/layout/visible-rows';
 
 export function ProgramPlayButton({ program }: { program: ProgramSummary }) {
   const round =
@@ -58,20 +59,30 @@ export function ProgramRow({
   busy,
   now,
   actions,
+  row,
+  count,
+  measureRef,
 }: {
   program: ProgramSummary;
   pacing: ProgramPacing | undefined;
   busy: boolean;
   now: Date;
   actions: ProgramRowActions;
+  /** Its place among the drawn rows of its section, of `count` in all. */
+  row: VisibleRow;
+  count: number;
+  measureRef: (element: HTMLElement | null) => void;
 }) {
   const pacingText = programPacingText(pacing);
   return (
-    // Off-screen rows are skipped by the renderer; the reserved height keeps
-    // the scroll bar honest.
     <li
+      ref={measureRef}
+      data-index={row.index}
+      aria-posinset={row.index + 1}
+      aria-setsize={count}
+      style={visibleRowStyle(row)}
       data-program-id={program.id}
-      className="flex items-center gap-3 rounded-xl border bg-card px-3 py-2.5 [contain-intrinsic-size:auto_4.5rem] [content-visibility:auto]"
+      className="flex items-center gap-3 rounded-xl border bg-card px-3 py-2.5"
     >
       <ProgramPlayButton program={program} />
       <Link

@@ -2,7 +2,8 @@
 // title search, and the create, rename, duplicate and delete actions.
 import { useNavigate } from '@tanstack/react-router';
 import { ListMusicIcon, PlusIcon } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useVisibleRows } from '../../core/layout/visible-rows';
 import { useRepositories } from '../repositories';
 import { Button, ErrorState, LoadingList } from '../../core/kit';
 import { SongSearchField } from '../../core/search/song-search-field';
@@ -14,13 +15,86 @@ import {
   RenameProgramDialog,
   type NewProgramFields,
 } from './program-dialogs';
-import { ProgramRow } from './program-row';
+import { ProgramRow, type ProgramRowActions } from './program-row';
+import type { ProgramPacing } from '../../library/look-override/pacing';
 import { PROGRAM_SECTIONS, programSectionOf, type ProgramSection } from './run-date';
 import { filterProgramsByTitle } from './title-filter';
 import { useProgramsListFunctions } from './list-functions-context';
 import { useProgramsList } from './use-programs-list';
 import { PROGRAMS_DRAWN_MARK } from './drawn-mark';
 import { EmptyState } from './widgets';
+
+const ROW_ESTIMATE_PX = 72;
+const ROW_GAP_PX = 8;
+
+/**
+ * One section's rows, only those in view of the page's scroll box (and a few either
+ * side) drawn; the box is the nearest scrolling ancestor, the app shell's main area.
+ */
+function ProgramRowList({
+  rows,
+  pacing,
+  busy,
+  now,
+  actionsFor,
+}: {
+  rows: readonly ProgramSummary[];
+  pacing: ReadonlyMap<string, ProgramPacing>;
+  busy: boolean;
+  now: Date;
+  actionsFor: (program: ProgramSummary) => ProgramRowActions;
+}) {
+  const list = useRef<HTMLUListElement>(null);
+  const scroller = useRef<HTMLElement | null>(null);
+  const [marginPx, setMarginPx] = useState(0);
+  // Where the list starts inside the scroll box moves with whatever sits above it (the
+  // search field, a section before this one), so it is read again whenever the box's
+  // content changes size.
+  useLayoutEffect(() => {
+    const element = list.current;
+    const box = element?.closest<HTMLElement>('main') ?? null;
+    scroller.current = box;
+    if (element === null || box === null) return;
+    const measure = () => {
+      const top =
+        element.getBoundingClientRect().top - box.getBoundingClientRect().top + box.scrollTop;
+      setMarginPx((current) => (Math.abs(top - current) >= 1 ? top : current));
+    };
+    measure();
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(box.firstElementChild ?? box);
+    return () => observer.disconnect();
+  }, []);
+  const visible = useVisibleRows({
+    count: rows.length,
+    scrollElement: scroller,
+    keyOf: (index) => rows[index]!.id,
+    estimateRowPx: ROW_ESTIMATE_PX,
+    gapPx: ROW_GAP_PX,
+    scrollMarginPx: marginPx,
+  });
+  return (
+    <ul ref={list} className="relative" style={{ height: visible.totalPx }}>
+      {visible.rows.map((row) => {
+        const program = rows[row.index]!;
+        return (
+          <ProgramRow
+            key={program.id}
+            row={row}
+            count={rows.length}
+            measureRef={visible.measure}
+            program={program}
+            pacing={pacing.get(program.id)}
+            busy={busy}
+            now={now}
+            actions={actionsFor(program)}
+          />
+        );
+      })}
+    </ul>
+  );
+}
 
 type OpenDialog =
   | { kind: 'new' }
@@ -136,22 +210,17 @@ export function ProgramsPage() {
                 <h2 id={headingId} className="text-sm font-medium text-muted-foreground">
                   {section}
                 </h2>
-                <ul className="flex flex-col gap-2">
-                  {rows.map((program) => (
-                    <ProgramRow
-                      key={program.id}
-                      program={program}
-                      pacing={list.pacing.get(program.id)}
-                      busy={list.busy}
-                      now={now}
-                      actions={{
-                        onRename: () => setDialog({ kind: 'rename', program }),
-                        onDuplicate: () => void duplicate(program.id),
-                        onDelete: () => setDialog({ kind: 'delete', program }),
-                      }}
-                    />
-                  ))}
-                </ul>
+                <ProgramRowList
+                  rows={rows}
+                  pacing={list.pacing}
+                  busy={list.busy}
+                  now={now}
+                  actionsFor={(program) => ({
+                    onRename: () => setDialog({ kind: 'rename', program }),
+                    onDuplicate: () => void duplicate(program.id),
+                    onDelete: () => setDialog({ kind: 'delete', program }),
+                  })}
+                />
               </section>
             );
           })

@@ -7,14 +7,14 @@ import type { SlideScene } from '../../library/slides/scene-types';
 import type { DesktopDatabase } from '../../core/db';
 import { readStoredBackgroundAudio } from '../../library/audio/background-audio';
 import { textOf, textOrNull } from '../../core/db/repository-context';
-import type { MediaRepository } from '../../library/media/media-repository';
-import type { SongRepository } from '../../library/songs/song-repository';
+import type { MediaItem, MediaRepository } from '../../library/media/media-repository';
+import type { Song, SongRepository } from '../../library/songs/song-repository';
 import { THEME_COLUMNS } from '../../library/themes/theme-repository';
 import { buildLookOverride } from '../../library/look-override/override-values';
 import { entryTagOf, type OwnedProgram, type ProgramItem } from './program-records';
 
 export interface ProgramSources {
-  songs: Pick<SongRepository, 'get'>;
+  songs: Pick<SongRepository, 'getMany'>;
   media: Pick<MediaRepository, 'get'>;
   /** The display URL of a stored slide picture; without it pictures show as tiles. */
   slideImageSrc?: (path: string) => Promise<string>;
@@ -44,11 +44,75 @@ function deckScenes(column: unknown): SlideScene[] {
   }
 }
 
-async function itemOf(
+/** What the entries of one program point at, each kind read in one go. */
+interface EntryTargets {
+  songs: Map<string, Song>;
+  decks: Map<string, { title: string; scenes: SlideScene[] }>;
+  media: Map<string, MediaItem>;
+}
+
+// Ids bound in one statement, well under SQLite's limit on parameters.
+const ID_BATCH = 500;
+
+async function readDecks(
   db: DesktopDatabase,
   sources: ProgramSources,
-  entry: Record<string, unknown>,
-): Promise<ProgramItem | null> {
+  ids: readonly string[],
+): Promise<EntryTargets['decks']> {
+  const decks: EntryTargets['decks'] = new Map();
+  const unique = [...new Set(ids)];
+  for (let start = 0; start < unique.length; start += ID_BATCH) {
+    const batch = unique.slice(start, start + ID_BATCH);
+    const rows = await db.select(
+      `SELECT id, title, scenes FROM slide_decks WHERE deleted_at IS NULL AND id IN (${batch.map((_, i) => `$${i + 1}`).join(', ')})`,
+      batch,
+    );
+    for (const deck of rows) {
+      const stored = deckScenes(deck.scenes);
+      const slideImageSrc = sources.slideImageSrc;
+      const scenes =
+        slideImageSrc === undefined ? stored : await withSlideImageSources(stored, slideImageSrc);
+      decks.set(textOf(deck.id), { title: textOf(deck.title), scenes });
+    }
+  }
+  return decks;
+}
+
+async function readTargets(
+  db: DesktopDatabase,
+  sources: ProgramSources,
+  entries: readonly Record<string, unknown>[],
+): Promise<EntryTargets> {
+  const songIds: string[] = [];
+  const deckIds: string[] = [];
+  const mediaIds: string[] = [];
+  for (const entry of entries) {
+    const songId = textOrNull(entry.song_id);
+    const deckId = textOrNull(entry.slide_deck_id);
+    const mediaId = textOrNull(entry.media_id);
+    if (songId !== null) songIds.push(songId);
+    else if (deckId !== null) deckIds.push(deckId);
+    else if (mediaId !== null) mediaIds.push(mediaId);
+  }
+  const songs =
+    songIds.length === 0
+      ? new Map<string, Song>()
+      : new Map((await sources.songs.getMany(songIds)).map((song) => [song.id, song]));
+  const decks =
+    deckIds.length === 0
+      ? new Map<string, { title: string; scenes: SlideScene[] }>()
+      : await readDecks(db, sources, deckIds);
+  // A media item's address is the host's answer for its file, one call per item; a
+  // setlist holds at most a few.
+  const media = new Map<string, MediaItem>();
+  for (const id of new Set(mediaIds)) {
+    const item = await sources.media.get(id);
+    if (item !== null) media.set(id, item);
+  }
+  return { songs, decks, media };
+}
+
+function itemOf(entry: Record<string, unknown>, targets: EntryTargets): ProgramItem | null {
   const base = {
     entryId: textOf(entry.id),
     position: typeof entry.position === 'number' ? entry.position : 0,
@@ -58,8 +122,8 @@ async function itemOf(
   const deckId = textOrNull(entry.slide_deck_id);
   const mediaId = textOrNull(entry.media_id);
   if (songId !== null) {
-    const song = await sources.songs.get(songId);
-    if (song === null) return null;
+    const song = targets.songs.get(songId);
+    if (song === undefined) return null;
     return {
       ...base,
       song,
@@ -73,17 +137,9 @@ async function itemOf(
     };
   }
   if (deckId !== null) {
-    const rows = await db.select(
-      'SELECT id, title, scenes FROM slide_decks WHERE id = $1 AND deleted_at IS NULL LIMIT 1',
-      [deckId],
-    );
-    const deck = rows[0];
+    const deck = targets.decks.get(deckId);
     if (deck === undefined) return null;
-    const title = textOf(deck.title);
-    const stored = deckScenes(deck.scenes);
-    const slideImageSrc = sources.slideImageSrc;
-    const scenes =
-      slideImageSrc === undefined ? stored : await withSlideImageSources(stored, slideImageSrc);
+    const { title, scenes } = deck;
     return {
       ...base,
       song: null,
@@ -95,8 +151,8 @@ async function itemOf(
     };
   }
   if (mediaId !== null) {
-    const item = await sources.media.get(mediaId);
-    if (item === null) return null;
+    const item = targets.media.get(mediaId);
+    if (item === undefined) return null;
     return {
       ...base,
       song: null,
@@ -122,9 +178,10 @@ export async function loadOwnedProgram(
      FROM program_entries WHERE program_id = $1 AND deleted_at IS NULL ORDER BY position ASC, rowid ASC`,
     [programId],
   );
+  const targets = await readTargets(db, sources, entries);
   const items: ProgramItem[] = [];
   for (const entry of entries) {
-    const item = await itemOf(db, sources, entry);
+    const item = itemOf(entry, targets);
     if (item !== null) items.push(item);
   }
   const themeId = textOrNull(program.theme_override_id);

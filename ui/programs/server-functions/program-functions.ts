@@ -297,7 +297,9 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
           program,
           songs: await repos.songs.listFull(),
           themes: await repos.listThemeRecords(),
-          media: [...(await repos.media.list()), ...(await deckMediaRecords())],
+          // The panel names the items and adds them by id; their files are resolved when
+          // they join the setlist, not once per item of the library here.
+          media: [...(await repos.media.listUnresolved()), ...(await deckMediaRecords())],
         };
       },
     }),

@@ -1,0 +1,265 @@
+// The program reads that serve whole lists (the programs list's pacing, a program with
+// its setlist) on a seeded library with removed songs, decks, media and entries: the
+// same answer as reading one row at a time, in a fixed number of statements however
+// large the library is.
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import {
+  openTestRepositories,
+  type TestRepositories,
+} from '../../app/repositories/testing/test-repositories';
+import { createDesktopRepositories } from '../../app/repositories';
+import type { DesktopDatabase } from '../../core/db';
+import { textOf } from '../../core/db/repository-context';
+import { programPacing, type ProgramPacing } from '../../library/look-override/pacing';
+import { scenes } from '../../library/slides/testing/scenes';
+import { cueFromMedia, cueFromSong } from '../../library/cues/cue';
+import { songLyrics } from '../../app/bench/library-seed';
+import { listDesktopProgramsPacing } from '../server-functions/programs-pacing';
+import { createProgramFunctions } from '../server-functions/program-functions';
+import { PROGRAMS_PACING_SQL } from './list-statements';
+
+let t: TestRepositories;
+beforeEach(() => {
+  t = openTestRepositories();
+});
+afterEach(() => t.close());
+
+/** A small library with something of every kind a setlist can lose. */
+async function seed(programCount: number): Promise<string[]> {
+  let state = 7;
+  const random = () => {
+    state = (state * 1_103_515_245 + 12_345) % 2_147_483_648;
+    return state / 2_147_483_648;
+  };
+  const songIds: string[] = [];
+  for (let i = 0; i < 60; i += 1) {
+    const tempo = i % 5 === 0 ? null : 60 + i;
+    const bpm = i % 7 === 0 ? 100 : null;
+    const song = await t.repos.songs.create({
+      title: `Song ${i}`,
+      lyrics: i % 9 === 0 ? 'One line only' : songLyrics(random),
+      tempo,
+      bpm,
+      themeId: ['theme-void', 'theme-navy', 'theme-mist', null][i % 4],
+    });
+    songIds.push(song.id);
+  }
+  t.files.add('pictures/one.png');
+  const picture = await t.repos.media.create({
+    title: 'Picture',
+    kind: 'image',
+    relativePath: 'pictures/one.png',
+    mimeType: 'image/png',
+  });
+  const lostPicture = await t.repos.media.create({
+    title: 'Lost picture',
+    kind: 'image',
+    relativePath: 'pictures/gone.png',
+    mimeType: null,
+  });
+  const deck = await t.repos.slides.create({ title: 'Deck', scenes: scenes(2) });
+  const lostDeck = await t.repos.slides.create({ title: 'Lost deck', scenes: scenes(1) });
+
+  const programIds: string[] = [];
+  for (let p = 0; p < programCount; p += 1) {
+    const { id } = await t.repos.programs.create({ title: `Program ${p}`, scheduledOn: null });
+    programIds.push(id);
+    for (let e = 0; e < p % 9; e += 1) {
+      await t.repos.programs.addSong({ programId: id, songId: songIds[(p * 7 + e * 3) % 60]! });
+    }
+    if (p % 3 === 0) await t.repos.programs.addMedia({ programId: id, mediaId: picture.id });
+    if (p % 4 === 1) await t.repos.programs.addMedia({ programId: id, mediaId: lostPicture.id });
+    if (p % 5 === 2) await t.repos.programs.addSlideDeck({ programId: id, slideDeckId: deck.id });
+    if (p % 6 === 3)
+      await t.repos.programs.addSlideDeck({ programId: id, slideDeckId: lostDeck.id, index: 0 });
+    const owned = await t.repos.programs.getOwned(id);
+    if (p % 4 === 2 && owned!.items.length > 1)
+      await t.repos.programs.removeEntry(id, owned!.items[1]!.entryId);
+    if (p % 5 === 4) {
+      await t.repos.programs.updateLookOverride(id, {
+        enabled: p % 10 === 4,
+        themeId: 'theme-navy',
+        fontSize: null,
+        customFontPx: null,
+        tempoOverride: 140,
+        textCase: null,
+        fontWeight: null,
+        fontFamily: null,
+      });
+    }
+  }
+  // Gone after they were put in setlists: read as absent everywhere.
+  for (const index of [3, 10, 21]) await t.repos.songs.delete(songIds[index]!);
+  await t.repos.media.delete(lostPicture.id);
+  await t.repos.slides.delete(lostDeck.id);
+  await t.repos.programs.delete(programIds[5]!);
+  // An entry whose song row never existed (a sync from another computer cut short).
+  t.db.sqlite.pragma('foreign_keys = OFF');
+  t.db.sqlite
+    .prepare(
+      `INSERT INTO program_entries (id, program_id, position, song_id, created_at, updated_at)
+       VALUES ('entry-nowhere', ?, 99, 'song-nowhere', 'c', 'u')`,
+    )
+    .run(programIds[1]);
+  t.db.sqlite.pragma('foreign_keys = ON');
+  return programIds;
+}
+
+/** The pacing read one program at a time, as the list used to. */
+async function pacingProgramByProgram(db: DesktopDatabase): Promise<ProgramPacing[]> {
+  const answer: ProgramPacing[] = [];
+  for (const program of await db.select(PROGRAMS_PACING_SQL)) {
+    const songs = await db.select(
+      `SELECT s.lyrics AS lyrics, s.tempo AS tempo, s.bpm AS bpm FROM program_entries e
+       JOIN songs s ON s.id = e.song_id AND s.deleted_at IS NULL
+       WHERE e.program_id = $1 AND e.deleted_at IS NULL AND e.song_id IS NOT NULL
+       ORDER BY e.position ASC, e.rowid ASC`,
+      [textOf(program.id)],
+    );
+    answer.push(
+      programPacing({
+        programId: textOf(program.id),
+        tempoOverride: program.tempo_override,
+        overrideEnabled: program.override_enabled,
+        songs: songs.map((song) => ({
+          lyrics: textOf(song.lyrics),
+          tempo: song.tempo,
+          bpm: song.bpm,
+        })),
+      }),
+    );
+  }
+  return answer;
+}
+
+/** A program's items as reading each entry through the single-row reads finds them. */
+async function itemsEntryByEntry(programId: string) {
+  const entries = await t.db.database.select(
+    `SELECT id, song_id, slide_deck_id, media_id FROM program_entries
+     WHERE program_id = $1 AND deleted_at IS NULL ORDER BY position ASC, rowid ASC`,
+    [programId],
+  );
+  const items = [];
+  for (const entry of entries) {
+    const entryId = textOf(entry.id);
+    if (entry.song_id !== null) {
+      const song = await t.repos.songs.get(textOf(entry.song_id));
+      if (song !== null) items.push({ entryId, song, deckTitle: null, cue: cueFromSong(song) });
+    } else if (entry.slide_deck_id !== null) {
+      const deck = await t.repos.slides.get(textOf(entry.slide_deck_id));
+      if (deck !== null) {
+        const cue = cueFromMedia({ ...deck, kind: 'slides', slides: [] });
+        items.push({ entryId, song: null, deckTitle: deck.title, cue });
+      }
+    } else if (entry.media_id !== null) {
+      const item = await t.repos.media.get(textOf(entry.media_id));
+      if (item !== null)
+        items.push({ entryId, song: null, deckTitle: null, cue: cueFromMedia(item) });
+    }
+  }
+  return items;
+}
+
+/** A database handle that counts the statements sent through it. */
+function counting(db: DesktopDatabase): { db: DesktopDatabase; statements: () => number } {
+  let statements = 0;
+  return {
+    db: {
+      select: (query, values) => {
+        statements += 1;
+        return db.select(query, values);
+      },
+      execute: (query, values) => {
+        statements += 1;
+        return db.execute(query, values);
+      },
+    },
+    statements: () => statements,
+  };
+}
+
+describe('the programs list pacing', () => {
+  it('answers what reading each program on its own answered', async () => {
+    await seed(40);
+    const byProgram = await pacingProgramByProgram(t.db.database);
+    expect(byProgram.some((pacing) => pacing.timeless > 0)).toBe(true);
+    expect(byProgram.some((pacing) => pacing.slides === 0)).toBe(true);
+    expect(await listDesktopProgramsPacing(t.db.database)).toEqual(byProgram);
+  });
+
+  it('takes the same few statements for 10 programs as for 40', async () => {
+    await seed(40);
+    const large = counting(t.db.database);
+    await listDesktopProgramsPacing(large.db);
+    t.close();
+    t = openTestRepositories();
+    await seed(10);
+    const small = counting(t.db.database);
+    await listDesktopProgramsPacing(small.db);
+    expect(large.statements()).toBe(small.statements());
+    expect(large.statements()).toBeLessThanOrEqual(3);
+  });
+});
+
+describe('a program with its setlist', () => {
+  it('holds the items that reading each entry on its own found, in setlist order', async () => {
+    const programIds = await seed(40);
+    let checked = 0;
+    for (const id of programIds) {
+      const owned = await t.repos.programs.getOwned(id);
+      if (owned === null) continue;
+      const items = owned.items.map((item) => ({
+        entryId: item.entryId,
+        song: item.song,
+        deckTitle: item.slideDeckTitle,
+        cue: item.cue,
+      }));
+      expect(items).toEqual(await itemsEntryByEntry(id));
+      checked += items.length;
+    }
+    expect(checked).toBeGreaterThan(100);
+  });
+
+  it('is read in a fixed few statements however long its setlist', async () => {
+    await seed(6);
+    const ids = (await t.db.database.select('SELECT id FROM songs WHERE deleted_at IS NULL')).map(
+      (row) => textOf(row.id),
+    );
+    const statementsFor = async (entries: number) => {
+      const { id } = await t.repos.programs.create({ title: `${entries}`, scheduledOn: null });
+      for (const songId of ids.slice(0, entries))
+        await t.repos.programs.addSong({ programId: id, songId });
+      const counted = counting(t.db.database);
+      const repos = createDesktopRepositories({
+        database: counted.db,
+        mediaOrigin: 'http://localhost:17891',
+        resolveMediaPath: () => Promise.reject('Media file not found.'),
+        writeSlideImage: () => Promise.reject(new Error('unused')),
+      });
+      const owned = await repos.programs.getOwned(id);
+      expect(owned?.items).toHaveLength(entries);
+      return counted.statements();
+    };
+    const few = await statementsFor(2);
+    expect(await statementsFor(30)).toBe(few);
+  });
+});
+
+describe("the builder's library", () => {
+  it('lists the media the library page lists, without asking the host for each file', async () => {
+    await seed(4);
+    const fns = createProgramFunctions({
+      repositories: t.repos,
+      database: () => Promise.resolve(t.db.database),
+      invoke: () => Promise.reject(new Error('no host')),
+      clickerTokens: { read: () => Promise.resolve(''), save: () => Promise.resolve() },
+    });
+    const programId = (await t.repos.programs.create({ title: 'Open', scheduledOn: null })).id;
+    t.resolveCalls.length = 0;
+    const page = await fns.getProgramBuilderPageFn({ programId });
+    expect(t.resolveCalls).toEqual([]);
+    const listed = (await t.repos.media.list()).map((item) => ({ ...item, slides: [] }));
+    expect(page.media.filter((item) => item.kind !== 'slides')).toEqual(listed);
+    expect(listed.map((item) => item.title)).toEqual(['Picture']);
+  });
+});
