@@ -201,6 +201,17 @@ def backup_seconds(binary, work, media_mb):
     return took
 
 
+def copy_database(source, target):
+    """A whole copy of a database the killed seed host left in WAL mode: the file
+    alone may lack what its -wal still holds, and restore refuses a database whose
+    tables and migration records disagree."""
+    src = sqlite3.connect(f"file:{source}?mode=ro", uri=True)
+    dst = sqlite3.connect(target)
+    src.backup(dst)
+    dst.close()
+    src.close()
+
+
 def restore_scenario(binary, kills, work, media_mb):
     outcomes = collections.Counter()
     lost = 0
@@ -216,11 +227,11 @@ def restore_scenario(binary, kills, work, media_mb):
         appdata = work / f"restore-{kill}"
         data = appdata / "Quarn"
         data.mkdir(parents=True)
-        shutil.copy(seed / "Quarn" / "quarn.db", data / "quarn.db")
+        copy_database(seed / "Quarn" / "quarn.db", data / "quarn.db")
         make_library(data, "old", media_mb << 20)
         staging = data / ".restore-staging" / "data"
         staging.mkdir(parents=True)
-        shutil.copy(seed / "Quarn" / "quarn.db", staging / "quarn.db")
+        copy_database(seed / "Quarn" / "quarn.db", staging / "quarn.db")
         make_library(staging, "new", media_mb << 20)
         (data / "pending-restore.json").write_text('{"version":1}')
 

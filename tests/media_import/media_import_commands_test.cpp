@@ -156,9 +156,11 @@ TEST_F(MediaImportCommands, AnImportedFileResolvesAndTheMediaFolderIsNamed) {
 }
 
 TEST_F(MediaImportCommands, ManyPathsResolveInOneCallWithNullForEachRefusal) {
-  write_file(outside("x.jpeg"), "X");
+  write_file(outside("x.jpeg"), media_bytes("jpeg", "X"));
   write_file(answers(), "path " + outside("x.jpeg").string() + "\n");
-  const std::string relative = call("pick_and_import_media_files").value()[0].at("relativePath");
+  const auto picked = call("pick_and_import_media_files");
+  ASSERT_EQ(picked.value().size(), 1u);
+  const std::string relative = picked.value()[0].at("relativePath");
   const auto resolved = call("resolve_media_paths", {{"relativePaths", {relative, "../answers.txt", "gone.png"}}});
   ASSERT_TRUE(resolved.ok()) << resolved.error();
   EXPECT_EQ(resolved.value(),

@@ -204,7 +204,7 @@ describe('the motion fields: scroll speed and particles', () => {
       expect((await themes.get('older'))?.particle).toEqual(DEFAULT_PARTICLE_SETTINGS);
       expect(
         sqlite.prepare(`SELECT value FROM meta WHERE key = 'schema_version'`).pluck().get(),
-      ).toBe('15');
+      ).toBe(String(names.length));
     } finally {
       older.close();
     }

@@ -64,6 +64,8 @@ const liveStage = () => screen.getByRole('region', { name: 'Live', hidden: true 
 const referenceBox = () => screen.getByRole('combobox', { name: 'Bible reference' });
 const button = (name: string | RegExp) => screen.getByRole('button', { name });
 
+const STEP_WAIT = { timeout: 15_000 };
+
 async function press(key: string, target: Element | Window = document.activeElement ?? window) {
   fireEvent.keyDown(target, { key });
   await drain();
@@ -76,20 +78,21 @@ async function preview(reference: string) {
       expect(within(screen.getByRole('region', { name: 'Preview' })).queryByText(/loved/)).not.toBe(
         null,
       ),
-    { timeout: 5000 },
+    STEP_WAIT,
   );
 }
 
 /** The deck with Bible mode open and John 3:16 live, John 3:17 in the preview. */
 // A step waits behind the live row's saves, which the search index build that Bible mode
-// starts may hold for a while.
+// starts may hold for a while: on a loaded two-core machine that is seconds, so the
+// waits are bounded generously (a bound, not a measure of speed).
 async function openWithPassageLive() {
   renderRunDeckScreen(t, programId, stillHostDeps(t));
   await drain();
   await press('F7', window);
   await preview('John 3:16');
   await press('F5', window);
-  await waitFor(() => expect(storedLive().reference).toBe('John 3:16'), { timeout: 5000 });
+  await waitFor(() => expect(storedLive().reference).toBe('John 3:16'), STEP_WAIT);
   fireEvent.change(referenceBox(), { target: { value: 'John 3:17' } });
   await act(() => new Promise((resolve) => setTimeout(resolve, 300)));
   referenceBox().blur();
@@ -166,7 +169,7 @@ const OPENERS: { what: string; open: () => Promise<Element>; closesOnEscape: boo
   },
 ];
 
-describe('Bible mode keys in the run deck', () => {
+describe('Bible mode keys in the run deck', { timeout: 90_000 }, () => {
   it.each(OPENERS)(
     'leaves the live passage alone while $what has the keys',
     async ({ open, closesOnEscape }) => {
@@ -217,7 +220,7 @@ describe('Bible mode keys in the run deck', () => {
     ];
     for (const [key, reference] of steps) {
       await press(key, document.body);
-      await waitFor(() => expect(storedLive().reference, key).toBe(reference), { timeout: 5000 });
+      await waitFor(() => expect(storedLive().reference, key).toBe(reference), STEP_WAIT);
     }
     // Typing in the reference box steps nothing; the setlist under the passage stays.
     fireEvent.keyDown(referenceBox(), { key: 'ArrowRight' });
@@ -237,8 +240,8 @@ describe('Bible mode keys in the run deck', () => {
       await drain();
     };
     await hotkey('next_slide');
-    await waitFor(() => expect(storedLive().reference).toBe('John 3:17'), { timeout: 5000 });
+    await waitFor(() => expect(storedLive().reference).toBe('John 3:17'), STEP_WAIT);
     await hotkey('prev_slide');
-    await waitFor(() => expect(storedLive().reference).toBe('John 3:16'), { timeout: 5000 });
+    await waitFor(() => expect(storedLive().reference).toBe('John 3:16'), STEP_WAIT);
   });
 });
