@@ -1,6 +1,6 @@
 // Ctrl+K or Cmd+K anywhere in the shell, and the OS-global shortcut of the
 // action command_palette, open the palette.
-import { useEffect, useRef } from 'react';
+import { useEffect, useLayoutEffect, useRef } from 'react';
 import { GLOBAL_HOTKEY_EVENT, type GlobalHotkeyDetail } from '../../core/hotkeys';
 
 // Typing a "k" with a modifier inside a field belongs to the field.
@@ -16,7 +16,9 @@ export function useCommandPaletteHotkey(openPalette: () => void): void {
     latest.current = openPalette;
   });
 
-  useEffect(() => {
+  // Attached in the commit that draws the shell, not after the next paint: a
+  // Ctrl+K pressed as soon as the screen shows must not fall into the gap.
+  useLayoutEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey)) return;
       if (event.key.toLowerCase() !== 'k') return;
