@@ -39,7 +39,11 @@ void IpcSession::run(Request upgrade) {
   auto context = context_;
   ws_.set_option(websocket::stream_base::decorator(
       [context](websocket::response_type& response) { add_common_headers(response, *context); }));
-  ws_.read_message_max(kHelloLimitBytes);
+  // The stream's own size check fails the connection with a teardown that
+  // stops draining after its first read, so a sender still writing the
+  // oversized frame gets a reset in place of our close frame. Limits are
+  // enforced here instead, and refused with a close that drains the peer.
+  ws_.read_message_max(0);
   message_limit_bytes_ = kHelloLimitBytes;
   // Each message leaves as one frame in one write: split into the stream's
   // 4 KB fragments, a large reply reached the socket as several writes.
@@ -66,7 +70,10 @@ void IpcSession::on_hello_timeout(beast::error_code ec) {
 }
 
 void IpcSession::do_read() {
-  ws_.async_read_some(*message_buffer_, kReadChunkBytes,
+  // One byte past the limit is enough to know a message is over it, so no
+  // more than that is ever held.
+  std::size_t room = message_limit_bytes_ + 1 - std::min(message_.size(), message_limit_bytes_);
+  ws_.async_read_some(*message_buffer_, std::min(kReadChunkBytes, room),
                       beast::bind_front_handler(&IpcSession::on_read, shared_from_this()));
 }
 
@@ -86,14 +93,16 @@ void IpcSession::on_read(beast::error_code ec, std::size_t) {
   std::size_t limit = !label_ ? kHelloLimitBytes
                       : is_text ? context_->options.max_text_frame_bytes
                                 : context_->options.max_binary_frame_bytes;
-  if (message_.size() > limit) {
-    return refuse(label_ ? websocket::close_code::too_big : websocket::close_code::policy_error);
+  if (message_.size() > limit) return refuse(websocket::close_code::too_big);
+  if (!ws_.is_message_done()) {
+    message_limit_bytes_ = limit;
+    return do_read();
   }
-  if (!ws_.is_message_done()) return do_read();
 
   on_message(is_text);
   message_.clear();
   message_buffer_.emplace(message_);
+  message_limit_bytes_ = idle_limit();
   if (!closing_) do_read();
 }
 
@@ -126,11 +135,15 @@ void IpcSession::on_hello(std::string_view secret) {
   if (!label) return refuse(websocket::close_code::policy_error);
   label_ = std::move(*label);
   hello_timer_.cancel();
-  ws_.read_message_max(
-      std::max(context_->options.max_text_frame_bytes, context_->options.max_binary_frame_bytes));
   send(std::make_shared<const std::string>(welcome_frame(*label_)));
   sink_id_ = context_->events.attach(*label_, std::weak_ptr<EventSink>(weak_from_this()));
   attached_ = true;
+}
+
+std::size_t IpcSession::idle_limit() const {
+  // Before a message's first bytes its kind is unknown: the larger limit holds.
+  if (!label_) return kHelloLimitBytes;
+  return std::max(context_->options.max_text_frame_bytes, context_->options.max_binary_frame_bytes);
 }
 
 void IpcSession::run_invoke(InboundFrame frame) {

@@ -47,6 +47,7 @@ class IpcSession : public Connection,
   void on_read(boost::beast::error_code ec, std::size_t bytes);
   void on_message(bool is_text);
   void on_hello(std::string_view secret);
+  std::size_t idle_limit() const;  // the bound on the next message's first read
   void run_invoke(InboundFrame frame);
   void send(std::shared_ptr<const std::string> frame);
   void do_write();
@@ -67,7 +68,7 @@ class IpcSession : public Connection,
 
   std::vector<std::uint8_t> message_;  // the message being read
   std::optional<Buffer> message_buffer_;
-  std::size_t message_limit_bytes_ = 0;
+  std::size_t message_limit_bytes_ = 0;  // the message being read is refused past this
 
   std::deque<std::shared_ptr<const std::string>> queue_;
   bool writing_ = false;

@@ -250,9 +250,24 @@ TEST(BridgeIpc, FrameLimitsDependOnTheFrameKind) {
   client->send_text(invoke_frame(2, "x", {{"text", std::string(5000, 'a')}}).dump());
   expect_closed_with(*client, 1009, "text frame over its limit");
 
-  auto second = welcomed(bridge, "main");
-  second->send_binary(binary_frame(header, std::vector<std::uint8_t>(500000, 9)));
-  expect_closed_with(*second, 1009, "binary frame over its limit");
+  // A frame far over the limit is still being written when the server
+  // refuses it: the close frame must reach the sender all the same, not a
+  // reset for the bytes it had not read yet.
+  struct Case {
+    const char* what;
+    bool text;
+    std::size_t bytes;
+  } cases[] = {
+      {"binary frame over its limit", false, 500000},
+      {"binary frame far over its limit", false, 8'000'000},
+      {"text frame far over both limits", true, 8'000'000},
+  };
+  for (const auto& c : cases) {
+    auto next = welcomed(bridge, "main");
+    if (c.text) next->send_text(invoke_frame(3, "x", {{"text", std::string(c.bytes, 'a')}}).dump());
+    else next->send_binary(binary_frame(header, std::vector<std::uint8_t>(c.bytes, 9)));
+    expect_closed_with(*next, 1009, c.what);
+  }
   EXPECT_EQ(bridge.call_count(), 1u);
 }
 
