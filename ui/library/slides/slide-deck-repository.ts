@@ -25,6 +25,8 @@ export interface SlideDeck extends SlideDeckSummary {
 }
 
 export interface SlideDeckInput {
+  /** A new id, when the caller has already stored the deck's pictures under it. */
+  id?: string;
   title: string;
   scenes: readonly SlideScene[];
 }
@@ -104,7 +106,7 @@ export function createSlideDeckRepository(context: RepositoryContext): SlideDeck
       if (title === '') refuse('Title is required.');
       requireSceneCount(input.scenes);
       const db = await context.database();
-      const id = newRowId();
+      const id = input.id ?? newRowId();
       const now = nowIso();
       await db.execute(
         `INSERT INTO slide_decks (id, title, scenes, created_at, updated_at, deleted_at)

@@ -69,6 +69,15 @@ export function parseScenesToSave(value: unknown): SlideScene[] {
   return scenes;
 }
 
+/** A deck's id, title and scenes as a save or an import hands them in. */
+function parseDeckToSave(data: Record<string, unknown>) {
+  return {
+    deckId: parseDeckId(data.deckId),
+    title: parseMediaTitle(data.title),
+    scenes: parseScenesToSave(data.scenes),
+  };
+}
+
 export function slideFunctions(services: SlideFunctionServices) {
   const createSlideDeckFn = defineServerFn({
     refusal: 'Unable to create slides',
@@ -98,18 +107,25 @@ export function slideFunctions(services: SlideFunctionServices) {
 
   const saveSlideDeckFn = defineServerFn({
     refusal: UNABLE_TO_SAVE_SLIDES,
-    validate: (data) => ({
-      deckId: parseDeckId(data.deckId),
-      title: parseMediaTitle(data.title),
-      scenes: parseScenesToSave(data.scenes),
-    }),
+    validate: parseDeckToSave,
     handler: async ({ deckId, title, scenes }) => {
       const deck = await services.slides.update(deckId, { title, scenes });
       return { deck: slideDeckItem(deck) };
     },
   });
 
-  return { createSlideDeckFn, loadSlideDeckFn, saveSlideDeckFn };
+  // A whole deck in one write, under the id its pictures were stored under,
+  // so no reader ever sees it half made.
+  const importSlideDeckFn = defineServerFn({
+    refusal: UNABLE_TO_SAVE_SLIDES,
+    validate: parseDeckToSave,
+    handler: async ({ deckId, title, scenes }) => {
+      const deck = await services.slides.create({ id: deckId, title, scenes });
+      return { deck: slideDeckItem(deck) };
+    },
+  });
+
+  return { createSlideDeckFn, importSlideDeckFn, loadSlideDeckFn, saveSlideDeckFn };
 }
 
 export type SlideFunctions = ReturnType<typeof slideFunctions>;

@@ -1,6 +1,8 @@
-// A PowerPoint file becomes a new slide deck: the deck is created first, each
-// distinct picture that a slide keeps is uploaded once, and a failure after
-// the create deletes the deck again.
+// A PowerPoint file becomes a new slide deck: each distinct picture that a
+// slide keeps is uploaded once, and only then is the deck written, with all
+// its scenes, in one statement. A failure or a kill at any point before that
+// write leaves no deck at all (at most pictures that nothing references),
+// never a half-made one in the library.
 import type { SceneElement, SceneImageRef, SlideScene } from '../scene-types';
 import type {
   PptxBackground,
@@ -14,10 +16,9 @@ import type {
 export const SCENE_ITEM_LIMIT = 30;
 
 export interface PptxImportOperations {
-  createDeck(title: string): Promise<string>;
   uploadSlide(deckId: string, picture: PptxPicture): Promise<SceneImageRef>;
-  saveScenes(deckId: string, title: string, scenes: SlideScene[]): Promise<void>;
-  deleteDeck(deckId: string): Promise<void>;
+  /** Writes the whole deck under the id its pictures were stored under. */
+  createDeck(deckId: string, title: string, scenes: SlideScene[]): Promise<void>;
 }
 
 export interface PptxDeckResult {
@@ -124,55 +125,49 @@ export async function importPptxDeck(
   read: PptxFileReader,
 ): Promise<PptxDeckResult> {
   const imported = await read(file);
-  const deckId = await operations.createDeck(imported.title);
-  try {
-    // By the picture's bytes: the same picture under two names is stored once.
-    const uploaded = new Map<string, Promise<SceneImageRef>>();
-    const upload = (picture: PptxPicture) => {
-      let ref = uploaded.get(picture.hash);
-      if (ref === undefined) {
-        ref = operations.uploadSlide(deckId, picture);
-        uploaded.set(picture.hash, ref);
-      }
-      return ref;
-    };
-    const withRef = async (image: PptxImage) => ({ ...image, image: await upload(image) });
-    const background = async (value: PptxBackground): Promise<SlideScene['background']> =>
-      value.kind === 'image'
-        ? { type: 'image', image: await upload(value), fit: 'cover', dim: 0 }
-        : { type: 'color', color: value.kind === 'color' ? value.color : '#ffffff' };
-    const scenes: SlideScene[] = [];
-    let clippedAny = false;
-    for (const slide of imported.slides) {
-      // Clipped first, so a picture the budget leaves out is never uploaded.
-      const kept = clipSlide<PptxImage, PptxDrawing>(slide.texts, slide.images, slide.underlay);
-      const images = [];
-      for (const image of kept.images) images.push(await withRef(image));
-      const underlay: UploadedDrawing[] = [];
-      for (const drawing of kept.underlay)
-        underlay.push(
-          drawing.kind === 'text'
-            ? drawing
-            : { kind: 'image', image: await withRef(drawing.image) },
-        );
-      const { scene } = pptxSlideToScene(
-        kept.texts,
-        await background(slide.background),
-        images,
-        underlay,
-      );
-      clippedAny ||= kept.clipped;
-      scenes.push(scene);
+  // Minted here, as the pictures' folder is named by the deck they belong to.
+  const deckId = crypto.randomUUID();
+  // By the picture's bytes: the same picture under two names is stored once.
+  const uploaded = new Map<string, Promise<SceneImageRef>>();
+  const upload = (picture: PptxPicture) => {
+    let ref = uploaded.get(picture.hash);
+    if (ref === undefined) {
+      ref = operations.uploadSlide(deckId, picture);
+      uploaded.set(picture.hash, ref);
     }
-    await operations.saveScenes(deckId, imported.title, scenes);
-    return {
-      deckId,
-      title: imported.title,
-      count: scenes.length,
-      truncated: imported.truncated || clippedAny,
-    };
-  } catch (thrown) {
-    await operations.deleteDeck(deckId).catch(() => undefined);
-    throw thrown;
+    return ref;
+  };
+  const withRef = async (image: PptxImage) => ({ ...image, image: await upload(image) });
+  const background = async (value: PptxBackground): Promise<SlideScene['background']> =>
+    value.kind === 'image'
+      ? { type: 'image', image: await upload(value), fit: 'cover', dim: 0 }
+      : { type: 'color', color: value.kind === 'color' ? value.color : '#ffffff' };
+  const scenes: SlideScene[] = [];
+  let clippedAny = false;
+  for (const slide of imported.slides) {
+    // Clipped first, so a picture the budget leaves out is never uploaded.
+    const kept = clipSlide<PptxImage, PptxDrawing>(slide.texts, slide.images, slide.underlay);
+    const images = [];
+    for (const image of kept.images) images.push(await withRef(image));
+    const underlay: UploadedDrawing[] = [];
+    for (const drawing of kept.underlay)
+      underlay.push(
+        drawing.kind === 'text' ? drawing : { kind: 'image', image: await withRef(drawing.image) },
+      );
+    const { scene } = pptxSlideToScene(
+      kept.texts,
+      await background(slide.background),
+      images,
+      underlay,
+    );
+    clippedAny ||= kept.clipped;
+    scenes.push(scene);
   }
+  await operations.createDeck(deckId, imported.title, scenes);
+  return {
+    deckId,
+    title: imported.title,
+    count: scenes.length,
+    truncated: imported.truncated || clippedAny,
+  };
 }

@@ -553,25 +553,17 @@ describe('importPptxDeck', () => {
     return pptx({ slides, rels, media: { 'ppt/media/logo.png': PNG } });
   };
 
-  function operations(failSave = false) {
+  function operations() {
     const calls: string[] = [];
     return {
       calls,
       ops: {
-        createDeck: (title: string) => {
-          calls.push(`create ${title}`);
-          return Promise.resolve('deck-1');
-        },
         uploadSlide: (_deck: string, picture: { key: string }) => {
           calls.push(`upload ${picture.key}`);
           return Promise.resolve({ path: 'p', src: 's' });
         },
-        saveScenes: (_deck: string, _title: string, scenes: unknown[]) => {
-          calls.push(`save ${scenes.length}`);
-          return failSave ? Promise.reject(new Error('Unable to save slides')) : Promise.resolve();
-        },
-        deleteDeck: (deck: string) => {
-          calls.push(`delete ${deck}`);
+        createDeck: (_deck: string, title: string, scenes: unknown[]) => {
+          calls.push(`create ${title} ${scenes.length}`);
           return Promise.resolve();
         },
       },
@@ -581,8 +573,13 @@ describe('importPptxDeck', () => {
   it('uploads a picture used on five slides once', async () => {
     const { calls, ops } = operations();
     const result = await importPptxDeck(deckWithPictures(), ops, importPptxFile);
-    expect(result).toEqual({ deckId: 'deck-1', title: 'Sunday', count: 5, truncated: false });
-    expect(calls).toEqual(['create Sunday', 'upload ppt/media/logo.png', 'save 5']);
+    expect(result).toEqual({
+      deckId: expect.stringMatching(/^[0-9a-f-]{36}$/) as unknown,
+      title: 'Sunday',
+      count: 5,
+      truncated: false,
+    });
+    expect(calls).toEqual(['upload ppt/media/logo.png', 'create Sunday 5']);
   });
 
   it('keeps 20 of 25 grouped pictures beside 10 texts and carries font and leading into the scene', async () => {
@@ -610,7 +607,7 @@ describe('importPptxDeck', () => {
       file,
       {
         ...ops,
-        saveScenes: (_deck, _title, scenes) => {
+        createDeck: (_deck, _title, scenes) => {
           saved = scenes;
           return Promise.resolve();
         },
@@ -627,14 +624,6 @@ describe('importPptxDeck', () => {
     expect(elements[21]).not.toHaveProperty('leading');
     // The pictures sit in the half-size group: 5 % by 5 % from (10 %, 10 %).
     expect(elements[0]).toMatchObject({ x: 10, y: 10, w: 5, h: 5 });
-  });
-
-  it('deletes the new deck when a later step fails', async () => {
-    const { calls, ops } = operations(true);
-    await expect(importPptxDeck(deckWithPictures(), ops, importPptxFile)).rejects.toThrow(
-      'Unable to save slides',
-    );
-    expect(calls.at(-1)).toBe('delete deck-1');
   });
 });
 
@@ -813,7 +802,7 @@ describe('layout and master drawings', () => {
     let saved: SlideScene[] = [];
     await importPptxDeck(
       drawnDeck(),
-      { ...ops, saveScenes: (_d, _t, scenes) => ((saved = scenes), Promise.resolve()) },
+      { ...ops, createDeck: (_d, _t, scenes) => ((saved = scenes), Promise.resolve()) },
       importPptxFile,
     );
     expect(saved[0]!.elements.map((e) => (e.type === 'text' ? e.text : e.type))).toEqual([
@@ -833,7 +822,7 @@ describe('layout and master drawings', () => {
     let saved: SlideScene[] = [];
     const result = await importPptxDeck(
       drawnDeck('', '', thirty),
-      { ...ops, saveScenes: (_d, _t, scenes) => ((saved = scenes), Promise.resolve()) },
+      { ...ops, createDeck: (_d, _t, scenes) => ((saved = scenes), Promise.resolve()) },
       importPptxFile,
     );
     expect(saved[0]!.elements.map((e) => (e.type === 'text' ? e.text : e.type))).toEqual(
@@ -848,13 +837,11 @@ describe('layout and master drawings', () => {
 function recordingOperations() {
   const calls: string[] = [];
   const ops: PptxImportOperations = {
-    createDeck: () => Promise.resolve('deck-1'),
     uploadSlide: (_deck, picture) => {
       calls.push(`upload ${picture.key}`);
       return Promise.resolve({ path: `p${calls.length}`, src: '' });
     },
-    saveScenes: () => Promise.resolve(),
-    deleteDeck: () => Promise.resolve(),
+    createDeck: () => Promise.resolve(),
   };
   return { ops, calls };
 }
