@@ -367,7 +367,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
   // Read at each press; the passage's step is made further down.
   const panelsRef = useRef(panels);
   const stepLiveRef = useRef<(direction: 'next' | 'prev') => void>(() => {});
-  useEffect(() => {
+  useLayoutEffect(() => {
     panelsRef.current = panels;
   });
 
@@ -548,7 +548,9 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     [deck, previewPassage],
   );
 
-  useEffect(() => {
+  // Kept in step in the commit itself: a key or hotkey that lands before the next
+  // paint must step from the passage now live, not from the render before it.
+  useLayoutEffect(() => {
     stepLiveRef.current = stepLive;
   });
 

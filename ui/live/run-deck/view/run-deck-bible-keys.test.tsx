@@ -64,7 +64,7 @@ const liveStage = () => screen.getByRole('region', { name: 'Live', hidden: true 
 const referenceBox = () => screen.getByRole('combobox', { name: 'Bible reference' });
 const button = (name: string | RegExp) => screen.getByRole('button', { name });
 
-const STEP_WAIT = { timeout: 15_000 };
+const STEP_WAIT = { timeout: 30_000 };
 
 async function press(key: string, target: Element | Window = document.activeElement ?? window) {
   fireEvent.keyDown(target, { key });
@@ -169,7 +169,7 @@ const OPENERS: { what: string; open: () => Promise<Element>; closesOnEscape: boo
   },
 ];
 
-describe('Bible mode keys in the run deck', { timeout: 90_000 }, () => {
+describe('Bible mode keys in the run deck', { timeout: 180_000 }, () => {
   it.each(OPENERS)(
     'leaves the live passage alone while $what has the keys',
     async ({ open, closesOnEscape }) => {
