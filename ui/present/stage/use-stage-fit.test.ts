@@ -90,4 +90,36 @@ describe('useStageFit', () => {
     expect(scale).toBeCloseTo(0.25, 10);
     expect(readyAsked).toBe(0);
   });
+
+  it('fits a new slide before the browser paints it, with no frame at the last scale', () => {
+    // The content's width per key stands for the lines each slide draws.
+    const widths: Record<string, number> = { long: 1120, short: 280 };
+    let scale = 0;
+    function Stage({ slide }: { slide: string }) {
+      const fit = useStageFit(true, slide);
+      scale = fit.scale;
+      return createElement(
+        'div',
+        {
+          ref: (stage: HTMLDivElement | null) => {
+            if (stage) sized(stage, 560, 360);
+            fit.stageRef.current = stage;
+          },
+        },
+        createElement('div', {
+          ref: (content: HTMLDivElement | null) => {
+            if (content) sized(content, widths[slide]!, 100, true);
+            fit.contentRef.current = content;
+          },
+        }),
+      );
+    }
+    // No animation frame runs between these renders and the reads.
+    const view = render(createElement(Stage, { slide: 'long' }));
+    expect(scale).toBeCloseTo(0.5, 10);
+    view.rerender(createElement(Stage, { slide: 'short' }));
+    expect(scale).toBe(1);
+    view.rerender(createElement(Stage, { slide: 'long' }));
+    expect(scale).toBeCloseTo(0.5, 10);
+  });
 });

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type RefObject } from 'react';
+import { useLayoutEffect, useRef, useState, type RefObject } from 'react';
 
 /** Scale changes smaller than this are dropped, so the stage never oscillates. */
 export const FIT_SCALE_EPSILON = 0.005;
@@ -41,9 +41,11 @@ export interface StageFit<S extends HTMLElement, C extends HTMLElement> {
 
 /**
  * Scales a block down until it fits its stage (a fluid stage's lyrics, a
- * scripture panel's text): measured at most once per animation frame, on mount,
- * when the content key or the stage's size changes, and whenever fonts finish
- * loading (a late font changes every width). Disabled, it is 1.
+ * scripture panel's text). A new content key is measured before the browser
+ * paints, so the audience never sees one frame of the next slide at the last
+ * slide's scale (a long slide after a short one would run past the window's edge).
+ * Later changes (the stage's size, fonts finishing loading: a late font changes
+ * every width) are measured at most once per animation frame. Disabled, it is 1.
  */
 export function useStageFit<
   S extends HTMLElement = HTMLDivElement,
@@ -53,23 +55,26 @@ export function useStageFit<
   const contentRef = useRef<C>(null);
   const [scale, setScale] = useState(1);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const stage = stageRef.current;
     if (!enabled || !stage) return;
     const view = stage.ownerDocument.defaultView ?? window;
     let frame = 0;
     let alive = true;
+    // Layout sizes ignore the transform, so the block is measured the same
+    // whatever scale it is drawn at now.
+    const fit = () => {
+      const content = contentRef.current;
+      if (!alive || !content) return;
+      const measure = measureFit(stage, content);
+      setScale((current) => nextFitScale(current, measure, minScale) ?? current);
+    };
     const schedule = () => {
       if (!alive) return;
       view.cancelAnimationFrame(frame);
-      frame = view.requestAnimationFrame(() => {
-        const content = contentRef.current;
-        if (!alive || !content) return;
-        const measure = measureFit(stage, content);
-        setScale((current) => nextFitScale(current, measure, minScale) ?? current);
-      });
+      frame = view.requestAnimationFrame(fit);
     };
-    schedule();
+    fit();
     const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(schedule);
     observer?.observe(stage);
     // Heard, not asked: reading `fonts.ready` makes the browser bring the whole page's
