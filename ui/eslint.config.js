@@ -21,6 +21,22 @@ export default tseslint.config(
       '@typescript-eslint/prefer-promise-reject-errors': 'off',
     },
   },
+  // No module may reach itself through its imports, type-only imports
+  // included: a circle makes load order decide which binding is still
+  // undefined, and a circle of types alone becomes one the day either side
+  // imports a value.
+  {
+    files: ['**/*.ts', '**/*.tsx'],
+    plugins: { 'import-x': importX },
+    settings: {
+      'import-x/resolver-next': [createNodeResolver({ extensions: ['.ts', '.tsx', '.js'] })],
+      // the modules the cycle walk parses to follow their imports onward
+      'import-x/extensions': ['.ts', '.tsx', '.js'],
+    },
+    rules: {
+      'import-x/no-cycle': ['error', { includeTypes: true }],
+    },
+  },
   // The layers, from the ground up: core < library < present < programs < live
   // < app, with sync beside them over core and library. A folder imports only
   // the folders below it; the library's previews may use the audience's stage
@@ -28,10 +44,6 @@ export default tseslint.config(
   {
     files: ['**/*.ts', '**/*.tsx'],
     ignores: ['**/*.test.ts', '**/*.test.tsx', '**/testing/**', '**/bench/**', 'e2e/**'],
-    plugins: { 'import-x': importX },
-    settings: {
-      'import-x/resolver-next': [createNodeResolver({ extensions: ['.ts', '.tsx', '.js'] })],
-    },
     rules: {
       'import-x/no-restricted-paths': [
         'error',

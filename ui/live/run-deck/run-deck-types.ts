@@ -3,24 +3,20 @@
 import type { BibleLive } from '../../library/bible/bible-live';
 import type { ThemeRecord } from '../../library/themes/theme-look';
 import type { LookOverride } from '../../library/look-override/look-override';
-import type { EntryTag, OwnedProgram } from '../../programs/repository/program-records';
+import type { OwnedProgram } from '../../programs/repository/program-records';
 import type { DeckLiveCalls, DeckSong } from '../deck/deck-types';
+import type { RunDeckItem } from './run-deck-item';
 import type { PhoneClickerLive } from './clicker/use-phone-clicker';
 import type { SetlistEditCalls } from './use-setlist-edits';
 import type { SongEditCalls } from './use-song-edits';
 import type { MediaItem } from '../../library/media/media-repository';
 import type { Song } from '../../library/songs/song-repository';
 
+export type { RunDeckItem };
+
 export interface RunLibrary {
   songs: Song[];
   media: MediaItem[];
-}
-
-export interface RunDeckItem {
-  entryId: string;
-  /** The entry's cue, carrying its resolved background track (null when none). */
-  song: DeckSong;
-  tag: EntryTag | null;
 }
 
 export interface DesktopLanShare {

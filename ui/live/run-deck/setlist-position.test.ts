@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { cue } from '../operations/testing/cues';
 import { placeAfterSetlistChange } from './setlist-position';
-import type { RunDeckItem } from './run-deck-types';
+import type { RunDeckItem } from './run-deck-item';
 
 const item = (id: string, slides: number): RunDeckItem => ({
   entryId: id,

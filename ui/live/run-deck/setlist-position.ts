@@ -2,7 +2,7 @@
 // was live stays live wherever it now stands; when it was removed, the deck
 // goes to the first slide of whatever now stands in its place.
 import { cueSlides } from '../../library/cues';
-import type { RunDeckItem } from './run-deck-types';
+import type { RunDeckItem } from './run-deck-item';
 
 export interface SetlistPlace {
   songIndex: number;

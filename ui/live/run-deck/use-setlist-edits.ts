@@ -7,7 +7,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ScripturePassage } from '../../library/bible/scripture-lyrics';
 import type { EntryTag, OwnedProgram } from '../../programs/repository/program-records';
 import { placeAfterSetlistChange, type SetlistPlace } from './setlist-position';
-import type { RunDeckItem } from './run-deck-types';
+import type { RunDeckItem } from './run-deck-item';
 
 /** A program operation's answer: the program as stored, or the reason it was refused. */
 export type ProgramAnswer = { program: OwnedProgram } | { error: string };

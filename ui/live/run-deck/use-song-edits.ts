@@ -17,7 +17,7 @@ import type { SaveSongAnswer, SongFormValues } from '../../library/songs/editor'
 import type { Song } from '../../library/songs/song-repository';
 import { PROGRAM_ENTRY_LIMIT, type OwnedProgram } from '../../programs/repository/program-records';
 import { placeAfterSetlistChange, type SetlistPlace } from './setlist-position';
-import type { RunDeckItem } from './run-deck-types';
+import type { RunDeckItem } from './run-deck-item';
 import { deckItemsFromProgram } from './use-setlist-edits';
 
 export const PROGRAM_FULL_TEXT = 'This program is full';
