@@ -34,6 +34,16 @@ function storedDeck(): { title: string; scenes: StoredScene[]; updated_at: strin
   }
 }
 
+/** A new deck from the Welcome template, open in the editor with its two texts. */
+async function openWelcomeDeck() {
+  await openSlides(page);
+  await page.getByRole('button', { name: 'From a template' }).click();
+  const dialog = page.getByRole('dialog', { name: 'New slides' });
+  await dialog.getByRole('button', { name: /Welcome/ }).click();
+  await dialog.getByRole('button', { name: 'Create and edit' }).click();
+  await until(page, `document.querySelectorAll('[data-slot="stage-item"]').length === 2`);
+}
+
 const itemCount = () => page.locator('[data-slot="stage-item"]').count();
 
 beforeAll(async () => {
@@ -190,6 +200,71 @@ describe('a stored deck that cannot be read', () => {
   });
 });
 
+describe('dragging on the stage', () => {
+  const item = () => page.locator('[data-slot="stage-item"]').first();
+  const left = () => item().evaluate((element) => parseFloat((element as HTMLElement).style.left));
+  const edgeGuides = () => page.locator('[data-slot="snap-guide"][data-axis="x"][data-at="0"]');
+  let frameWidth = 0;
+  let press = { x: 0, y: 0 };
+
+  /** Presses near the item's top-left corner and moves `fraction` of the frame across. */
+  async function dragBy(fraction: number) {
+    await page.mouse.move(press.x, press.y);
+    await page.mouse.down();
+    await page.mouse.move(press.x + (frameWidth * fraction) / 2, press.y, { steps: 4 });
+    await page.mouse.move(press.x + frameWidth * fraction, press.y, { steps: 4 });
+  }
+
+  beforeAll(async () => {
+    await openWelcomeDeck();
+    frameWidth = (await page.locator('[data-slot="stage-items"]').boundingBox())!.width;
+    const box = (await item().boundingBox())!;
+    press = { x: box.x + 4, y: box.y + 4 };
+  });
+
+  it('takes a press that travels under 3 px as a click: selected, unmoved, nothing to undo', async () => {
+    await page.mouse.move(press.x, press.y);
+    await page.mouse.down();
+    await page.mouse.move(press.x + 2, press.y);
+    await page.mouse.up();
+    await until(page, `document.querySelector('[data-slot="stage-item"][data-selected]')`);
+    expect(await left()).toBe(10);
+    expect(await page.getByRole('button', { name: 'Undo (Ctrl+Z)' }).isDisabled()).toBe(true);
+  });
+
+  it('snaps the left edge to the stage edge with a guide, and one undo takes the drag back', async () => {
+    // The Welcome text's left edge at 10 % comes to 0.3 %, within 6 px of 0.
+    await dragBy(-0.097);
+    await until(
+      page,
+      `document.querySelector('[data-slot="snap-guide"][data-axis="x"][data-at="0"]')`,
+    );
+    await page.mouse.up();
+    expect(await edgeGuides().count()).toBe(0);
+    expect(await left()).toBe(0);
+    await page.keyboard.press('Control+z');
+    await until(
+      page,
+      `parseFloat(document.querySelector('[data-slot="stage-item"]').style.left) === 10`,
+    );
+    expect(await page.getByRole('button', { name: 'Undo (Ctrl+Z)' }).isDisabled()).toBe(true);
+  });
+
+  it('moves without snapping while Alt is held', async () => {
+    await page.keyboard.down('Alt');
+    await dragBy(-0.097);
+    await page.mouse.up();
+    await page.keyboard.up('Alt');
+    const moved = await left();
+    expect(moved).toBeGreaterThan(0);
+    expect(moved).toBeLessThan(1);
+    expect(await edgeGuides().count()).toBe(0);
+    // Saved, so the next block leaves this deck without the unsaved-work prompt.
+    await page.keyboard.press('Control+s');
+    await until(page, `document.querySelector('[role="status"]')?.textContent === 'Saved'`);
+  });
+});
+
 describe('editor keys', () => {
   interface KeyState {
     items: number;
@@ -289,12 +364,7 @@ describe('editor keys', () => {
   }
 
   beforeAll(async () => {
-    await openSlides(page);
-    await page.getByRole('button', { name: 'From a template' }).click();
-    const dialog = page.getByRole('dialog', { name: 'New slides' });
-    await dialog.getByRole('button', { name: /Welcome/ }).click();
-    await dialog.getByRole('button', { name: 'Create and edit' }).click();
-    await until(page, `document.querySelectorAll('[data-slot="stage-item"]').length === 2`);
+    await openWelcomeDeck();
     // Registered after the editor's own window listener, so it sees the outcome.
     await page.evaluate(`window.addEventListener('keydown', (event) => {
       window.lastKeyPrevented = event.defaultPrevented;

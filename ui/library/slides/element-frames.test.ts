@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   clampElementBox,
+  draggedFrame,
   ELEMENT_RESIZE_HANDLES,
   elementSnapTargets,
   moveElementLayer,
@@ -12,6 +13,7 @@ import {
   snapThresholdsForFrame,
   type ElementBox,
   type ElementResizeHandle,
+  type FrameDragRules,
 } from './element-frames';
 
 const STAGE = { x: [0, 50, 100], y: [0, 50, 100] };
@@ -192,6 +194,95 @@ describe('resizeElementBox', () => {
 
   it('lists the eight handles clockwise from the top left', () => {
     expect(ELEMENT_RESIZE_HANDLES).toEqual(['nw', 'n', 'ne', 'e', 'se', 's', 'sw', 'w']);
+  });
+});
+
+describe('draggedFrame', () => {
+  // An 800 × 400 px frame: 8 px is 1 % across and 2 % down.
+  const from = (handle: ElementResizeHandle | null) => ({
+    box: { x: 10, y: 10, w: 40, h: 20 },
+    handle,
+    pointerX: 100,
+    pointerY: 100,
+    frameWidthPx: 800,
+    frameHeightPx: 400,
+  });
+  const rules = (change: Partial<FrameDragRules> = {}): FrameDragRules => ({
+    targets: STAGE,
+    snapPx: 8,
+    snapResize: true,
+    lockAspect: false,
+    ...change,
+  });
+  const cases: [
+    string,
+    ElementResizeHandle | null,
+    [number, number],
+    FrameDragRules,
+    ElementBox,
+    { x: number[]; y: number[] },
+  ][] = [
+    [
+      'moves by the travel in percent of the frame',
+      null,
+      [180, 140],
+      rules(),
+      { x: 20, y: 20, w: 40, h: 20 },
+      { x: [], y: [] },
+    ],
+    // Left edge at 2 % is 16 px from 0 (no snap); top at 1.5 % is 6 px from 0.
+    [
+      'snaps within the pixel threshold of each axis',
+      null,
+      [36, 66],
+      rules(),
+      { x: 2, y: 0, w: 40, h: 20 },
+      { x: [], y: [0] },
+    ],
+    [
+      'moves freely without targets',
+      null,
+      [36, 66],
+      rules({ targets: null }),
+      { x: 2, y: 1.5, w: 40, h: 20 },
+      { x: [], y: [] },
+    ],
+    // Right edge at 99.5 % snaps to the stage edge.
+    [
+      'snaps a resized edge',
+      'e',
+      [496, 100],
+      rules(),
+      { x: 10, y: 10, w: 90, h: 20 },
+      { x: [100], y: [] },
+    ],
+    [
+      'resizes freely when resizing does not snap',
+      'e',
+      [496, 100],
+      rules({ snapResize: false }),
+      { x: 10, y: 10, w: 89.5, h: 20 },
+      { x: [], y: [] },
+    ],
+    [
+      'keeps the aspect on a corner when locked',
+      'se',
+      [180, 104],
+      rules({ lockAspect: true }),
+      { x: 10, y: 10, w: 50, h: 25 },
+      { x: [], y: [] },
+    ],
+    [
+      'follows the pointer on a corner when not locked',
+      'se',
+      [180, 104],
+      rules(),
+      { x: 10, y: 10, w: 50, h: 21 },
+      { x: [], y: [] },
+    ],
+  ];
+  it.each(cases)('%s', (_name, handle, [x, y], given, box, guides) => {
+    expect(draggedFrame(from(handle), x, y, given)).toEqual({ box, guides });
   });
 });
 

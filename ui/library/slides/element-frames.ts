@@ -1,7 +1,9 @@
 // Box geometry for things placed on a 16:9 stage (slide items, overlays): moving
-// with snapping, resizing from eight handles, layering, and the limits every
-// box is kept within. All values are percent of the stage; the functions are
-// pure so both editors (and their tests) share one set of rules.
+// with snapping, resizing from eight handles, a pointer's drag turned into
+// either, layering, and the limits every box is kept within. All values are
+// percent of the stage; the functions are pure so both editors (and their
+// tests) share one set of rules. The pointer handling around them is in
+// element-frame-drag.tsx.
 
 export interface ElementBox {
   x: number;
@@ -294,6 +296,51 @@ export function resizeElementBox(
     }),
     guides,
   };
+}
+
+/** A drag as it began: the box, the handle pressed (null for the box itself), where the pointer was and the frame's size, in pixels. */
+export interface FrameDragStart {
+  box: ElementBox;
+  handle: ElementResizeHandle | null;
+  pointerX: number;
+  pointerY: number;
+  frameWidthPx: number;
+  frameHeightPx: number;
+}
+
+/** How one editor moves and resizes its boxes. */
+export interface FrameDragRules {
+  /** Lines to snap to; null moves and resizes freely. */
+  targets: SnapTargets | null;
+  /** How close, in pixels of the frame, a line must come to snap. */
+  snapPx: number;
+  /** Whether a resized edge snaps as a moved box does. */
+  snapResize: boolean;
+  /** Keep the box's aspect on corner handles. */
+  lockAspect: boolean;
+}
+
+/** The box a drag has made by the time the pointer is at (x, y) pixels. */
+export function draggedFrame(
+  start: FrameDragStart,
+  pointerX: number,
+  pointerY: number,
+  rules: FrameDragRules,
+): FrameResult {
+  const dx = ((pointerX - start.pointerX) / start.frameWidthPx) * 100;
+  const dy = ((pointerY - start.pointerY) / start.frameHeightPx) * 100;
+  const thresholds = snapThresholdsForFrame(rules.snapPx, start.frameWidthPx, start.frameHeightPx);
+  if (start.handle === null)
+    return snapElementMove(
+      { ...start.box, x: start.box.x + dx, y: start.box.y + dy },
+      rules.targets,
+      thresholds,
+    );
+  return resizeElementBox(start.box, start.handle, dx, dy, {
+    lockAspect: rules.lockAspect,
+    targets: rules.snapResize ? rules.targets : null,
+    thresholds,
+  });
 }
 
 /** Restacks one element; the list runs back to front. Unknown ids change nothing. */

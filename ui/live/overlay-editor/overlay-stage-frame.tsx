@@ -1,16 +1,16 @@
 // Wraps the live card's stage: the applied overlays over it normally, and
 // while editing the draft on a dimmed stage, with drag-to-move (snapping to
 // the safe margins and other overlays) and eight resize handles.
-import { useEffect, useRef, useState, type PointerEvent, type ReactNode } from 'react';
+import { useRef, type PointerEvent, type ReactNode } from 'react';
 import {
-  ELEMENT_RESIZE_HANDLES,
+  ResizeHandles,
+  SnapGuideLines,
+  useElementFrameDrag,
+} from '../../library/slides/element-frame-drag';
+import {
   overlaySnapTargets,
-  resizeElementBox,
-  snapElementMove,
-  snapThresholdsForFrame,
   type ElementBox,
   type ElementResizeHandle,
-  type SnapGuides,
 } from '../../library/slides/element-frames';
 import type { ThemeLook } from '../../library/themes/theme-look';
 import { OverlayLayer, type OverlayInteraction } from '../../present/renderers/overlay-layer';
@@ -26,30 +26,6 @@ export interface OverlayStageFrameProps {
   children?: ReactNode;
 }
 
-interface Drag {
-  id: string;
-  handle: ElementResizeHandle | null;
-  pointerId: number;
-  startX: number;
-  startY: number;
-  startBox: ElementBox;
-  widthPx: number;
-  heightPx: number;
-}
-
-const HANDLE_PLACES: Record<ElementResizeHandle, { left: string; top: string; cursor: string }> = {
-  nw: { left: '0%', top: '0%', cursor: 'nwse-resize' },
-  n: { left: '50%', top: '0%', cursor: 'ns-resize' },
-  ne: { left: '100%', top: '0%', cursor: 'nesw-resize' },
-  e: { left: '100%', top: '50%', cursor: 'ew-resize' },
-  se: { left: '100%', top: '100%', cursor: 'nwse-resize' },
-  s: { left: '50%', top: '100%', cursor: 'ns-resize' },
-  sw: { left: '0%', top: '100%', cursor: 'nesw-resize' },
-  w: { left: '0%', top: '50%', cursor: 'ew-resize' },
-};
-
-const NO_GUIDES: SnapGuides = { x: [], y: [] };
-
 export function OverlayStageFrame({
   editor,
   look,
@@ -59,51 +35,23 @@ export function OverlayStageFrame({
   const editing = editor.editing && editor.canEdit;
   const set = editing ? editor.draft : editor.applied;
   const frame = useRef<HTMLDivElement>(null);
-  const drag = useRef<Drag | null>(null);
-  const [guides, setGuides] = useState<SnapGuides>(NO_GUIDES);
-
-  const [active, setActive] = useState(false);
   const { draft, patchItem, setSelectedId } = editor;
 
-  // While a drag runs, the window's pointer events move or resize the item;
-  // releasing or cancelling the pointer (or leaving the editor) ends it.
-  useEffect(() => {
-    if (!active) return;
-    const end = () => {
-      drag.current = null;
-      setActive(false);
-      setGuides(NO_GUIDES);
-    };
-    if (!editing) {
-      end();
-      return;
-    }
-    const move = (event: globalThis.PointerEvent) => {
-      const current = drag.current;
-      if (!current || event.pointerId !== current.pointerId) return;
-      const dx = ((event.clientX - current.startX) / current.widthPx) * 100;
-      const dy = ((event.clientY - current.startY) / current.heightPx) * 100;
-      if (current.handle !== null) {
-        patchItem(current.id, resizeElementBox(current.startBox, current.handle, dx, dy).box);
-        return;
-      }
-      const result = snapElementMove(
-        { ...current.startBox, x: current.startBox.x + dx, y: current.startBox.y + dy },
-        overlaySnapTargets(draft.items, current.id),
-        snapThresholdsForFrame(OVERLAY_SNAP_PX, current.widthPx, current.heightPx),
-      );
-      patchItem(current.id, result.box);
-      setGuides(result.guides);
-    };
-    window.addEventListener('pointermove', move);
-    window.addEventListener('pointerup', end);
-    window.addEventListener('pointercancel', end);
-    return () => {
-      window.removeEventListener('pointermove', move);
-      window.removeEventListener('pointerup', end);
-      window.removeEventListener('pointercancel', end);
-    };
-  }, [active, draft.items, editing, patchItem]);
+  // Unlike the slide stage's, an overlay moves at the first pixel, snaps also
+  // to the safe margins and the lower-third line, and resizes freely, neither
+  // snapping nor keeping its aspect. Leaving the editor ends a running drag.
+  const { guides, begin } = useElementFrameDrag({
+    frame,
+    startPx: 0,
+    rules: (_event, drag) => ({
+      targets: overlaySnapTargets(draft.items, drag.id),
+      snapPx: OVERLAY_SNAP_PX,
+      snapResize: false,
+      lockAspect: false,
+    }),
+    onBox: patchItem,
+    enabled: editing,
+  });
 
   const startDrag = (
     id: string,
@@ -112,22 +60,8 @@ export function OverlayStageFrame({
     event: PointerEvent<HTMLElement>,
   ) => {
     if (event.button !== 0) return;
-    const rect = frame.current?.getBoundingClientRect();
     setSelectedId(id);
-    if (!rect || rect.width <= 0 || rect.height <= 0) return;
-    event.preventDefault();
-    event.stopPropagation();
-    drag.current = {
-      id,
-      handle,
-      pointerId: event.pointerId,
-      startX: event.clientX,
-      startY: event.clientY,
-      startBox: box,
-      widthPx: rect.width,
-      heightPx: rect.height,
-    };
-    setActive(true);
+    if (begin(id, box, handle, event)) event.stopPropagation();
   };
 
   const selected = editing && editor.selected && !editor.selected.locked ? editor.selected : null;
@@ -192,26 +126,7 @@ export function OverlayStageFrame({
           <span className="pointer-events-none absolute bottom-2 left-2 z-30 rounded bg-black/70 px-1.5 py-0.5 text-[11px] text-white/80">
             Lyrics · not selectable
           </span>
-          {guides.x.map((x) => (
-            <span
-              key={`gx-${x}`}
-              data-slot="overlay-guide"
-              data-axis="x"
-              data-at={x}
-              className="pointer-events-none absolute top-0 bottom-0 z-30 w-px bg-[#1ed760]"
-              style={{ left: `${x}%` }}
-            />
-          ))}
-          {guides.y.map((y) => (
-            <span
-              key={`gy-${y}`}
-              data-slot="overlay-guide"
-              data-axis="y"
-              data-at={y}
-              className="pointer-events-none absolute right-0 left-0 z-30 h-px bg-[#1ed760]"
-              style={{ top: `${y}%` }}
-            />
-          ))}
+          <SnapGuideLines guides={guides} slot="overlay-guide" className="z-30" />
           {selected ? (
             <div
               data-slot="overlay-handles"
@@ -223,27 +138,19 @@ export function OverlayStageFrame({
                 height: `${selected.h}%`,
               }}
             >
-              {ELEMENT_RESIZE_HANDLES.map((handle) => (
-                <span
-                  key={handle}
-                  data-slot="overlay-resize-handle"
-                  data-handle={handle}
-                  className="pointer-events-auto absolute size-2.5 -translate-x-1/2 -translate-y-1/2 rounded-sm border border-black bg-[#1ed760]"
-                  style={{
-                    left: HANDLE_PLACES[handle].left,
-                    top: HANDLE_PLACES[handle].top,
-                    cursor: HANDLE_PLACES[handle].cursor,
-                  }}
-                  onPointerDown={(event) =>
-                    startDrag(
-                      selected.id,
-                      { x: selected.x, y: selected.y, w: selected.w, h: selected.h },
-                      handle,
-                      event,
-                    )
-                  }
-                />
-              ))}
+              {/* The box lets presses through to the overlays; only its handles take them. */}
+              <ResizeHandles
+                slot="overlay-resize-handle"
+                className="pointer-events-auto bg-[#1ed760]"
+                onPress={(handle, event) =>
+                  startDrag(
+                    selected.id,
+                    { x: selected.x, y: selected.y, w: selected.w, h: selected.h },
+                    handle,
+                    event,
+                  )
+                }
+              />
             </div>
           ) : null}
         </>

@@ -1,49 +1,17 @@
 // The editor's stage: the current scene drawn by the scene renderer, with a
 // layer of boxes on top that select, move (snapping at 6 px, Alt for none)
 // and resize (eight handles) the items, and a field for typing into a text.
-import { useEffect, useRef, useState, type DragEvent, type PointerEvent } from 'react';
-import {
-  ELEMENT_RESIZE_HANDLES,
-  elementSnapTargets,
-  resizeElementBox,
-  snapElementMove,
-  snapThresholdsForFrame,
-  type ElementBox,
-  type ElementResizeHandle,
-  type SnapGuides,
-} from '../element-frames';
+import { useRef, useState, type DragEvent, type PointerEvent } from 'react';
+import { ResizeHandles, SnapGuideLines, useElementFrameDrag } from '../element-frame-drag';
+import { elementSnapTargets, type ElementBox, type ElementResizeHandle } from '../element-frames';
 import type { SceneElement, SlideScene } from '../scene-types';
 import { SceneView } from '../../../present/renderers/scene-view';
 import { sceneElementBox, sceneFontSize } from '../../../present/renderers/scene-style';
 
 export const SNAP_PX = 6;
+// A press that travels less is a click: it selects the item and leaves no
+// step in the undo history.
 const DRAG_START_PX = 3;
-
-const HANDLE_PLACES: Record<ElementResizeHandle, { left: string; top: string; cursor: string }> = {
-  nw: { left: '0%', top: '0%', cursor: 'nwse-resize' },
-  n: { left: '50%', top: '0%', cursor: 'ns-resize' },
-  ne: { left: '100%', top: '0%', cursor: 'nesw-resize' },
-  e: { left: '100%', top: '50%', cursor: 'ew-resize' },
-  se: { left: '100%', top: '100%', cursor: 'nwse-resize' },
-  s: { left: '50%', top: '100%', cursor: 'ns-resize' },
-  sw: { left: '0%', top: '100%', cursor: 'nesw-resize' },
-  w: { left: '0%', top: '50%', cursor: 'ew-resize' },
-};
-
-const NO_GUIDES: SnapGuides = { x: [], y: [] };
-
-interface Drag {
-  id: string;
-  handle: ElementResizeHandle | null;
-  pointerId: number;
-  startX: number;
-  startY: number;
-  startBox: ElementBox;
-  isImage: boolean;
-  widthPx: number;
-  heightPx: number;
-  started: boolean;
-}
 
 export interface SlideStageProps {
   scene: SlideScene;
@@ -63,63 +31,26 @@ export interface SlideStageProps {
 export function SlideStage(props: SlideStageProps) {
   const { scene, selectedId, editingId, onSelect, onDragStart, onDragBox, onDragEnd } = props;
   const frame = useRef<HTMLDivElement>(null);
-  const drag = useRef<Drag | null>(null);
-  const [active, setActive] = useState(false);
-  const [guides, setGuides] = useState<SnapGuides>(NO_GUIDES);
   const [dropping, setDropping] = useState(false);
-  const elementsRef = useRef(scene.elements);
-  useEffect(() => {
-    elementsRef.current = scene.elements;
-  });
 
-  useEffect(() => {
-    if (!active) return;
-    const move = (event: globalThis.PointerEvent) => {
-      const current = drag.current;
-      if (!current || event.pointerId !== current.pointerId) return;
-      const dxPx = event.clientX - current.startX;
-      const dyPx = event.clientY - current.startY;
-      if (!current.started) {
-        if (Math.hypot(dxPx, dyPx) < DRAG_START_PX) return;
-        current.started = true;
-        onDragStart();
-      }
-      const dx = (dxPx / current.widthPx) * 100;
-      const dy = (dyPx / current.heightPx) * 100;
-      const targets = event.altKey ? null : elementSnapTargets(elementsRef.current, current.id);
-      const thresholds = snapThresholdsForFrame(SNAP_PX, current.widthPx, current.heightPx);
-      const result =
-        current.handle === null
-          ? snapElementMove(
-              { ...current.startBox, x: current.startBox.x + dx, y: current.startBox.y + dy },
-              targets,
-              thresholds,
-            )
-          : resizeElementBox(current.startBox, current.handle, dx, dy, {
-              lockAspect: current.isImage !== event.shiftKey,
-              targets,
-              thresholds,
-            });
-      onDragBox(current.id, result.box);
-      setGuides(result.guides);
-    };
-    const end = (event: globalThis.PointerEvent) => {
-      const current = drag.current;
-      if (!current || event.pointerId !== current.pointerId) return;
-      drag.current = null;
-      setActive(false);
-      setGuides(NO_GUIDES);
-      if (current.started) onDragEnd();
-    };
-    window.addEventListener('pointermove', move);
-    window.addEventListener('pointerup', end);
-    window.addEventListener('pointercancel', end);
-    return () => {
-      window.removeEventListener('pointermove', move);
-      window.removeEventListener('pointerup', end);
-      window.removeEventListener('pointercancel', end);
-    };
-  }, [active, onDragStart, onDragBox, onDragEnd]);
+  // Unlike the overlay editor's, slide items snap while resized too, Alt
+  // turns snapping off, and a picture keeps its aspect on a corner (Shift
+  // reverses that for any item).
+  const { guides, begin } = useElementFrameDrag({
+    frame,
+    startPx: DRAG_START_PX,
+    rules: (event, drag) => ({
+      targets: event.altKey ? null : elementSnapTargets(scene.elements, drag.id),
+      snapPx: SNAP_PX,
+      snapResize: true,
+      lockAspect:
+        (scene.elements.find((element) => element.id === drag.id)?.type === 'image') !==
+        event.shiftKey,
+    }),
+    onStart: onDragStart,
+    onBox: onDragBox,
+    onEnd: onDragEnd,
+  });
 
   const startDrag = (
     element: SceneElement,
@@ -129,22 +60,7 @@ export function SlideStage(props: SlideStageProps) {
     if (event.button !== 0 || editingId === element.id) return;
     event.stopPropagation();
     onSelect(element.id);
-    const rect = frame.current?.getBoundingClientRect();
-    if (!rect || rect.width <= 0 || rect.height <= 0) return;
-    event.preventDefault();
-    drag.current = {
-      id: element.id,
-      handle,
-      pointerId: event.pointerId,
-      startX: event.clientX,
-      startY: event.clientY,
-      startBox: { x: element.x, y: element.y, w: element.w, h: element.h },
-      isImage: element.type === 'image',
-      widthPx: rect.width,
-      heightPx: rect.height,
-      started: false,
-    };
-    setActive(true);
+    begin(element.id, { x: element.x, y: element.y, w: element.w, h: element.h }, handle, event);
   };
 
   const dropPoint = (event: DragEvent<HTMLElement>) => {
@@ -227,41 +143,18 @@ export function SlideStage(props: SlideStageProps) {
                     }}
                   />
                 ) : null}
-                {selected && !editing
-                  ? ELEMENT_RESIZE_HANDLES.map((handle) => (
-                      <span
-                        key={handle}
-                        data-slot="resize-handle"
-                        data-handle={handle}
-                        className="absolute z-10 size-2.5 -translate-x-1/2 -translate-y-1/2 rounded-sm border border-black bg-white"
-                        style={{
-                          left: HANDLE_PLACES[handle].left,
-                          top: HANDLE_PLACES[handle].top,
-                          cursor: HANDLE_PLACES[handle].cursor,
-                        }}
-                        onPointerDown={(event) => startDrag(element, handle, event)}
-                      />
-                    ))
-                  : null}
+                {selected && !editing ? (
+                  // Inside the item's box, above its text field.
+                  <ResizeHandles
+                    slot="resize-handle"
+                    className="z-10 bg-white"
+                    onPress={(handle, event) => startDrag(element, handle, event)}
+                  />
+                ) : null}
               </div>
             );
           })}
-          {guides.x.map((x) => (
-            <span
-              key={`gx-${x}`}
-              data-slot="snap-guide"
-              className="pointer-events-none absolute top-0 bottom-0 w-px bg-[#1ed760]"
-              style={{ left: `${x}%` }}
-            />
-          ))}
-          {guides.y.map((y) => (
-            <span
-              key={`gy-${y}`}
-              data-slot="snap-guide"
-              className="pointer-events-none absolute right-0 left-0 h-px bg-[#1ed760]"
-              style={{ top: `${y}%` }}
-            />
-          ))}
+          <SnapGuideLines guides={guides} slot="snap-guide" />
           {dropping ? (
             <div className="pointer-events-none absolute inset-0 flex items-center justify-center bg-black/60 text-lg font-semibold text-white">
               Drop to add image
