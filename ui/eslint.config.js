@@ -34,7 +34,9 @@ export default tseslint.config(
       'import-x/extensions': ['.ts', '.tsx', '.js'],
     },
     rules: {
-      'import-x/no-cycle': ['error', { includeTypes: true }],
+      // No package imports our code back, so the walk need not enter them;
+      // it would parse each one and take four times as long.
+      'import-x/no-cycle': ['error', { includeTypes: true, ignoreExternal: true }],
     },
   },
   // The layers, from the ground up: core < library < present < programs < live
