@@ -35,6 +35,7 @@ export type DeckMoves = Pick<
   | 'goBack'
   | 'setBlackout'
   | 'publishBibleLive'
+  | 'updateBibleLive'
   | 'clearBibleLive'
   | 'setOverride'
   | 'setScrollPaused'
@@ -81,18 +82,29 @@ export function useDeckMoves(writer: DeckWriter): DeckMoves {
     [commitLocal, markLocal, startedClock, coreRef, optionsRef, runPendingRef],
   );
 
-  const publishBibleLive = useCallback(
-    (passage: BibleLive | null) => {
+  // Blackout wins over every change to the passage but one: the operator sending a
+  // passage live asks for it to be seen. A step, a display choice or a blank keeps the
+  // screens black, so Next while blacked out never shows the next verse.
+  const putBibleLive = useCallback(
+    (passage: BibleLive | null, blackout: 'lift' | 'keep') => {
       markLocal();
       const held = coreRef.current;
       commitLocal({
         ...held,
         run: startedClock(held.run, Date.now()),
-        blackout: passage !== null ? false : held.blackout,
+        blackout: passage !== null && blackout === 'lift' ? false : held.blackout,
         bibleLive: passage,
       });
     },
     [commitLocal, markLocal, startedClock, coreRef],
+  );
+  const publishBibleLive = useCallback(
+    (passage: BibleLive | null) => putBibleLive(passage, 'lift'),
+    [putBibleLive],
+  );
+  const updateBibleLive = useCallback(
+    (passage: BibleLive) => putBibleLive(passage, 'keep'),
+    [putBibleLive],
   );
 
   const step = useCallback(
@@ -103,7 +115,7 @@ export function useDeckMoves(writer: DeckWriter): DeckMoves {
         void stepBibleLive(held.bibleLive, direction).then(
           (next) => {
             if (next !== null && mountedRef.current && coreRef.current.programId === owner)
-              publishBibleLive(next);
+              updateBibleLive(next);
           },
           (error: unknown) => logFailure('stepping the passage', error),
         );
@@ -119,7 +131,7 @@ export function useDeckMoves(writer: DeckWriter): DeckMoves {
       if (position.songIndex === held.songIndex || crossEntries)
         goTo(position.songIndex, position.slideIndex);
     },
-    [goTo, publishBibleLive, coreRef, mountedRef, optionsRef],
+    [goTo, updateBibleLive, coreRef, mountedRef, optionsRef],
   );
 
   const goForward = useCallback((crossEntries = true) => step('next', crossEntries), [step]);
@@ -235,6 +247,7 @@ export function useDeckMoves(writer: DeckWriter): DeckMoves {
     goBack,
     setBlackout,
     publishBibleLive,
+    updateBibleLive,
     clearBibleLive,
     setOverride,
     setScrollPaused,

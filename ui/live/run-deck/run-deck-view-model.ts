@@ -94,7 +94,10 @@ export interface RunDeckViewModel {
   setPanel(panel: RunDeckPanel, open: boolean): void;
   /** Set by the song editor, the add panel and the new-song dialog while open. */
   setEditing(open: boolean): void;
-  bible: RunDeckBibleHooks;
+  bible: RunDeckBibleHooks & {
+    /** The live passage shown another way (a display choice, blank): a blackout stays. */
+    updateLive: (passage: BibleLive) => void;
+  };
   phoneTab: 'setlist' | 'bible';
   setPhoneTab(tab: 'setlist' | 'bible'): void;
   resume: RunDeckResume | null;

@@ -331,7 +331,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
       if (source === null) return;
       stepBibleLive(source, direction).then(
         (passage) => {
-          if (passage !== null && mounted.current) deck.publishBibleLive(passage);
+          if (passage !== null && mounted.current) deck.updateBibleLive(passage);
         },
         (error: unknown) => console.error('Run deck: stepping the passage failed:', error),
       );
@@ -399,6 +399,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
       previewPassage,
       setPreviewPassage,
       sendLive: deck.publishBibleLive,
+      updateLive: deck.updateBibleLive,
       stepLive,
       clearLive: deck.clearBibleLive,
     },

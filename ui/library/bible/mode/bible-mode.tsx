@@ -49,7 +49,10 @@ export interface BibleModeProps {
   live: BibleLive | null;
   preview: BibleLive | null;
   onPreviewChange: (preview: BibleLive | null) => void;
+  /** Sends the passage live, off a blackout. */
   onSendLive: (passage: BibleLive) => void;
+  /** The live passage shown another way (a display choice, blank, back to books). */
+  onUpdateLive: (passage: BibleLive) => void;
   onStepLive: (direction: StepDirection) => void;
   onClearLive: () => void;
   onAddToSetlist: (passage: ScripturePassage) => void;
@@ -121,7 +124,7 @@ export function BibleMode(props: BibleModeProps) {
       props.onPreviewChange(built);
       chosen.remember(built.reference);
     },
-    onLiveChange: props.onSendLive,
+    onLiveChange: props.onUpdateLive,
   });
 
   const chapterVerses = useChapterVerses(translation, parsed);
@@ -132,7 +135,7 @@ export function BibleMode(props: BibleModeProps) {
   };
 
   const toggleBlank = () => {
-    if (live !== null) props.onSendLive(withBlankToggled(live));
+    if (live !== null) props.onUpdateLive(withBlankToggled(live));
     else if (preview !== null) props.onPreviewChange(withBlankToggled(preview));
   };
 
@@ -140,7 +143,7 @@ export function BibleMode(props: BibleModeProps) {
     setReferenceText('');
     setAnchor(null);
     setPlace({ step: 'books' });
-    if (live !== null) props.onSendLive({ ...live, blank: true });
+    if (live !== null) props.onUpdateLive({ ...live, blank: true });
     if (preview !== null) props.onPreviewChange({ ...preview, blank: true });
   };
 

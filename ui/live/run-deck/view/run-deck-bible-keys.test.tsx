@@ -66,6 +66,20 @@ const button = (name: string | RegExp) => screen.getByRole('button', { name });
 
 const STEP_WAIT = { timeout: 30_000 };
 
+function storedBlackout(): boolean {
+  const row = t.db.sqlite.prepare('SELECT blackout FROM present_live WHERE id = 1').get() as {
+    blackout: number;
+  };
+  return row.blackout === 1;
+}
+
+async function hotkey(action: string) {
+  act(() => {
+    window.dispatchEvent(new CustomEvent('quarn-desktop-global-hotkey', { detail: { action } }));
+  });
+  await drain();
+}
+
 async function press(key: string, target: Element | Window = document.activeElement ?? window) {
   fireEvent.keyDown(target, { key });
   await drain();
@@ -231,17 +245,21 @@ describe('Bible mode keys in the run deck', { timeout: 180_000 }, () => {
 
   it('steps the live passage on the OS-wide next and previous hotkeys', async () => {
     await openWithPassageLive();
-    const hotkey = async (action: string) => {
-      act(() => {
-        window.dispatchEvent(
-          new CustomEvent('quarn-desktop-global-hotkey', { detail: { action } }),
-        );
-      });
-      await drain();
-    };
     await hotkey('next_slide');
     await waitFor(() => expect(storedLive().reference).toBe('John 3:17'), STEP_WAIT);
     await hotkey('prev_slide');
     await waitFor(() => expect(storedLive().reference).toBe('John 3:16'), STEP_WAIT);
+  });
+
+  it('keeps the screens black while the passage steps under a blackout', async () => {
+    await openWithPassageLive();
+    await hotkey('blackout');
+    await waitFor(() => expect(storedBlackout()).toBe(true), STEP_WAIT);
+    await press(' ', document.body);
+    await waitFor(() => expect(storedLive().reference).toBe('John 3:17'), STEP_WAIT);
+    expect(storedBlackout()).toBe(true);
+    await hotkey('blackout');
+    await waitFor(() => expect(storedBlackout()).toBe(false), STEP_WAIT);
+    expect(storedLive().reference).toBe('John 3:17');
   });
 });
