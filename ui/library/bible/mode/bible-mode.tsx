@@ -11,6 +11,7 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
 import { Button } from '../../../core/kit/button';
 import { cn } from '../../../core/kit/cn';
+import { Sheet, SheetContent, SheetTitle, SheetTrigger } from '../../../core/kit/sheet';
 import type { LookOverride } from '../../look-override/look-override';
 import type { ThemeLook, ThemeRecord } from '../../themes/theme-look';
 import { withoutBlank, type BibleLive } from '../bible-live';
@@ -314,26 +315,19 @@ export function BibleMode(props: BibleModeProps) {
         <h2 className="text-lg font-semibold">Bible</h2>
         <span className="rounded bg-primary/20 px-1.5 text-xs text-primary">Beta</span>
         {!wide ? (
-          <Button
-            variant="outline"
-            size="sm"
-            className="ml-auto"
-            aria-expanded={browseOpen}
-            onClick={() => setBrowseOpen(!browseOpen)}
-          >
-            Browse
-          </Button>
+          <Sheet open={browseOpen} onOpenChange={setBrowseOpen}>
+            <SheetTrigger asChild>
+              <Button variant="outline" size="sm" className="ml-auto">
+                Browse
+              </Button>
+            </SheetTrigger>
+            <SheetContent side="top" aria-describedby={undefined} className="gap-0 p-3">
+              <SheetTitle className="mb-2 text-sm">Translations &amp; history</SheetTitle>
+              {sidePanel}
+            </SheetContent>
+          </Sheet>
         ) : null}
       </header>
-      {!wide && browseOpen ? (
-        <section
-          role="dialog"
-          aria-label="Translations & history"
-          className="border-b border-white/10 p-3"
-        >
-          {sidePanel}
-        </section>
-      ) : null}
       {wide ? (
         <div className="flex min-h-0 flex-1">
           <div className="min-w-0 overflow-auto" style={{ width: `${100 - split}%` }}>

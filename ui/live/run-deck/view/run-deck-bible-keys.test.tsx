@@ -120,7 +120,13 @@ async function openSetupItem(item: RegExp) {
 }
 
 // Each opener leaves its dialog, menu or popup open and answers the element it is in.
-const OPENERS: { what: string; open: () => Promise<Element>; closesOnEscape: boolean }[] = [
+const OPENERS: {
+  what: string;
+  open: () => Promise<Element>;
+  closesOnEscape: boolean;
+  /** Opened on a window too narrow for the side panel beside the preview. */
+  narrow?: boolean;
+}[] = [
   {
     what: 'the shortcut list',
     open: async () => {
@@ -170,7 +176,7 @@ const OPENERS: { what: string; open: () => Promise<Element>; closesOnEscape: boo
       await drain();
       return screen.getByRole('dialog', { name: 'Choose translation' });
     },
-    closesOnEscape: false,
+    closesOnEscape: true,
   },
   {
     what: 'the scripture look popup',
@@ -179,14 +185,25 @@ const OPENERS: { what: string; open: () => Promise<Element>; closesOnEscape: boo
       await drain();
       return screen.getByRole('dialog', { name: 'Scripture look' });
     },
-    closesOnEscape: false,
+    closesOnEscape: true,
+  },
+  {
+    what: 'the Browse sheet',
+    open: async () => {
+      fireEvent.click(button('Browse'));
+      await drain();
+      return screen.getByRole('dialog', { name: 'Translations & history' });
+    },
+    closesOnEscape: true,
+    narrow: true,
   },
 ];
 
 describe('Bible mode keys in the run deck', { timeout: 180_000 }, () => {
   it.each(OPENERS)(
     'leaves the live passage alone while $what has the keys',
-    async ({ open, closesOnEscape }) => {
+    async ({ open, closesOnEscape, narrow }) => {
+      if (narrow === true) Object.assign(window, { innerWidth: 700 });
       await openWithPassageLive();
       const before = storedLive();
       expect(before).toEqual({ reference: 'John 3:16', blank: false, slideIndex: 0 });
