@@ -190,7 +190,7 @@ describe('a service walked in the real host', () => {
       [
         'the translation picker',
         () =>
-          page.locator('[data-screen="bible-mode"] [data-slot="popover-trigger"]').first().click(),
+          page.locator('[data-screen="bible-mode"] button[aria-haspopup="dialog"]').first().click(),
       ],
       ['the scripture look', () => page.getByRole('button', { name: /^Scripture look:/ }).click()],
     ];
