@@ -14,9 +14,10 @@ import {
   audienceShows as showsOnAudience,
   deckAt as deckStandsAt,
   openAudienceWindow,
+  seedProgram,
 } from './run-deck-pages';
 import { CLICKER_PORT, pairPhone, type PairedPhone } from './run-deck-windows';
-import { inPage, until } from './shell';
+import { until } from './shell';
 
 const PROGRAM_ID = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d41';
 const SONGS = [
@@ -44,16 +45,6 @@ const WAIT_MS = 45_000;
 const audienceShows = (text: string) => showsOnAudience(output, text, WAIT_MS);
 const deckAt = (song: number, slide: number) => deckStandsAt(page, song, slide, WAIT_MS);
 
-async function sql(query: string, values: unknown[] = []): Promise<void> {
-  await inPage(
-    page,
-    `const db = await shell.invoke('db_uri');
-     await shell.sqlLoad(db);
-     await shell.sqlExecute(db, arg.query, arg.values);`,
-    { query, values },
-  );
-}
-
 // What the audience shows stays as it is for a while (a dropped key or event).
 async function audienceStays(text: string): Promise<void> {
   await new Promise((resolve) => setTimeout(resolve, 1500));
@@ -71,22 +62,7 @@ beforeAll(async () => {
   host = await startHostInNetns({ insidePorts: [CLICKER_PORT] });
   page = host.mainPage;
   await until(page, 'window.__QUARN_SHELL__ !== undefined');
-  const at = '2026-01-01T00:00:00.000Z';
-  await sql(
-    `INSERT INTO programs (id, title, sync_dirty, created_at, updated_at) VALUES ($1, 'Sunday', 0, $2, $2)`,
-    [PROGRAM_ID, at],
-  );
-  for (const [position, song] of SONGS.entries()) {
-    await sql(
-      `INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES ($1, $2, $3, $4, $4)`,
-      [song.id, song.title, song.lyrics, at],
-    );
-    await sql(
-      `INSERT INTO program_entries (id, program_id, position, song_id, created_at, updated_at)
-       VALUES ($1, $2, $3, $4, $5, $5)`,
-      [`7b2e0d4f-3c5e-4f90-8b82-1d3e5f7a9c2${position}`, PROGRAM_ID, position, song.id, at],
-    );
-  }
+  await seedProgram(page, { id: PROGRAM_ID, title: 'Sunday', songs: SONGS });
   await page.evaluate(`location.hash = '#/app/programs/${PROGRAM_ID}/run'`);
   await until(page, `${deckSlot}?.dataset.ready === 'true'`, 30_000);
   output = await openAudienceWindow(host.browser, page);

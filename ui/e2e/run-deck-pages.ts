@@ -1,9 +1,11 @@
 // What the run-deck browser tests read in the real host: where the deck
-// stands and what the audience window shows; and opening that window from the
-// deck's own toolbar, as the operator does.
+// stands and what the audience window shows; opening that window from the
+// deck's own toolbar, as the operator does; and a program of songs written
+// into the host's database for the deck to run.
+import { randomUUID } from 'node:crypto';
 import type { Browser, Page } from 'playwright-core';
 import { pageEndingWith } from './harness';
-import { until } from './shell';
+import { hostSql, until } from './shell';
 
 const OUTPUT_PAGE = '/output-desktop.html';
 
@@ -39,4 +41,34 @@ export async function openAudienceWindow(browser: Browser, page: Page): Promise<
   const output = pageEndingWith(browser, OUTPUT_PAGE)!;
   await page.bringToFront();
   return output;
+}
+
+export interface SeededSong {
+  id: string;
+  title: string;
+  lyrics: string;
+}
+
+/** Writes a program of these songs, in order, through the page's database handle. */
+export async function seedProgram(
+  page: Page,
+  program: { id: string; title: string; songs: readonly SeededSong[] },
+): Promise<void> {
+  const sql = hostSql(page);
+  const at = '2026-01-01T00:00:00.000Z';
+  await sql(
+    `INSERT INTO programs (id, title, sync_dirty, created_at, updated_at) VALUES ($1, $2, 0, $3, $3)`,
+    [program.id, program.title, at],
+  );
+  for (const [position, song] of program.songs.entries()) {
+    await sql(
+      `INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES ($1, $2, $3, $4, $4)`,
+      [song.id, song.title, song.lyrics, at],
+    );
+    await sql(
+      `INSERT INTO program_entries (id, program_id, position, song_id, created_at, updated_at)
+       VALUES ($1, $2, $3, $4, $5, $5)`,
+      [randomUUID(), program.id, position, song.id, at],
+    );
+  }
 }

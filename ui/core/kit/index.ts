@@ -57,6 +57,7 @@ export {
   SheetTrigger,
   type SheetSide,
 } from './sheet';
+export { Popover, PopoverContent, PopoverTrigger } from './popover';
 export { showActionError } from './show-action-error';
 export { Slider, type SliderProps } from './slider';
 export { Switch } from './switch';

@@ -63,7 +63,10 @@ export interface PresentDeckState {
   goForward: (crossEntries?: boolean) => void;
   goBack: () => void;
   setBlackout: (value: Update<boolean>) => void;
+  /** Sends a passage live (null takes it off); a passage lifts the blackout. */
   publishBibleLive: (passage: BibleLive | null) => void;
+  /** The live passage stepped or shown another way: a blackout stays. */
+  updateBibleLive: (passage: BibleLive) => void;
   clearBibleLive: () => void;
   setOverride: (override: LookOverride) => void;
   setScrollPaused: (paused: boolean) => void;

@@ -15,10 +15,11 @@ import {
   PLACEHOLDER_USER_ID,
 } from '../../programs/repository/program-records';
 import { createLiveFunctions, type LiveFunctions } from '../operations/live-functions';
+import { serveShippedBible } from '../../library/bible/testing/shipped-fetch';
 import { lyricsOf } from '../operations/testing/cues';
 import { setDesktopCleanExit } from '../present/present-recovery';
 import { bibleLiveFixture } from '../present/testing/live-fixtures';
-import type { DeckLiveCalls, DeckSong } from './deck-types';
+import type { DeckLiveCalls, DeckSong, PresentDeckState } from './deck-types';
 import { DECK_POLL_MS, usePresentDeck } from './use-present-deck';
 
 let t: TestRepositories;
@@ -241,6 +242,29 @@ describe('usePresentDeck publishing', () => {
     act(() => hook.result.current.clearBibleLive());
     await drain();
     expect(liveRow().bible_live).toBeNull();
+  });
+
+  it.each([
+    ['a step of the passage', (deck: PresentDeckState) => deck.goForward(), { slideIndex: 1 }],
+    [
+      'the passage shown another way',
+      (deck: PresentDeckState) => deck.updateBibleLive(bibleLiveFixture({ blank: true })),
+      { blank: true },
+    ],
+  ])('keeps the screens black through %s', async (_what, change, stored) => {
+    serveShippedBible();
+    const { id, songs } = await program();
+    const hook = await ready(id, songs);
+    act(() => hook.result.current.publishBibleLive(bibleLiveFixture()));
+    act(() => hook.result.current.setBlackout(true));
+    await drain();
+    expect(liveRow().blackout).toBe(1);
+
+    act(() => change(hook.result.current));
+    await drain();
+    expect(JSON.parse(liveRow().bible_live as string)).toMatchObject(stored);
+    expect(hook.result.current.blackout).toBe(true);
+    expect(liveRow().blackout).toBe(1);
   });
 
   it('sets the run end at the last slide and clears it when an entry is added after it', async () => {

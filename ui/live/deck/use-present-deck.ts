@@ -2,105 +2,38 @@
 // of the live row from the deck: every change made here is published, changes
 // made elsewhere (a phone step, another publish) come back through a poll.
 // Opening a deck leaves the stored row alone until the first local change.
+//
+// This file holds the deck's refs, its load for each program, the run end, the publish
+// and the answer. What a publish carries and what a poll answer changes are in
+// deck-core.ts, the poll loop in use-deck-poll.ts, the operator's changes in
+// use-deck-moves.ts.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { omitBackgroundAudio } from '../../library/audio/background-audio';
-import type { BibleLive } from '../../library/bible/bible-live';
-import { stepBibleLive } from '../../library/bible/bible-live-step';
 import { presentPlaceOf } from '../../present/channel';
-import type { LookOverride } from '../../library/look-override/look-override';
-import { nextDeckPosition, type StepDirection } from '../operations/deck-position';
 import type { DeckController, DeckLiveState } from '../operations/live-functions';
-import type { PublishPresentRequest } from '../operations/live-requests';
-import type { DeckSong, PresentDeckOptions, PresentDeckState } from './deck-types';
-import { sameLookOverride } from './override-compare';
+import {
+  adoptedCore,
+  entriesKey,
+  initialCore,
+  isAtEnd,
+  liveRowRequest,
+  logFailure,
+  storedFields,
+  type DeckCore,
+  type StoredFields,
+} from './deck-core';
+import type { PresentDeckOptions, PresentDeckState } from './deck-types';
 import {
   NO_RUN_CLOCK,
   runClockAtPosition,
   runTimeText,
   sameRunClock,
   storedRunClock,
-  type RunClock,
 } from './run-clock';
+import { useDeckMoves, type DeckWriter } from './use-deck-moves';
+import { useDeckPoll, type DeckPollReads } from './use-deck-poll';
 
-export const DECK_POLL_MS = 1000;
-export const DECK_POLL_HIDDEN_MS = 4000;
-
-/** What the deck holds for the program it belongs to. */
-interface DeckCore {
-  programId: string;
-  songIndex: number;
-  slideIndex: number;
-  blackout: boolean;
-  override: LookOverride;
-  scrollPaused: boolean;
-  bibleLive: BibleLive | null;
-  clickerLocked: boolean;
-  controller: DeckController | null;
-  deckReady: boolean;
-  published: boolean;
-  resumeOffer: { songIndex: number; slideIndex: number } | null;
-  run: RunClock;
-  runSupported: boolean;
-  contentRev: number;
-  /** Raised to publish again although no field changed (retry, start over). */
-  publishSeq: number;
-}
-
-function initialCore(programId: string, lookOverride: LookOverride): DeckCore {
-  return {
-    programId,
-    songIndex: 0,
-    slideIndex: 0,
-    blackout: false,
-    override: lookOverride,
-    scrollPaused: false,
-    bibleLive: null,
-    clickerLocked: false,
-    controller: null,
-    deckReady: false,
-    published: false,
-    resumeOffer: null,
-    run: NO_RUN_CLOCK,
-    runSupported: true,
-    contentRev: 0,
-    publishSeq: 0,
-  };
-}
-
-/** The fields of the live row the deck writes, as the deck last knew them stored. */
-type StoredFields = Pick<
-  DeckCore,
-  | 'songIndex'
-  | 'slideIndex'
-  | 'blackout'
-  | 'override'
-  | 'scrollPaused'
-  | 'clickerLocked'
-  | 'bibleLive'
->;
-
-function storedFields(from: StoredFields): StoredFields {
-  const { songIndex, slideIndex, blackout, override, scrollPaused, clickerLocked, bibleLive } =
-    from;
-  return { songIndex, slideIndex, blackout, override, scrollPaused, clickerLocked, bibleLive };
-}
-
-function isAtEnd(songs: readonly DeckSong[], songIndex: number, slideIndex: number): boolean {
-  return nextDeckPosition(songs, songIndex, slideIndex, 'next') === null;
-}
-
-function entriesKey(songs: readonly DeckSong[]): string {
-  return JSON.stringify(songs);
-}
-
-/** Keeps the held passage's identity when the answer carries the same one. */
-function samePassage(a: BibleLive | null, b: BibleLive | null): boolean {
-  return a === b || (a !== null && b !== null && JSON.stringify(a) === JSON.stringify(b));
-}
-
-function logFailure(what: string, error: unknown): void {
-  console.error(`Run deck: ${what} failed:`, error);
-}
+export { DECK_POLL_HIDDEN_MS, DECK_POLL_MS } from './use-deck-poll';
 
 export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
   const { programId, songs } = options;
@@ -150,7 +83,6 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     setCore(next);
   }, []);
 
-  /** An operator's change: held, rendered, and told at once to whoever posts it. */
   const commitLocal = useCallback(
     (next: DeckCore) => {
       commit(next);
@@ -169,13 +101,6 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     () => ({ userId: options.userId, email: options.userEmail, clientId }),
     [options.userId, options.userEmail, clientId],
   );
-
-  /** The clock as a first move, blackout or passage leaves it: started now when not yet. */
-  const startedClock = useCallback((clock: RunClock, nowMs: number): RunClock => {
-    if (clock.startedAt !== null) return clock;
-    runPending.current = true;
-    return { startedAt: nowMs, endedAt: null };
-  }, []);
 
   // ---- load, on mount and for every program --------------------------------
 
@@ -290,30 +215,11 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     const owner = held.programId;
     const startOver = startOverPublish.current;
     startOverPublish.current = false;
-    const request: Omit<PublishPresentRequest, 'cues'> & { cues?: unknown[] } = {
-      programId: owner,
-      clientId,
-    };
-    const mine: StoredFields = {
-      ...storedFields(held),
-      scrollPaused: startOver ? false : held.scrollPaused,
-    };
-    const known = knownStored.current;
-    const whole = known === null || startOver || held.publishSeq !== sentPublishSeq.current;
+    const { request, mine } = liveRowRequest(held, knownStored.current, clientId, {
+      startOver,
+      whole: startOver || held.publishSeq !== sentPublishSeq.current,
+    });
     sentPublishSeq.current = held.publishSeq;
-    if (whole || mine.songIndex !== known.songIndex || mine.slideIndex !== known.slideIndex) {
-      request.songIndex = mine.songIndex;
-      request.slideIndex = mine.slideIndex;
-    }
-    if (whole || mine.blackout !== known.blackout) request.blackout = mine.blackout;
-    if (whole || !sameLookOverride(mine.override, known.override)) request.override = mine.override;
-    if (whole || mine.clickerLocked !== known.clickerLocked)
-      request.clickerLocked = mine.clickerLocked;
-    if (whole || mine.scrollPaused !== known.scrollPaused) request.scrollPaused = mine.scrollPaused;
-    // Start over leaves a stored passage where it is.
-    if (!startOver && (whole || !samePassage(mine.bibleLive, known.bibleLive)))
-      request.bibleLive = mine.bibleLive;
-    if (!whole) request.partial = true;
     knownStored.current = mine;
     const sent = lastEntriesSent.current;
     const withEntries = sent === null || sent.programId !== owner || sent.rev !== held.contentRev;
@@ -378,246 +284,46 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
       if (answer.controller?.clientId === clientId || startingOver.current) return;
       knownStored.current = storedFields(answer);
       localChange.current = false;
-      const now = coreRef.current;
-      const next: DeckCore = {
-        ...now,
-        clickerLocked: answer.clickerLocked,
-        scrollPaused: answer.scrollPaused,
-        bibleLive: samePassage(now.bibleLive, answer.bibleLive) ? now.bibleLive : answer.bibleLive,
-        controller: answer.controller,
-      };
-      const moved =
-        answer.songIndex !== now.songIndex ||
-        answer.slideIndex !== now.slideIndex ||
-        answer.blackout !== now.blackout ||
-        !sameLookOverride(answer.override, now.override);
-      if (moved) {
-        next.songIndex = answer.songIndex;
-        next.slideIndex = answer.slideIndex;
-        next.blackout = answer.blackout;
-        next.override = answer.override;
-      }
-      const changed =
-        moved ||
-        next.clickerLocked !== now.clickerLocked ||
-        next.scrollPaused !== now.scrollPaused ||
-        next.bibleLive !== now.bibleLive ||
-        JSON.stringify(next.controller) !== JSON.stringify(now.controller);
-      if (!changed) return;
+      const next = adoptedCore(coreRef.current, answer);
+      if (next === null) return;
       takenInAt.current = Date.parse(answer.updatedAt);
       commit(next);
     },
     [clientId, commit],
   );
 
-  useEffect(() => {
-    if (!core.deckReady) return;
-    const owner = programId;
-    let stopped = false;
-    let inFlight = false;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-
-    const schedule = () => {
-      clearTimeout(timer);
-      timer = setTimeout(tick, document.hidden ? DECK_POLL_HIDDEN_MS : DECK_POLL_MS);
-    };
-    const tick = () => {
-      if (inFlight) return;
-      inFlight = true;
-      const epoch = localEpoch.current;
-      const quietAtStart = publishesInFlight.current === 0;
-      optionsRef.current.live
-        .getDeckLiveFn({ data: { programId: owner } })
-        .then(
-          (answer) => {
-            if (stopped || !mounted.current) return;
-            const fresh =
-              quietAtStart && publishesInFlight.current === 0 && epoch === localEpoch.current;
-            if (answer.programId !== owner) knownStored.current = null;
-            else if (fresh) adopt(answer);
-          },
-          (error: unknown) => logFailure('polling the live state', error),
-        )
-        .finally(() => {
-          inFlight = false;
-          if (!stopped) schedule();
-        });
-    };
-    const onVisibility = () => {
-      if (document.hidden) return;
-      clearTimeout(timer);
-      tick();
-    };
-
-    schedule();
-    document.addEventListener('visibilitychange', onVisibility);
-    return () => {
-      stopped = true;
-      clearTimeout(timer);
-      document.removeEventListener('visibilitychange', onVisibility);
-    };
-  }, [core.deckReady, programId, adopt]);
+  const pollReads = useMemo<DeckPollReads>(
+    () => ({
+      live: () => optionsRef.current.live,
+      localMark: () => localEpoch.current,
+      publishesInFlight: () => publishesInFlight.current,
+      isMounted: () => mounted.current,
+      onOtherProgram: () => {
+        knownStored.current = null;
+      },
+    }),
+    [],
+  );
+  useDeckPoll(core.deckReady, programId, adopt, pollReads);
 
   // ---- operations -----------------------------------------------------------
 
-  const goTo = useCallback(
-    (songIndex: number, slideIndex: number) => {
-      markLocal();
-      const held = coreRef.current;
-      const nowMs = Date.now();
-      const started = startedClock(held.run, nowMs);
-      const atEndThere = isAtEnd(optionsRef.current.songs, songIndex, slideIndex);
-      const clock = runClockAtPosition(started, atEndThere, nowMs);
-      if (!sameRunClock(clock, started)) runPending.current = true;
-      commitLocal({
-        ...held,
-        songIndex,
-        slideIndex,
-        bibleLive: null,
-        run: clock,
-        scrollPaused: songIndex === held.songIndex ? held.scrollPaused : false,
-      });
-    },
-    [commitLocal, markLocal, startedClock],
+  const writer = useMemo<DeckWriter>(
+    () => ({
+      coreRef,
+      optionsRef,
+      mountedRef: mounted,
+      loadedRef: loaded,
+      runPendingRef: runPending,
+      startingOverRef: startingOver,
+      startOverPublishRef: startOverPublish,
+      commit,
+      commitLocal,
+      markLocal,
+    }),
+    [commit, commitLocal, markLocal],
   );
-
-  const publishBibleLive = useCallback(
-    (passage: BibleLive | null) => {
-      markLocal();
-      const held = coreRef.current;
-      commitLocal({
-        ...held,
-        run: startedClock(held.run, Date.now()),
-        blackout: passage !== null ? false : held.blackout,
-        bibleLive: passage,
-      });
-    },
-    [commitLocal, markLocal, startedClock],
-  );
-
-  const step = useCallback(
-    (direction: StepDirection, crossEntries: boolean) => {
-      const held = coreRef.current;
-      if (held.bibleLive !== null) {
-        const owner = held.programId;
-        void stepBibleLive(held.bibleLive, direction).then(
-          (next) => {
-            if (next !== null && mounted.current && coreRef.current.programId === owner)
-              publishBibleLive(next);
-          },
-          (error: unknown) => logFailure('stepping the passage', error),
-        );
-        return;
-      }
-      const position = nextDeckPosition(
-        optionsRef.current.songs,
-        held.songIndex,
-        held.slideIndex,
-        direction,
-      );
-      if (position === null) return;
-      if (position.songIndex === held.songIndex || crossEntries)
-        goTo(position.songIndex, position.slideIndex);
-    },
-    [goTo, publishBibleLive],
-  );
-
-  const goForward = useCallback((crossEntries = true) => step('next', crossEntries), [step]);
-  const goBack = useCallback(() => step('prev', true), [step]);
-
-  const setBlackout = useCallback(
-    (value: boolean | ((current: boolean) => boolean)) => {
-      markLocal();
-      const held = coreRef.current;
-      const blackout = typeof value === 'function' ? value(held.blackout) : value;
-      commitLocal({ ...held, run: startedClock(held.run, Date.now()), blackout });
-    },
-    [commitLocal, markLocal, startedClock],
-  );
-
-  const setField = useCallback(
-    <K extends 'override' | 'scrollPaused' | 'clickerLocked'>(key: K, value: DeckCore[K]) => {
-      markLocal();
-      commitLocal({ ...coreRef.current, [key]: value });
-    },
-    [commitLocal, markLocal],
-  );
-
-  const setSongIndex = useCallback(
-    (value: number | ((current: number) => number)) => {
-      markLocal();
-      const held = coreRef.current;
-      const songIndex = typeof value === 'function' ? value(held.songIndex) : value;
-      commitLocal({
-        ...held,
-        songIndex,
-        scrollPaused: songIndex === held.songIndex ? held.scrollPaused : false,
-      });
-    },
-    [commitLocal, markLocal],
-  );
-
-  const setSlideIndex = useCallback(
-    (value: number | ((current: number) => number)) => {
-      markLocal();
-      const held = coreRef.current;
-      const slideIndex = typeof value === 'function' ? value(held.slideIndex) : value;
-      commitLocal({ ...held, slideIndex });
-    },
-    [commitLocal, markLocal],
-  );
-
-  const settleRecovery = useCallback(() => {
-    optionsRef.current.live
-      .clearPresentRecoveryFn()
-      .catch((error: unknown) => logFailure('clearing the recovery record', error));
-  }, []);
-
-  const confirmResume = useCallback(() => {
-    commit({ ...coreRef.current, resumeOffer: null });
-    settleRecovery();
-  }, [commit, settleRecovery]);
-
-  const confirmStartOver = useCallback(() => {
-    settleRecovery();
-    startingOver.current = true;
-    startOverPublish.current = true;
-    markLocal();
-    runPending.current = true;
-    const held = coreRef.current;
-    commit({
-      ...held,
-      resumeOffer: null,
-      songIndex: 0,
-      slideIndex: 0,
-      scrollPaused: false,
-      run: { startedAt: Date.now(), endedAt: null },
-      publishSeq: held.publishSeq + 1,
-    });
-  }, [commit, markLocal, settleRecovery]);
-
-  const retrySync = useCallback(() => {
-    const owner = coreRef.current.programId;
-    optionsRef.current.live.getDeckLiveFn({ data: { programId: owner } }).then(
-      () => {
-        if (!mounted.current || !loaded.current || coreRef.current.programId !== owner) return;
-        markLocal();
-        commit({ ...coreRef.current, publishSeq: coreRef.current.publishSeq + 1 });
-      },
-      (error: unknown) => logFailure('reading the live state', error),
-    );
-  }, [commit, markLocal]);
-
-  const clearBibleLive = useCallback(() => publishBibleLive(null), [publishBibleLive]);
-  const setOverride = useCallback((value: LookOverride) => setField('override', value), [setField]);
-  const setScrollPaused = useCallback(
-    (value: boolean) => setField('scrollPaused', value),
-    [setField],
-  );
-  const setClickerLocked = useCallback(
-    (value: boolean) => setField('clickerLocked', value),
-    [setField],
-  );
+  const moves = useDeckMoves(writer);
 
   const stateMadeAt = useCallback(() => takenInAt.current, []);
 
@@ -640,20 +346,7 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     runEndedAt: core.run.endedAt,
     runSupported: core.runSupported,
     resumeOffer: core.resumeOffer,
-    goTo,
-    goForward,
-    goBack,
-    setBlackout,
-    publishBibleLive,
-    clearBibleLive,
-    setOverride,
-    setScrollPaused,
-    setClickerLocked,
-    setSongIndex,
-    setSlideIndex,
-    confirmResume,
-    confirmStartOver,
-    retrySync,
+    ...moves,
     stateMadeAt,
   };
 }

@@ -2,163 +2,50 @@
 // operator's console needs (auto-advance, mutes, open panels, the waiting
 // look step), moves the show on keys and buttons, and hands the layouts one
 // view model. The layouts hold no live state of their own.
+//
+// This file holds the console's state and wires the parts together. The view model's
+// shape is in run-deck-view-model.ts, the keys in use-run-deck-keys.ts, the add sheet's
+// library in use-run-library.ts, the public link in use-public-link.ts and the resume
+// offer in use-resume-offer.ts.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { loadHotkeys } from '../../core/hotkeys/hotkeys';
-import { GLOBAL_HOTKEY_EVENT, type GlobalHotkeyDetail } from '../../core/hotkeys/registration';
 import type { BibleLive } from '../../library/bible/bible-live';
 import { stepBibleLive } from '../../library/bible/bible-live-step';
-import { bibleModeInDocument } from '../../library/bible/mode/mode-keys';
-import { cueSlides, type Cue, type CueSlide } from '../../library/cues';
+import { cueSlides, type Cue } from '../../library/cues';
 import type { ResolvedBackgroundAudio } from '../../library/audio/background-audio';
-import type { Song } from '../../library/songs/song-repository';
 import {
   usePresentPublisher,
   type PresentPublisher,
   type SongAudioClock,
   type VideoClock,
 } from '../../present/channel';
-import type { PresentDeckState } from '../deck/deck-types';
 import type { DeckSong } from '../deck/deck-types';
 import { usePresentDeck } from '../deck/use-present-deck';
 import { useAppliedOverlays } from '../overlays/use-applied-overlays';
 import type { OverlaySet } from '../../present/overlays/overlay-model';
-import { deriveRunDeck, resumeSentence, type RunDeckDerived } from './run-deck-derive';
-import { listenScreenKeys } from '../../core/hotkeys/key-holder';
-import { runDeckKeyAction, runDeckKeyHolder, type RunDeckKeyAction } from './run-deck-keys';
-import { useOverlayEditor, type OverlayEditor } from '../overlay-editor';
+import { deriveRunDeck } from './run-deck-derive';
+import { useOverlayEditor } from '../overlay-editor';
 import type { SetlistPlace } from './setlist-position';
-import { useSetlistEdits, type SetlistEdits } from './use-setlist-edits';
-import { useRowTools, type RowTools } from './use-row-tools';
+import { useSetlistEdits } from './use-setlist-edits';
+import { useRowTools } from './use-row-tools';
 import { NO_TAG_FILTER, type TagFilter } from '../../programs/builder/builder-model';
-import { notifyQuery, prefetchQuery, updateCachedQuery, writeQueryCache } from '../../core/cache';
-import { useSongEdits, type SongEdits } from './use-song-edits';
-import { PLACEHOLDER_WORKSPACE_ID } from '../../programs/repository/program-records';
-
-/** The query-cache key of the run library (the workspace id is its prefix). */
-export function runLibraryKey(workspaceId: string = PLACEHOLDER_WORKSPACE_ID): string {
-  return `${workspaceId}:run-library`;
-}
-import type {
-  LookApplyRequest,
-  RunDeckBibleHooks,
-  RunDeckInputs,
-  RunDeckItem,
-  RunDeckPanel,
-  RunDeckServices,
-  RunLibrary,
-} from './run-deck-types';
+import { useSongEdits } from './use-song-edits';
+import type { LookApplyRequest, RunDeckInputs, RunDeckItem, RunDeckPanel } from './run-deck-types';
 import { useAudienceOutput } from './use-audience-output';
-import { useLookSteps, type LookSteps } from './use-look-steps';
+import { useLookSteps } from './use-look-steps';
+import { usePublicLink } from './use-public-link';
+import { useResumeOffer } from './use-resume-offer';
+import { useRunDeckKeys } from './use-run-deck-keys';
+import { addToRunLibrary, reloadRunLibrary, usePrefetchRunLibrary } from './use-run-library';
+import { runDeckStage, type RunDeckViewModel } from './run-deck-view-model';
 
-export const PUBLIC_LINK_COPIED_MS = 1600;
-export const PUBLIC_LINK_TIP = 'Turn on Share on this network before copying a public link.';
-
-export interface RunDeckTransport {
-  canGoBack: boolean;
-  canGoOn: boolean;
-  nextLabel: string;
-  nextSubline: string;
-  blackout: boolean;
-  clickerLocked: boolean;
-  autoAdvance: boolean;
-  hasNextEntry: boolean;
-  videoPlaying: boolean;
-  projectorMuted: boolean;
-  deckMuted: boolean;
-  scrollPaused: boolean;
-  previous(): void;
-  next(): Promise<void>;
-  toggleBlackout(): void;
-  toggleClickerLocked(): void;
-  setAutoAdvance(on: boolean): void;
-  goToNextSong(): void;
-  toggleProjectorMute(): void;
-  toggleDeckMute(): void;
-  toggleScrollPaused(): void;
-}
-
-export interface RunDeckResume {
-  offer: { songIndex: number; slideIndex: number };
-  text: string;
-  /** "Start over" was asked while overlays are applied: ask before clearing. */
-  confirmingStartOver: boolean;
-  resume(): void;
-  startOver(): void;
-  cancelStartOver(): void;
-}
-
-/** What the live card shows; the view draws it with the stage components. */
-export type RunDeckStage =
-  | { kind: 'blackout' }
-  | { kind: 'bible'; passage: BibleLive }
-  | {
-      kind: 'slide';
-      entry: DeckSong;
-      slide: CueSlide;
-      slideKey: string;
-      /**
-       * The show has not begun (no first move, blackout or passage yet): a video waits
-       * at its start, so opening the deck early does not play it out before the service.
-       */
-      waiting: boolean;
-    }
-  | { kind: 'none' };
-
-export interface RunDeckViewModel {
-  programId: string;
-  title: string;
-  environment: 'desktop';
-  deck: PresentDeckState;
-  derived: RunDeckDerived;
-  entries: readonly RunDeckItem[];
-  songs: readonly DeckSong[];
-  empty: boolean;
-  controllerText: string;
-  stage: RunDeckStage;
-  transport: RunDeckTransport;
-  jump(songIndex: number, slideIndex: number): void;
-  /** Replaces the setlist shown during the run (in-run editing). */
-  setLocalEntries(items: readonly RunDeckItem[] | null): void;
-  editError: string;
-  setEditError(text: string): void;
-  look: LookSteps & { openDialog(): void };
-  panels: Record<RunDeckPanel, boolean>;
-  setPanel(panel: RunDeckPanel, open: boolean): void;
-  /** Set by the song editor, the add panel and the new-song dialog while open. */
-  setEditing(open: boolean): void;
-  bible: RunDeckBibleHooks;
-  phoneTab: 'setlist' | 'bible';
-  setPhoneTab(tab: 'setlist' | 'bible'): void;
-  resume: RunDeckResume | null;
-  appliedOverlays: OverlaySet;
-  publicLink: { copied: boolean; disabled: boolean; tip: string | null; copy(): Promise<void> };
-  audience: { open: boolean; openOutput(): Promise<void> };
-  projectionBanner: { shown: boolean; dismiss(): void };
-  /** The current and next songs' tracks, for the background-audio player. */
-  backgroundAudio: { current: DeckSong['backgroundAudio']; next: DeckSong['backgroundAudio'] };
-  /** The players report their clocks here; the latest goes to late windows. */
-  reportVideoClock(clock: VideoClock): void;
-  reportSongAudioClock(clock: SongAudioClock): void;
-  /** Remove, reorder, tag and add scripture during the run. */
-  setlist: SetlistEdits & { busy: boolean };
-  /** Every theme, for the rows' theme pickers. */
-  themes: RunDeckInputs['themes'];
-  /** A row's theme and its "Play background music". */
-  rowTools: RowTools;
-  /** The setlist panel's tag legend filter, kept while the sheet form closes and opens. */
-  tagFilter: TagFilter;
-  setTagFilter: (filter: TagFilter) => void;
-  /** The new-song, edit-song and edit-slide dialogs. */
-  songEdits: SongEdits;
-  overlayEditor: OverlayEditor;
-  openConfidenceMonitor(): void;
-  runLibrary: RunDeckServices['runLibrary'];
-}
-
-/** Bible mode is open from the deck, or showing as the compact layout's Bible tab. */
-function bibleModeShowing(panels: Record<RunDeckPanel, boolean>): boolean {
-  return panels.bible || bibleModeInDocument();
-}
+export type {
+  RunDeckResume,
+  RunDeckStage,
+  RunDeckTransport,
+  RunDeckViewModel,
+} from './run-deck-view-model';
+export { PUBLIC_LINK_COPIED_MS, PUBLIC_LINK_TIP } from './use-public-link';
+export { runLibraryKey } from './use-run-library';
 
 function songAudio(song: DeckSong | null): DeckSong['backgroundAudio'] {
   return song !== null && song.kind === 'song' ? (song.backgroundAudio ?? null) : null;
@@ -183,9 +70,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
   const [editing, setEditing] = useState(false);
   const [previewPassage, setPreviewPassage] = useState<BibleLive | null>(null);
   const [phoneTab, setPhoneTab] = useState<'setlist' | 'bible'>('setlist');
-  const [copied, setCopied] = useState(false);
   const [bannerDismissed, setBannerDismissed] = useState(false);
-  const [confirmingStartOver, setConfirmingStartOver] = useState(false);
   const [trackedProgram, setTrackedProgram] = useState(programId);
 
   // A new program starts from its own setlist and a clean console.
@@ -194,18 +79,15 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     setLocalEntries(null);
     setTagFilter(NO_TAG_FILTER);
     setEditError('');
-    setCopied(false);
   }
 
   const mounted = useRef(true);
-  const copyTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const videoClock = useRef<VideoClock | null>(null);
   const songAudioClock = useRef<SongAudioClock | null>(null);
   useEffect(() => {
     mounted.current = true;
     return () => {
       mounted.current = false;
-      clearTimeout(copyTimer.current);
     };
   }, []);
 
@@ -289,6 +171,9 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
   const setPanel = useCallback((panel: RunDeckPanel, open: boolean) => {
     setPanels((current) => (current[panel] === open ? current : { ...current, [panel]: open }));
   }, []);
+  const togglePanel = useCallback((panel: RunDeckPanel) => {
+    setPanels((current) => ({ ...current, [panel]: !current[panel] }));
+  }, []);
 
   const entriesRef = useRef(entries);
   useEffect(() => {
@@ -338,6 +223,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
   );
   const previous = deck.goBack;
   const toggleBlackout = useCallback(() => deck.setBlackout((on) => !on), [deck]);
+  const toggleProjectorMute = useCallback(() => setProjectorMuted((muted) => !muted), []);
   const goToNextSong = useCallback(() => {
     if (derivedRef.current.nextEntry !== null) deck.goTo(deck.songIndex + 1, 0);
   }, [deck]);
@@ -364,94 +250,22 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
 
   // ---- keys -----------------------------------------------------------------
 
-  // Read at each press; the passage's step is made further down.
-  const panelsRef = useRef(panels);
+  // The passage's step is made further down; set once the song dialogs are made.
   const stepLiveRef = useRef<(direction: 'next' | 'prev') => void>(() => {});
-  useLayoutEffect(() => {
-    panelsRef.current = panels;
-  });
-
-  const perform = useCallback(
-    (action: RunDeckKeyAction) => {
-      switch (action) {
-        case 'toggleShortcuts':
-          setPanels((current) => ({ ...current, shortcuts: !current.shortcuts }));
-          return;
-        case 'toggleBible':
-          setPanels((current) => ({ ...current, bible: !current.bible }));
-          return;
-        // In Bible mode the keys, the clicker and the hotkeys move what the audience
-        // sees there, exactly as Bible mode's own Next and Prev do.
-        case 'next':
-          if (bibleModeShowing(panelsRef.current)) stepLiveRef.current('next');
-          else void next();
-          return;
-        case 'previous':
-          if (bibleModeShowing(panelsRef.current)) stepLiveRef.current('prev');
-          else previous();
-          return;
-        case 'toggleBlackout':
-          toggleBlackout();
-          return;
-        case 'toggleProjectorMute':
-          setProjectorMuted((muted) => !muted);
-      }
-    },
-    [next, previous, toggleBlackout],
-  );
-  const resumeOpen = deck.resumeOffer !== null;
-  // Set once the song dialogs below are made.
   const songDialogsOpen = useRef(false);
-  const keyState = useRef({ perform, editing, panels, resumeOpen });
-  useEffect(() => {
-    keyState.current = { perform, editing, panels, resumeOpen };
+  useRunDeckKeys({
+    panels,
+    editing,
+    resumeOpen: deck.resumeOffer !== null,
+    songDialogsOpenRef: songDialogsOpen,
+    videoPlaying: () => derivedRef.current.videoPlaying,
+    next,
+    previous,
+    toggleBlackout,
+    togglePanel,
+    toggleProjectorMute,
+    stepLiveRef,
   });
-
-  useEffect(() => {
-    const context = () => {
-      const { editing: editorOpen, panels: open, resumeOpen: offered } = keyState.current;
-      return {
-        bibleOpen: bibleModeShowing(open),
-        modalOpen:
-          editorOpen ||
-          songDialogsOpen.current ||
-          offered ||
-          open.look ||
-          open.shareClicker ||
-          open.addScripture ||
-          open.add,
-        shortcutsOpen: open.shortcuts,
-        videoPlaying: derivedRef.current.videoPlaying,
-      };
-    };
-    const onKey = (event: KeyboardEvent) => {
-      // Read at each press, so a binding changed in the settings acts at once.
-      const key = runDeckKeyAction(event, context(), loadHotkeys());
-      if (key === null) return;
-      if (key.preventDefault) event.preventDefault();
-      keyState.current.perform(key.action);
-    };
-    const onHotkey = (event: Event) => {
-      const state = keyState.current;
-      // The deck's key rule, except that Bible mode lets a clicker's hotkey
-      // through: there next and previous step the live passage.
-      const holder = runDeckKeyHolder(
-        { target: document.activeElement },
-        { ...context(), bibleOpen: false },
-      );
-      if (holder !== null) return;
-      const action = (event as CustomEvent<GlobalHotkeyDetail>).detail?.action;
-      if (action === 'next_slide') state.perform('next');
-      else if (action === 'prev_slide') state.perform('previous');
-      else if (action === 'blackout') state.perform('toggleBlackout');
-    };
-    const stopKeys = listenScreenKeys(onKey);
-    window.addEventListener(GLOBAL_HOTKEY_EVENT, onHotkey);
-    return () => {
-      stopKeys();
-      window.removeEventListener(GLOBAL_HOTKEY_EVENT, onHotkey);
-    };
-  }, []);
 
   // ---- in-run setlist edits -------------------------------------------------
 
@@ -487,20 +301,8 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     applySetlist,
     replaceSong,
     showEditError: setEditError,
-    libraryAdd: (song: Song) =>
-      updateCachedQuery<RunLibrary>(runLibraryKey(), (library) =>
-        library.songs.some((known) => known.id === song.id)
-          ? library
-          : { ...library, songs: [song, ...library.songs] },
-      ),
-    libraryReload: () =>
-      void services.runLibrary().then(
-        (library) => {
-          writeQueryCache(runLibraryKey(), library);
-          notifyQuery(runLibraryKey());
-        },
-        (error: unknown) => console.error('Run deck: reloading the library failed:', error),
-      ),
+    libraryAdd: addToRunLibrary,
+    libraryReload: () => reloadRunLibrary(services),
     isMounted: () => mounted.current,
   });
   useEffect(() => {
@@ -515,18 +317,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     busyRef.current = busy;
   });
 
-  // The add sheet's library is loaded ahead, once the deck is ready and the
-  // window is idle, so the sheet opens on it.
-  useEffect(() => {
-    if (!deck.deckReady) return;
-    const load = () => prefetchQuery(runLibraryKey(), () => services.runLibrary());
-    if (typeof window.requestIdleCallback === 'function') {
-      const handle = window.requestIdleCallback(load, { timeout: 5000 });
-      return () => window.cancelIdleCallback(handle);
-    }
-    const timer = setTimeout(load, 2000);
-    return () => clearTimeout(timer);
-  }, [deck.deckReady, services]);
+  usePrefetchRunLibrary(deck.deckReady, services);
 
   // ---- Bible mode -----------------------------------------------------------
 
@@ -540,7 +331,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
       if (source === null) return;
       stepBibleLive(source, direction).then(
         (passage) => {
-          if (passage !== null && mounted.current) deck.publishBibleLive(passage);
+          if (passage !== null && mounted.current) deck.updateBibleLive(passage);
         },
         (error: unknown) => console.error('Run deck: stepping the passage failed:', error),
       );
@@ -554,60 +345,11 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     stepLiveRef.current = stepLive;
   });
 
-  // ---- resume offer ---------------------------------------------------------
+  // ---- resume offer, share and output ---------------------------------------
 
-  const hasOverlays = overlays.applied.items.length > 0;
-  const resume: RunDeckResume | null =
-    deck.resumeOffer === null
-      ? null
-      : {
-          offer: deck.resumeOffer,
-          text: resumeSentence(songs, deck.resumeOffer),
-          confirmingStartOver,
-          resume: deck.confirmResume,
-          startOver: () => {
-            if (hasOverlays && !confirmingStartOver) {
-              setConfirmingStartOver(true);
-              return;
-            }
-            setConfirmingStartOver(false);
-            deck.confirmStartOver();
-          },
-          cancelStartOver: () => setConfirmingStartOver(false),
-        };
-
-  // ---- share and output -----------------------------------------------------
-
-  const copyPublicLink = useCallback(async () => {
-    if (!inputs.desktopLanShare.active) return;
-    try {
-      const url = await services.publicPresentUrl();
-      if (url === null) return;
-      await services.writeClipboard(url);
-      if (!mounted.current) return;
-      setCopied(true);
-      clearTimeout(copyTimer.current);
-      copyTimer.current = setTimeout(() => setCopied(false), PUBLIC_LINK_COPIED_MS);
-    } catch (error) {
-      console.error('Run deck: copying the public link failed:', error);
-    }
-  }, [inputs.desktopLanShare.active, services]);
-
+  const resume = useResumeOffer(deck, songs, overlays.applied.items.length > 0);
+  const publicLink = usePublicLink(programId, inputs.desktopLanShare.active, services);
   const audience = useAudienceOutput(services);
-
-  const stage: RunDeckStage = deck.blackout
-    ? { kind: 'blackout' }
-    : deck.bibleLive !== null
-      ? { kind: 'bible', passage: deck.bibleLive }
-      : derived.current !== null && derived.currentSlide !== null
-        ? {
-            kind: 'slide',
-            entry: derived.current,
-            slide: derived.currentSlide,
-            slideKey: `${entries[deck.songIndex]?.entryId ?? ''}-${deck.slideIndex}`,
-            waiting: deck.runStartedAt === null,
-          }
-        : { kind: 'none' };
 
   return {
     programId,
@@ -619,7 +361,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     songs,
     empty: entries.length === 0,
     controllerText: deck.deckReady ? 'You are controlling' : 'Loading...',
-    stage,
+    stage: runDeckStage(deck, derived, entries),
     transport: {
       canGoBack: derived.canGoBack,
       canGoOn: derived.canGoOn,
@@ -639,7 +381,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
       toggleClickerLocked: () => deck.setClickerLocked(!deck.clickerLocked),
       setAutoAdvance,
       goToNextSong,
-      toggleProjectorMute: () => setProjectorMuted((muted) => !muted),
+      toggleProjectorMute,
       toggleDeckMute: () => setDeckMuted((muted) => !muted),
       toggleScrollPaused: () => deck.setScrollPaused(!deck.scrollPaused),
     },
@@ -653,10 +395,11 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     setEditing,
     bible: {
       open: panels.bible,
-      toggle: () => setPanels((current) => ({ ...current, bible: !current.bible })),
+      toggle: () => togglePanel('bible'),
       previewPassage,
       setPreviewPassage,
       sendLive: deck.publishBibleLive,
+      updateLive: deck.updateBibleLive,
       stepLive,
       clearLive: deck.clearBibleLive,
     },
@@ -664,12 +407,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     setPhoneTab,
     resume,
     appliedOverlays: overlays.applied,
-    publicLink: {
-      copied,
-      disabled: !inputs.desktopLanShare.active,
-      tip: inputs.desktopLanShare.active ? null : PUBLIC_LINK_TIP,
-      copy: copyPublicLink,
-    },
+    publicLink,
     audience,
     projectionBanner: {
       shown: derived.status === 'ready' && deck.deckReady && !bannerDismissed && !audience.open,

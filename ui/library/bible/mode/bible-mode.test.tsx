@@ -56,7 +56,10 @@ afterEach(() => {
 });
 
 interface Deck {
+  /** Sent live by the operator (F5, Enter, the button, a verse's send-now). */
   sent: BibleLive[];
+  /** The live passage shown another way (a display choice, blank, back to books). */
+  updated: BibleLive[];
   steps: StepDirection[];
   cleared: number;
   added: ScripturePassage[];
@@ -71,6 +74,7 @@ function openMode(
   serveShippedBible(options.fixtures as never);
   const deck: Deck = {
     sent: [],
+    updated: [],
     steps: [],
     cleared: 0,
     added: [],
@@ -95,6 +99,10 @@ function openMode(
         onPreviewChange={setPreview}
         onSendLive={(passage) => {
           deck.sent.push(passage);
+          setLive(passage);
+        }}
+        onUpdateLive={(passage) => {
+          deck.updated.push(passage);
           setLive(passage);
         }}
         onStepLive={(direction) => deck.steps.push(direction)}
@@ -271,9 +279,10 @@ describe('BibleMode sending and stepping', () => {
       look: { background: 'navy', effect: 'none' },
     });
     press('.');
-    expect(deck.sent.at(-1)?.blank).toBe(true);
+    expect(deck.updated.at(-1)?.blank).toBe(true);
     expect(screen.getByRole('button', { name: 'Show text (.)' })).toBeTruthy();
     press('Enter');
+    expect(deck.sent).toHaveLength(2);
     expect(deck.sent.at(-1)?.blank).toBeUndefined();
     fireEvent.click(screen.getByRole('button', { name: '+ Add to setlist' }));
     expect(deck.added[0]).toMatchObject({ translation: 'bsb', reference: 'Psalms 23:1' });
@@ -298,20 +307,22 @@ describe('BibleMode sending and stepping', () => {
     expect(deck.steps).toEqual(['next', 'prev']);
   });
 
-  it('re-sends the live passage when a display choice changes, and goes back to books', async () => {
+  it('shows the live passage in a new display choice, and goes back to books', async () => {
     serveShippedBible();
     const live = (await buildBibleLive('bsb', 'John 3:16')) as BibleLive;
     const deck = openMode({ live });
     fireEvent.click(screen.getByRole('button', { name: 'XL' }));
-    expect(deck.sent.at(-1)).toMatchObject({ reference: 'John 3:16', scriptureSize: 'xl' });
-    expect(deck.sent.at(-1)?.lyrics).toBe(live.lyrics);
+    expect(deck.updated.at(-1)).toMatchObject({ reference: 'John 3:16', scriptureSize: 'xl' });
+    expect(deck.updated.at(-1)?.lyrics).toBe(live.lyrics);
     expect(localStorage.getItem('quarn-bible-scripture-size')).toBe('xl');
     typeReference('John 3:17');
     await previewOf(deck, 'John 3:17');
     fireEvent.click(screen.getByRole('button', { name: 'Back to books' }));
     expect(referenceBox()).toHaveProperty('value', '');
-    expect(deck.sent.at(-1)?.blank).toBe(true);
+    expect(deck.updated.at(-1)?.blank).toBe(true);
     expect(screen.getByRole('region', { name: 'Books' })).toBeTruthy();
+    // None of these is a send: a blackout over the passage stays.
+    expect(deck.sent).toEqual([]);
   });
 });
 

@@ -1,64 +1,43 @@
 // The run deck's full-window scripture screen. It finds a passage (book tiles, a typed
 // reference or a phrase search), previews it and hands it to the deck; it stores nothing in
 // the database, only the operator's choices in local storage.
+//
+// This file holds what the screen's buttons and keys do and its layout. The operator's
+// choices and stored lists are in use-mode-choices.ts, the preview that follows the
+// typing in use-mode-preview.ts, the window keys in use-mode-window-keys.ts, the stages
+// in mode-stage.tsx, the settings bar in mode-settings-bar.tsx and the chapter's verse
+// list in use-chapter-verses.ts.
 
-import { useEffect, useEffectEvent, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { useEffect, useState, useSyncExternalStore } from 'react';
 import { Button } from '../../../core/kit/button';
 import { cn } from '../../../core/kit/cn';
-import { Switch } from '../../../core/kit/switch';
+import { Sheet, SheetContent, SheetTitle, SheetTrigger } from '../../../core/kit/sheet';
 import type { LookOverride } from '../../look-override/look-override';
-import { BibleLiveStage } from '../../../present/renderers/bible-live-stage';
-import { splitLyricSlides } from '../../lyrics/slide-split';
 import type { ThemeLook, ThemeRecord } from '../../themes/theme-look';
-import { serializeBibleLive, withoutBlank, type BibleLive } from '../bible-live';
+import { withoutBlank, type BibleLive } from '../bible-live';
 import { searchBibleTextFn } from '../bible-search-fn';
 import type { StepDirection } from '../bible-live-step';
-import { loadOfflineBibleBook } from '../book-loading';
 import { formatScriptureReference } from '../reference-format';
 import { parseLooseScriptureReference } from '../reference-parse';
-import { scriptureDisplayLines } from '../scripture-fitting';
-import { scriptureLookFor, scripturePrefsOf, type ScripturePrefs } from '../scripture-look';
+import { scripturePrefsOf } from '../scripture-look';
 import type { ScripturePassage } from '../scripture-lyrics';
-import { scriptureMeasureSpecOfLook } from '../scripture-measure';
-import { readScriptureSize, storeScriptureSize, type ScriptureSize } from '../scripture-sizes';
 import { prepareBibleTextIndex, type BibleSearchResult } from '../search';
-import {
-  OFFLINE_BIBLE_TRANSLATIONS,
-  defaultBibleTranslation,
-  isOfflineTranslation,
-} from '../translations';
-import { readVerseSplitMode, storeVerseSplitMode, type VerseSplitMode } from '../verse-split-modes';
-import { isEditableTarget, listenScreenKeys } from '../../../core/hotkeys/key-holder';
 import { BookBrowser, type BrowserPlace } from './book-browser';
-import {
-  pushHistory,
-  pushRecentBook,
-  pushRecentTranslation,
-  readDualOutput,
-  readDualTranslation,
-  readFavourites,
-  readHistory,
-  readRecentBooks,
-  readRecentTranslations,
-  readSplit,
-  readStoredTranslation,
-  storeDualOutput,
-  storeDualTranslation,
-  storeSplit,
-  storeTranslation,
-  toggleFavourite,
-} from './mode-storage';
-import { buildModePassage, type ModeBuildChoices } from './passage-build';
-import { BIBLE_MODE_SCREEN, bibleModeHasKey, isFindKey } from './mode-keys';
+import { BIBLE_MODE_SCREEN } from './mode-keys';
+import { ModeSettingsBar } from './mode-settings-bar';
+import { continuationOf, ModeStage } from './mode-stage';
+import { readSplit, storeSplit } from './mode-storage';
+import { buildModePassage } from './passage-build';
 import { PhraseSearch } from './phrase-search';
 import { ReferenceBox } from './reference-box';
-import { ScriptureLookControls } from './scripture-look-controls';
 import { SidePanel } from './side-panel';
 import { SplitSeparator } from './split-pane';
-import { VerseList, type ChapterVerse } from './verse-list';
+import { useChapterVerses } from './use-chapter-verses';
+import { useModeChoices } from './use-mode-choices';
+import { useModePreview } from './use-mode-preview';
+import { useModeWindowKeys } from './use-mode-window-keys';
+import { VerseList } from './verse-list';
 
-export const PREVIEW_DELAY_MS = 200;
-export const TRANSLATION_KEY_WINDOW_MS = 900;
 export const WIDE_FROM_PX = 768;
 
 export interface BibleModeProps {
@@ -71,7 +50,10 @@ export interface BibleModeProps {
   live: BibleLive | null;
   preview: BibleLive | null;
   onPreviewChange: (preview: BibleLive | null) => void;
+  /** Sends the passage live, off a blackout. */
   onSendLive: (passage: BibleLive) => void;
+  /** The live passage shown another way (a display choice, blank, back to books). */
+  onUpdateLive: (passage: BibleLive) => void;
   onStepLive: (direction: StepDirection) => void;
   onClearLive: () => void;
   onAddToSetlist: (passage: ScripturePassage) => void;
@@ -97,134 +79,25 @@ function useWide(): boolean {
   );
 }
 
-function offlineOtherThan(current: string, count: number): string[] {
-  return OFFLINE_BIBLE_TRANSLATIONS.filter((id) => id !== current).slice(0, count);
-}
-
 function withBlankToggled(passage: BibleLive): BibleLive {
   return passage.blank === true ? withoutBlank(passage) : { ...passage, blank: true };
 }
 
-/** The current slide's continuation: which part of a long verse it shows. */
-export function continuationOf(passage: BibleLive | null) {
-  if (passage === null) return null;
-  const slides = splitLyricSlides(passage.lyrics);
-  const slide = slides[Math.min(Math.max(0, passage.slideIndex), slides.length - 1)];
-  return scriptureDisplayLines(slide?.lines ?? [], passage.showVerseNumbers === true);
-}
-
-function ContinuationBadge({ passage }: { passage: BibleLive | null }) {
-  const display = continuationOf(passage);
-  if (display === null || display.part === null) return <div className="h-5" />;
-  return (
-    <div className="flex h-5 gap-2 text-xs text-amber-300" data-slot="continuation">
-      {display.hasMoreOnVerse ? <span>More of this verse → Next</span> : null}
-      <span>
-        Part {display.part.index}/{display.part.total}
-      </span>
-    </div>
-  );
-}
-
-function Stage({
-  label,
-  passage,
-  look,
-  empty,
-  fitHeight,
-}: {
-  label: string;
-  passage: BibleLive | null;
-  look: ThemeLook;
-  empty: string;
-  /** Shrink the 16:9 box to the height left, so both stages and their buttons show. */
-  fitHeight: boolean;
-}) {
-  const box = (
-    <div
-      className={cn(
-        'relative aspect-video overflow-hidden rounded-md bg-black',
-        fitHeight ? 'mx-auto w-[min(100cqw,calc(100cqh*16/9))]' : 'w-full',
-      )}
-    >
-      {passage === null ? (
-        <p className="absolute inset-0 flex items-center justify-center text-sm text-white/60">
-          {empty}
-        </p>
-      ) : (
-        <BibleLiveStage live={passage} look={look} compactReference />
-      )}
-    </div>
-  );
-  return (
-    <section
-      aria-label={label}
-      className={cn('flex flex-col gap-1', fitHeight && 'min-h-0 flex-1')}
-    >
-      <ContinuationBadge passage={passage} />
-      <h3 className="text-xs font-semibold uppercase">{label}</h3>
-      {fitHeight ? <div className="min-h-0 flex-1 [container-type:size]">{box}</div> : box}
-    </section>
-  );
-}
-
 export function BibleMode(props: BibleModeProps) {
-  const { active, live, preview, themes } = props;
+  const { active, live, preview } = props;
   const search = props.search ?? searchBibleTextFn;
   const ownIndex = props.search === undefined;
   const wide = useWide();
+  const chosen = useModeChoices(props);
+  const { translation, prefs, choices } = chosen;
 
-  const [translation, setTranslationState] = useState(
-    () => readStoredTranslation() ?? defaultBibleTranslation(),
-  );
   const [referenceText, setReferenceText] = useState('');
   const [searchOn, setSearchOn] = useState(false);
   const [query, setQuery] = useState('');
   const [anchor, setAnchor] = useState<number | null>(null);
-  const [compareOn, setCompareOn] = useState(false);
-  const [compareIds, setCompareIds] = useState<string[]>([]);
-  const [dualOn, setDualOn] = useState(false);
-  const [dualId, setDualId] = useState<string | null>(null);
-  const [referenceOnly, setReferenceOnly] = useState(false);
-  const [showVerseNumbers, setShowVerseNumbers] = useState(false);
-  const [themeId, setThemeId] = useState<string | null>(null);
-  const [override, setOverride] = useState<LookOverride>(props.deckOverride);
-  const [size, setSize] = useState<ScriptureSize>(readScriptureSize);
-  const [mode, setMode] = useState<VerseSplitMode>(readVerseSplitMode);
-  const [history, setHistory] = useState<string[]>([]);
-  const [favourites, setFavourites] = useState<string[]>([]);
-  const [recentBooks, setRecentBooks] = useState<string[]>(readRecentBooks);
-  const [recentTranslations, setRecentTranslations] = useState<string[]>(readRecentTranslations);
   const [place, setPlace] = useState<BrowserPlace>({ step: 'books' });
   const [split, setSplit] = useState(readSplit);
   const [browseOpen, setBrowseOpen] = useState(false);
-
-  // Opening: the deck's look is taken each time the mode shows, the stored lists once.
-  const [shown, setShown] = useState<'never' | 'showing' | 'closed'>('never');
-  if (active && shown !== 'showing') {
-    const first = shown === 'never';
-    setShown('showing');
-    const overrideTheme = props.deckOverride.enabled ? props.deckOverride.themeId : null;
-    setThemeId(overrideTheme ?? props.deckThemeId);
-    setOverride(props.deckOverride);
-    setSize(readScriptureSize());
-    setMode(readVerseSplitMode());
-    setDualOn(readDualOutput());
-    let current = translation;
-    if (first) {
-      setHistory(readHistory());
-      setFavourites(readFavourites());
-      const stored = readStoredTranslation();
-      if (stored !== null) {
-        current = stored;
-        setTranslationState(stored);
-        setRecentTranslations(pushRecentTranslation(stored));
-      }
-    }
-    setDualId(readDualTranslation() ?? offlineOtherThan(current, 1)[0] ?? null);
-  } else if (!active && shown === 'showing') {
-    setShown('closed');
-  }
 
   // The window's index is built as the mode opens, so a search typed a moment later
   // seldom waits for it.
@@ -233,124 +106,29 @@ export function BibleMode(props: BibleModeProps) {
   }, [active, ownIndex]);
 
   const chooseTranslation = (id: string) => {
-    const offered = isOfflineTranslation(id) ? id : defaultBibleTranslation();
-    setTranslationState(offered);
-    storeTranslation(offered);
-    setRecentTranslations(pushRecentTranslation(offered));
+    chosen.chooseTranslation(id);
     setPlace({ step: 'books' });
   };
 
-  const pickBook = (slug: string) => setRecentBooks(pushRecentBook(slug));
-
-  const scriptureLook = useMemo(
-    () => scriptureLookFor(themeId, themes, props.look, override),
-    [themeId, themes, props.look, override],
-  );
-  const prefs: ScripturePrefs = useMemo(
-    () => ({ themeId, look: scriptureLook, scriptureSize: size, verseSplitMode: mode }),
-    [themeId, scriptureLook, size, mode],
-  );
   const parsed = parseLooseScriptureReference(referenceText, translation);
   const englishReference = parsed === null ? null : formatScriptureReference(parsed);
   const bookView = !searchOn && referenceText === '';
 
-  const choices: ModeBuildChoices = useMemo(
-    () => ({
-      translation,
-      referenceOnly,
-      showVerseNumbers,
-      size,
-      mode,
-      measureSpec: scriptureMeasureSpecOfLook(scriptureLook, size),
-      dualTranslation: dualOn ? dualId : null,
-      compare: compareOn && !dualOn ? compareIds : [],
-    }),
-    [
-      translation,
-      referenceOnly,
-      showVerseNumbers,
-      size,
-      mode,
-      scriptureLook,
-      dualOn,
-      dualId,
-      compareOn,
-      compareIds,
-    ],
-  );
-  // The look is part of the key: a new theme with the same fonts still makes a new preview.
-  const choicesKey = JSON.stringify([choices, prefs]);
-  const previewChange = useEffectEvent((next: BibleLive | null) => props.onPreviewChange(next));
-  const buildPreview = useEffectEvent((reference: string) => buildModePassage(reference, choices));
-  const finishPreview = useEffectEvent((built: BibleLive) => {
-    props.onPreviewChange(scripturePrefsOf(built, prefs));
-    setHistory(pushHistory(built.reference));
+  useModePreview({
+    active,
+    reference: englishReference,
+    choices,
+    prefs,
+    live,
+    onPreviewChange: props.onPreviewChange,
+    onBuilt: (built) => {
+      props.onPreviewChange(built);
+      chosen.remember(built.reference);
+    },
+    onLiveChange: props.onUpdateLive,
   });
 
-  // The preview follows the reference and every display choice, a moment after they settle.
-  useEffect(() => {
-    if (!active) return;
-    let current = true;
-    const timer = setTimeout(() => {
-      if (englishReference === null) {
-        previewChange(null);
-        return;
-      }
-      void buildPreview(englishReference).then((built) => {
-        if (!current) return;
-        if (built === null) previewChange(null);
-        else finishPreview(built);
-      });
-    }, PREVIEW_DELAY_MS);
-    return () => {
-      current = false;
-      clearTimeout(timer);
-    };
-  }, [active, englishReference, choicesKey]);
-
-  // A live passage takes new display choices at once, without refitting its text.
-  const prefsKey = JSON.stringify(prefs);
-  const appliedPrefs = useRef(prefsKey);
-  const reapplyPrefs = useEffectEvent(() => {
-    if (live === null) return;
-    const next = scripturePrefsOf(live, prefs);
-    if (serializeBibleLive(next) !== serializeBibleLive(live)) props.onSendLive(next);
-  });
-  useEffect(() => {
-    if (appliedPrefs.current === prefsKey) return;
-    appliedPrefs.current = prefsKey;
-    reapplyPrefs();
-  }, [prefsKey]);
-
-  // The chapter of the parsed reference, listed verse by verse.
-  const chapterKey = parsed === null ? '' : `${translation}/${parsed.book.slug}/${parsed.chapter}`;
-  const [loadedChapter, setLoadedChapter] = useState<{
-    key: string;
-    verses: ChapterVerse[];
-  } | null>(null);
-  useEffect(() => {
-    if (chapterKey === '') return;
-    const [id = '', slug = '', chapterText = ''] = chapterKey.split('/');
-    const chapter = Number(chapterText);
-    let current = true;
-    loadOfflineBibleBook(id, slug).then(
-      (file) => {
-        if (!current) return;
-        setLoadedChapter({
-          key: chapterKey,
-          verses: file.filter(([c]) => c === chapter).map(([, verse, text]) => ({ verse, text })),
-        });
-      },
-      () => {
-        if (current) setLoadedChapter({ key: chapterKey, verses: [] });
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [chapterKey]);
-  const chapterVerses =
-    loadedChapter !== null && loadedChapter.key === chapterKey ? loadedChapter.verses : [];
+  const chapterVerses = useChapterVerses(translation, parsed);
 
   const send = () => {
     if (preview === null) return;
@@ -358,7 +136,7 @@ export function BibleMode(props: BibleModeProps) {
   };
 
   const toggleBlank = () => {
-    if (live !== null) props.onSendLive(withBlankToggled(live));
+    if (live !== null) props.onUpdateLive(withBlankToggled(live));
     else if (preview !== null) props.onPreviewChange(withBlankToggled(preview));
   };
 
@@ -366,7 +144,7 @@ export function BibleMode(props: BibleModeProps) {
     setReferenceText('');
     setAnchor(null);
     setPlace({ step: 'books' });
-    if (live !== null) props.onSendLive({ ...live, blank: true });
+    if (live !== null) props.onUpdateLive({ ...live, blank: true });
     if (preview !== null) props.onPreviewChange({ ...preview, blank: true });
   };
 
@@ -385,51 +163,23 @@ export function BibleMode(props: BibleModeProps) {
     props.onSendLive(withoutBlank(passage));
   };
 
-  // Window keys, under the one key rule (mode-keys.ts). The recent-translation switch is
-  // armed by "b" for a short window.
-  const armedUntil = useRef(0);
-  const onWindowKey = useEffectEvent((event: KeyboardEvent) => {
-    if (!bibleModeHasKey(event)) return;
-    const key = event.key;
-    if (isFindKey(event)) {
-      event.preventDefault();
-      setSearchOn((on) => !on);
-      return;
-    }
-    if (isEditableTarget(event.target)) {
-      if (key === 'Escape') clearAll();
-      return;
-    }
-    const armed = Date.now() <= armedUntil.current;
-    armedUntil.current = 0;
-    if (armed && (key === '1' || key === '2' || key === '3')) {
-      const id = recentTranslations[Number(key) - 1];
+  useModeWindowKeys(active, {
+    toggleSearch: () => setSearchOn((on) => !on),
+    clearAll,
+    pickRecentTranslation: (at) => {
+      const id = chosen.recentTranslations[at];
       if (id !== undefined) chooseTranslation(id);
-      return;
-    }
-    if (key === 'F7') props.onExit();
-    else if (key === 'F5' || key === 'Enter') send();
-    else if (key === '.') toggleBlank();
-    else if (key === 'r' || key === 'R') setReferenceOnly((on) => !on);
-    else if (key === '*') {
-      if (preview !== null) setFavourites(toggleFavourite(preview.reference));
-    } else if (key === '?') props.onShortcuts();
-    else if (key === 'b' || key === 'B')
-      armedUntil.current = Date.now() + TRANSLATION_KEY_WINDOW_MS;
-    else if (
-      (key === 'Backspace' || (key === 'ArrowLeft' && event.altKey)) &&
-      referenceText === '' &&
-      !searchOn
-    )
-      backToBooks();
-    else if (key === 'Escape') clearAll();
-    else return;
-    event.preventDefault();
+    },
+    exit: props.onExit,
+    send,
+    toggleBlank,
+    toggleReferenceOnly: () => chosen.setReferenceOnly((on) => !on),
+    toggleFavourite: () => {
+      if (preview !== null) chosen.toggleFavourite(preview.reference);
+    },
+    shortcuts: props.onShortcuts,
+    backToBooks: referenceText === '' && !searchOn ? backToBooks : null,
   });
-  useEffect(() => {
-    if (!active) return;
-    return listenScreenKeys((event) => onWindowKey(event));
-  }, [active]);
 
   if (!active) return null;
 
@@ -439,29 +189,8 @@ export function BibleMode(props: BibleModeProps) {
 
   const sidePanel = (
     <SidePanel
-      translation={translation}
-      recentTranslations={recentTranslations}
+      {...chosen.sidePanel}
       onTranslation={chooseTranslation}
-      dualOn={dualOn}
-      dualId={dualId}
-      onDualOn={(on) => {
-        setDualOn(on);
-        storeDualOutput(on);
-        if (on) setCompareOn(false);
-      }}
-      onDualId={(id) => {
-        setDualId(id);
-        storeDualTranslation(id);
-      }}
-      compareOn={compareOn}
-      compareIds={compareIds}
-      onCompareOn={(on) => {
-        setCompareOn(on);
-        if (on && compareIds.length === 0) setCompareIds(offlineOtherThan(translation, 2));
-      }}
-      onCompareIds={setCompareIds}
-      history={history}
-      favourites={favourites}
       onReference={setReferenceText}
     />
   );
@@ -484,12 +213,12 @@ export function BibleMode(props: BibleModeProps) {
         <ReferenceBox
           value={referenceText}
           translation={translation}
-          recentBooks={recentBooks}
+          recentBooks={chosen.recentBooks}
           onChange={(text) => {
             setReferenceText(text);
             if (text === '') setAnchor(null);
           }}
-          onPickBook={pickBook}
+          onPickBook={chosen.pickBook}
         />
       )}
       {referenceText !== '' && !searchOn ? (
@@ -502,7 +231,7 @@ export function BibleMode(props: BibleModeProps) {
           translation={translation}
           place={place}
           onPlace={setPlace}
-          onPickBook={pickBook}
+          onPickBook={chosen.pickBook}
           onPickVerse={setReferenceText}
         />
       ) : null}
@@ -528,17 +257,17 @@ export function BibleMode(props: BibleModeProps) {
       className={cn('flex flex-col gap-3 p-3', wide && 'h-full min-h-0')}
       data-slot="preview-pane"
     >
-      <Stage
+      <ModeStage
         label="Preview"
         passage={preview}
-        look={scriptureLook}
+        look={chosen.scriptureLook}
         empty="Pick a book or enter a reference"
         fitHeight={wide}
       />
-      <Stage
+      <ModeStage
         label="Live"
         passage={live}
-        look={scriptureLook}
+        look={chosen.scriptureLook}
         empty="Not on screen yet"
         fitHeight={wide}
       />
@@ -558,75 +287,20 @@ export function BibleMode(props: BibleModeProps) {
   );
 
   const settings = (
-    <div
-      className="flex flex-wrap items-end gap-4 border-t border-white/10 p-3"
-      data-slot="settings"
-    >
-      <ScriptureLookControls
-        themes={themes}
-        themeId={themeId}
-        override={override}
-        size={size}
-        mode={mode}
-        onTheme={(id, next) => {
-          setThemeId(id);
-          setOverride(next);
-        }}
-        onOverride={setOverride}
-        onSize={(next) => {
-          setSize(next);
-          storeScriptureSize(next);
-        }}
-        onMode={(next) => {
-          setMode(next);
-          storeVerseSplitMode(next);
-        }}
-      />
-      <label className="flex items-center gap-2 text-sm">
-        <Switch
-          aria-label="Show verse numbers"
-          checked={showVerseNumbers}
-          onCheckedChange={setShowVerseNumbers}
-        />
-        Show verse numbers
-      </label>
-      <label className="flex items-center gap-2 text-sm">
-        <Switch
-          aria-label="Reference only"
-          checked={referenceOnly}
-          onCheckedChange={setReferenceOnly}
-        />
-        Reference only
-      </label>
-      <Button variant="secondary" onClick={toggleBlank}>
-        {blankNow ? 'Show text' : 'Blank'} (.)
-      </Button>
-      <Button disabled={preview === null} onClick={send}>
-        Send live (F5)
-      </Button>
-      <Button
-        variant="outline"
-        disabled={preview === null || props.addBusy}
-        aria-busy={props.addBusy}
-        onClick={() => {
-          if (preview === null) return;
-          props.onAddToSetlist({
-            translation: preview.translation,
-            reference: preview.reference,
-            title: preview.title,
-            lyrics: preview.lyrics,
-            slideCount: preview.slideCount,
-          });
-        }}
-      >
-        + Add to setlist
-      </Button>
-      {props.addError ? (
-        <p role="alert" className="basis-full text-sm text-amber-300">
-          {props.addError}
-        </p>
-      ) : null}
-    </div>
+    <ModeSettingsBar
+      look={chosen.lookControls}
+      showVerseNumbers={chosen.showVerseNumbers}
+      onShowVerseNumbers={chosen.setShowVerseNumbers}
+      referenceOnly={chosen.referenceOnly}
+      onReferenceOnly={chosen.setReferenceOnly}
+      blankNow={blankNow}
+      onToggleBlank={toggleBlank}
+      preview={preview}
+      onSend={send}
+      onAddToSetlist={props.onAddToSetlist}
+      addBusy={props.addBusy}
+      addError={props.addError}
+    />
   );
 
   return (
@@ -641,26 +315,19 @@ export function BibleMode(props: BibleModeProps) {
         <h2 className="text-lg font-semibold">Bible</h2>
         <span className="rounded bg-primary/20 px-1.5 text-xs text-primary">Beta</span>
         {!wide ? (
-          <Button
-            variant="outline"
-            size="sm"
-            className="ml-auto"
-            aria-expanded={browseOpen}
-            onClick={() => setBrowseOpen(!browseOpen)}
-          >
-            Browse
-          </Button>
+          <Sheet open={browseOpen} onOpenChange={setBrowseOpen}>
+            <SheetTrigger asChild>
+              <Button variant="outline" size="sm" className="ml-auto">
+                Browse
+              </Button>
+            </SheetTrigger>
+            <SheetContent side="top" aria-describedby={undefined} className="gap-0 p-3">
+              <SheetTitle className="mb-2 text-sm">Translations &amp; history</SheetTitle>
+              {sidePanel}
+            </SheetContent>
+          </Sheet>
         ) : null}
       </header>
-      {!wide && browseOpen ? (
-        <section
-          role="dialog"
-          aria-label="Translations & history"
-          className="border-b border-white/10 p-3"
-        >
-          {sidePanel}
-        </section>
-      ) : null}
       {wide ? (
         <div className="flex min-h-0 flex-1">
           <div className="min-w-0 overflow-auto" style={{ width: `${100 - split}%` }}>

@@ -3,11 +3,8 @@ export * from './mode-storage';
 export * from './reference-suggestions';
 export * from './verse-range';
 export * from './passage-build';
-export {
-  BibleMode,
-  PREVIEW_DELAY_MS,
-  TRANSLATION_KEY_WINDOW_MS,
-  type BibleModeProps,
-} from './bible-mode';
+export { BibleMode, type BibleModeProps } from './bible-mode';
+export { PREVIEW_DELAY_MS } from './use-mode-preview';
+export { TRANSLATION_KEY_WINDOW_MS } from './use-mode-window-keys';
 export { splitAfterKey } from './split-pane';
 export { toggledChoice, translationTriggerLabel } from './translation-picker';

@@ -3,6 +3,7 @@
 
 import { useState } from 'react';
 import { Button } from '../../../core/kit/button';
+import { Popover, PopoverContent, PopoverTrigger } from '../../../core/kit/popover';
 import type { LookOverride } from '../../look-override/look-override';
 import { LookOverrideControls } from '../../look-override/look-override-controls';
 import { themeLookFromRecord } from '../../themes/look-reader';
@@ -30,56 +31,54 @@ export function ScriptureLookControls(props: ScriptureLookControlsProps) {
   const chosen = themes.find((theme) => theme.id === themeId);
   return (
     <div className="flex flex-col gap-2">
-      <div className="relative">
-        <Button
-          variant="outline"
-          size="sm"
-          aria-expanded={themesOpen}
-          aria-label={`Scripture look: ${chosen?.title ?? 'Deck look'}`}
-          onClick={() => setThemesOpen(!themesOpen)}
-        >
-          {chosen?.title ?? 'Deck look'}
-        </Button>
-        {themesOpen ? (
-          <div
-            role="dialog"
-            aria-label="Scripture look"
-            className="absolute bottom-full z-30 mb-1 flex max-h-72 w-64 flex-col gap-1 overflow-auto rounded-md border border-white/15 bg-neutral-900 p-2"
+      <Popover open={themesOpen} onOpenChange={setThemesOpen}>
+        <PopoverTrigger asChild>
+          <Button
+            variant="outline"
+            size="sm"
+            aria-label={`Scripture look: ${chosen?.title ?? 'Deck look'}`}
           >
-            <Button
-              variant="ghost"
-              size="sm"
+            {chosen?.title ?? 'Deck look'}
+          </Button>
+        </PopoverTrigger>
+        <PopoverContent
+          aria-label="Scripture look"
+          side="top"
+          className="flex max-h-72 w-64 flex-col gap-1 p-2"
+        >
+          <Button
+            variant="ghost"
+            size="sm"
+            onClick={() => {
+              props.onTheme(null, { ...override, themeId: null, theme: null, enabled: false });
+              setThemesOpen(false);
+            }}
+          >
+            Match deck look
+          </Button>
+          {themes.map((theme) => (
+            <button
+              key={theme.id}
+              type="button"
+              aria-label={`Use the ${theme.title} look for scripture`}
+              aria-pressed={theme.id === themeId}
+              className="flex items-center gap-2 rounded px-2 py-1 text-left text-sm hover:bg-white/10"
               onClick={() => {
-                props.onTheme(null, { ...override, themeId: null, theme: null, enabled: false });
+                props.onTheme(theme.id, {
+                  ...override,
+                  themeId: theme.id,
+                  theme: themeLookFromRecord(theme),
+                  enabled: true,
+                });
                 setThemesOpen(false);
               }}
             >
-              Match deck look
-            </Button>
-            {themes.map((theme) => (
-              <button
-                key={theme.id}
-                type="button"
-                aria-label={`Use the ${theme.title} look for scripture`}
-                aria-pressed={theme.id === themeId}
-                className="flex items-center gap-2 rounded px-2 py-1 text-left text-sm hover:bg-white/10"
-                onClick={() => {
-                  props.onTheme(theme.id, {
-                    ...override,
-                    themeId: theme.id,
-                    theme: themeLookFromRecord(theme),
-                    enabled: true,
-                  });
-                  setThemesOpen(false);
-                }}
-              >
-                <ThemeSwatch look={theme} className="h-6 w-10" />
-                {theme.title}
-              </button>
-            ))}
-          </div>
-        ) : null}
-      </div>
+              <ThemeSwatch look={theme} className="h-6 w-10" />
+              {theme.title}
+            </button>
+          ))}
+        </PopoverContent>
+      </Popover>
       <div role="group" aria-label="Scripture size" className="flex items-center gap-1">
         <span className="text-xs text-muted-foreground">Scripture size</span>
         {SCRIPTURE_SIZES.map((entry) => (

@@ -4,6 +4,7 @@
 import { useState } from 'react';
 import { Button } from '../../../core/kit/button';
 import { Input } from '../../../core/kit/input';
+import { Popover, PopoverContent, PopoverTrigger } from '../../../core/kit/popover';
 import {
   findBibleTranslation,
   groupBibleTranslations,
@@ -105,7 +106,7 @@ function TranslationList({ exclude, isChosen, onPick, checkboxes }: ListProps) {
   );
 }
 
-function Popover({
+function PickerPopover({
   label,
   title,
   children,
@@ -116,26 +117,16 @@ function Popover({
 }) {
   const [open, setOpen] = useState(false);
   return (
-    <div className="relative">
-      <Button
-        variant="outline"
-        size="sm"
-        aria-haspopup="dialog"
-        aria-expanded={open}
-        onClick={() => setOpen(!open)}
-      >
-        {label}
-      </Button>
-      {open ? (
-        <div
-          role="dialog"
-          aria-label={title}
-          className="absolute z-30 mt-1 max-h-96 w-72 overflow-auto rounded-md border border-white/15 bg-neutral-900 p-3 shadow-lg"
-        >
-          {children(() => setOpen(false))}
-        </div>
-      ) : null}
-    </div>
+    <Popover open={open} onOpenChange={setOpen}>
+      <PopoverTrigger asChild>
+        <Button variant="outline" size="sm">
+          {label}
+        </Button>
+      </PopoverTrigger>
+      <PopoverContent aria-label={title} className="max-h-96 w-72">
+        {children(() => setOpen(false))}
+      </PopoverContent>
+    </Popover>
   );
 }
 
@@ -149,7 +140,7 @@ export function TranslationPicker({
   onChange: (id: string) => void;
 }) {
   return (
-    <Popover label={translationTriggerLabel(value)} title="Choose translation">
+    <PickerPopover label={translationTriggerLabel(value)} title="Choose translation">
       {(close) => (
         <div className="flex flex-col gap-2">
           {recent.length > 0 ? (
@@ -181,7 +172,7 @@ export function TranslationPicker({
           />
         </div>
       )}
-    </Popover>
+    </PickerPopover>
   );
 }
 
@@ -207,7 +198,7 @@ export function CompareTranslationPicker({
       ? 'Add translations'
       : chosen.map((id) => findBibleTranslation(id)?.shortLabel ?? id).join(', ');
   return (
-    <Popover label={label} title={hint}>
+    <PickerPopover label={label} title={hint}>
       {() => (
         <div className="flex flex-col gap-2">
           <p className="text-xs text-muted-foreground">{hint}</p>
@@ -219,7 +210,7 @@ export function CompareTranslationPicker({
           />
         </div>
       )}
-    </Popover>
+    </PickerPopover>
   );
 }
 
@@ -235,7 +226,7 @@ export function DualTranslationPicker({
 }) {
   const list = chosen === null ? [] : [chosen];
   return (
-    <Popover
+    <PickerPopover
       label={
         chosen === null ? 'Add translations' : (findBibleTranslation(chosen)?.shortLabel ?? chosen)
       }
@@ -252,6 +243,6 @@ export function DualTranslationPicker({
           }}
         />
       )}
-    </Popover>
+    </PickerPopover>
   );
 }

@@ -66,6 +66,20 @@ const button = (name: string | RegExp) => screen.getByRole('button', { name });
 
 const STEP_WAIT = { timeout: 30_000 };
 
+function storedBlackout(): boolean {
+  const row = t.db.sqlite.prepare('SELECT blackout FROM present_live WHERE id = 1').get() as {
+    blackout: number;
+  };
+  return row.blackout === 1;
+}
+
+async function hotkey(action: string) {
+  act(() => {
+    window.dispatchEvent(new CustomEvent('quarn-desktop-global-hotkey', { detail: { action } }));
+  });
+  await drain();
+}
+
 async function press(key: string, target: Element | Window = document.activeElement ?? window) {
   fireEvent.keyDown(target, { key });
   await drain();
@@ -106,7 +120,13 @@ async function openSetupItem(item: RegExp) {
 }
 
 // Each opener leaves its dialog, menu or popup open and answers the element it is in.
-const OPENERS: { what: string; open: () => Promise<Element>; closesOnEscape: boolean }[] = [
+const OPENERS: {
+  what: string;
+  open: () => Promise<Element>;
+  closesOnEscape: boolean;
+  /** Opened on a window too narrow for the side panel beside the preview. */
+  narrow?: boolean;
+}[] = [
   {
     what: 'the shortcut list',
     open: async () => {
@@ -156,7 +176,7 @@ const OPENERS: { what: string; open: () => Promise<Element>; closesOnEscape: boo
       await drain();
       return screen.getByRole('dialog', { name: 'Choose translation' });
     },
-    closesOnEscape: false,
+    closesOnEscape: true,
   },
   {
     what: 'the scripture look popup',
@@ -165,14 +185,25 @@ const OPENERS: { what: string; open: () => Promise<Element>; closesOnEscape: boo
       await drain();
       return screen.getByRole('dialog', { name: 'Scripture look' });
     },
-    closesOnEscape: false,
+    closesOnEscape: true,
+  },
+  {
+    what: 'the Browse sheet',
+    open: async () => {
+      fireEvent.click(button('Browse'));
+      await drain();
+      return screen.getByRole('dialog', { name: 'Translations & history' });
+    },
+    closesOnEscape: true,
+    narrow: true,
   },
 ];
 
 describe('Bible mode keys in the run deck', { timeout: 180_000 }, () => {
   it.each(OPENERS)(
     'leaves the live passage alone while $what has the keys',
-    async ({ open, closesOnEscape }) => {
+    async ({ open, closesOnEscape, narrow }) => {
+      if (narrow === true) Object.assign(window, { innerWidth: 700 });
       await openWithPassageLive();
       const before = storedLive();
       expect(before).toEqual({ reference: 'John 3:16', blank: false, slideIndex: 0 });
@@ -231,17 +262,21 @@ describe('Bible mode keys in the run deck', { timeout: 180_000 }, () => {
 
   it('steps the live passage on the OS-wide next and previous hotkeys', async () => {
     await openWithPassageLive();
-    const hotkey = async (action: string) => {
-      act(() => {
-        window.dispatchEvent(
-          new CustomEvent('quarn-desktop-global-hotkey', { detail: { action } }),
-        );
-      });
-      await drain();
-    };
     await hotkey('next_slide');
     await waitFor(() => expect(storedLive().reference).toBe('John 3:17'), STEP_WAIT);
     await hotkey('prev_slide');
     await waitFor(() => expect(storedLive().reference).toBe('John 3:16'), STEP_WAIT);
+  });
+
+  it('keeps the screens black while the passage steps under a blackout', async () => {
+    await openWithPassageLive();
+    await hotkey('blackout');
+    await waitFor(() => expect(storedBlackout()).toBe(true), STEP_WAIT);
+    await press(' ', document.body);
+    await waitFor(() => expect(storedLive().reference).toBe('John 3:17'), STEP_WAIT);
+    expect(storedBlackout()).toBe(true);
+    await hotkey('blackout');
+    await waitFor(() => expect(storedBlackout()).toBe(false), STEP_WAIT);
+    expect(storedLive().reference).toBe('John 3:17');
   });
 });

@@ -65,6 +65,7 @@ export function RunDeck({ exit, clickerCalls, ...inputs }: RunDeckProps) {
       preview={deck.bible.previewPassage}
       onPreviewChange={deck.bible.setPreviewPassage}
       onSendLive={deck.bible.sendLive}
+      onUpdateLive={deck.bible.updateLive}
       onStepLive={deck.bible.stepLive}
       onClearLive={deck.bible.clearLive}
       onAddToSetlist={(passage) => void deck.setlist.addScripture(passage)}
