@@ -381,6 +381,24 @@ describe('usePresentDeck polling', () => {
     expect(hook.result.current).toMatchObject({ songIndex: 1, slideIndex: 1 });
     expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 1 });
   });
+
+  it('drops a poll answer read after a local change but before its publish went out', async () => {
+    const { id, songs } = await program();
+    const hook = await ready(id, songs);
+    act(() => hook.result.current.goTo(0, 1));
+    await drain();
+
+    // The move is committed but not yet drawn, so its publish has not started, when the
+    // poll's timer fires and reads the row; the read answers before the draw.
+    await act(async () => {
+      hook.result.current.goTo(1, 1);
+      vi.advanceTimersByTime(DECK_POLL_MS);
+      for (let turn = 0; turn < 50; turn += 1) await Promise.resolve();
+    });
+    await drain();
+    expect(hook.result.current).toMatchObject({ songIndex: 1, slideIndex: 1 });
+    expect(liveRow()).toMatchObject({ song_index: 1, slide_index: 1 });
+  });
 });
 
 describe('usePresentDeck beside a phone', () => {

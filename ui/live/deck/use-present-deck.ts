@@ -52,6 +52,8 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
   // read before either may describe the row as it was and is not adopted.
   const localEpoch = useRef(0);
   const publishesInFlight = useRef(0);
+  // A local change committed whose render, and so its publish, has not run yet.
+  const awaitingPublish = useRef(false);
   const startingOver = useRef(false);
   const startOverPublish = useRef(false);
   const runPending = useRef(false);
@@ -95,6 +97,7 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     takenInAt.current = null;
     localChange.current = true;
     localEpoch.current += 1;
+    awaitingPublish.current = true;
   }, []);
 
   const localController = useMemo<DeckController>(
@@ -271,6 +274,10 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     core.contentRev,
     core.publishSeq,
   ]);
+  // Declared after the publish: by now the change has gone out, or nothing needed to.
+  useEffect(() => {
+    awaitingPublish.current = false;
+  });
 
   // ---- poll -----------------------------------------------------------------
 
@@ -296,7 +303,9 @@ export function usePresentDeck(options: PresentDeckOptions): PresentDeckState {
     () => ({
       live: () => optionsRef.current.live,
       localMark: () => localEpoch.current,
-      publishesInFlight: () => publishesInFlight.current,
+      // A local change not yet sent counts as a publish on its way: a poll read that
+      // starts before the publish does would find the row as it was and put it back.
+      publishesInFlight: () => publishesInFlight.current + (awaitingPublish.current ? 1 : 0),
       isMounted: () => mounted.current,
       onOtherProgram: () => {
         knownStored.current = null;
