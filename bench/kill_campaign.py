@@ -91,6 +91,28 @@ class Host:
             time.sleep(0.05)
 
 
+class Tally:
+    """What a scenario's kills came to: how many kills, each outcome's count, and
+    how much was lost (an outcome that is lost work counts in both)."""
+
+    def __init__(self):
+        self.killed, self.outcomes, self.lost = 0, collections.Counter(), 0
+
+    def lose(self, outcome, count=1):
+        self.lost += count
+        self.outcomes[outcome] += count
+
+    def broken(self, database):
+        """True, counted as lost, when a kill left the database failing its integrity check."""
+        if integrity_ok(database):
+            return False
+        self.lose("integrity_check not ok")
+        return True
+
+    def result(self):
+        return self.killed, self.outcomes, self.lost
+
+
 def wait_for(condition, timeout):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -134,8 +156,7 @@ def library_marker(root):
 
 
 def backup_scenario(binary, kills, work, media_mb):
-    outcomes = collections.Counter()
-    lost = 0
+    tally = Tally()
     appdata = work / "appdata"
     data = appdata / "Quarn"
     make_library(data, "library", media_mb << 20)
@@ -160,15 +181,13 @@ def backup_scenario(binary, kills, work, media_mb):
         finals = [backups / n for n in names if n.endswith(".quarn.zip") and not n.startswith(".")]
         broken = [p for p in finals if p.name not in before and not archive_sound(p)]
         if broken:
-            lost += 1
-            outcomes["broken archive under a final name"] += 1
+            tally.lose("broken archive under a final name")
         if older.exists() and digest(older) != older_digest:
-            lost += 1
-            outcomes["older backup altered"] += 1
+            tally.lose("older backup altered")
         scratch = [n for n in names if n.startswith(".") and any(s in n for s in SCRATCH)]
         new_finals = [p for p in finals if p.name not in before]
-        outcomes["killed mid-backup (scratch left)" if scratch else
-                  "killed after the backup" if new_finals else "killed before the backup"] += 1
+        tally.outcomes["killed mid-backup (scratch left)" if scratch else
+                        "killed after the backup" if new_finals else "killed before the backup"] += 1
     # The next start: its backup succeeds and leaves nothing of the killed ones.
     before = {p.name for p in backups.iterdir()}
     host = Host(binary, appdata, profile)
@@ -178,12 +197,10 @@ def backup_scenario(binary, kills, work, media_mb):
     host.kill()
     left = [p for p in backups.iterdir() if p.name.startswith(".")]
     if not finished:
-        lost += 1
-        outcomes["next backup did not finish"] += 1
+        tally.lose("next backup did not finish")
     if left:
-        lost += 1
-        outcomes[f"scratch files left after the next backup: {len(left)}"] += 1
-    return kills, outcomes, lost
+        tally.lose(f"scratch files left after the next backup: {len(left)}")
+    return kills, tally.outcomes, tally.lost
 
 
 def backup_seconds(binary, work, media_mb):
@@ -213,8 +230,7 @@ def copy_database(source, target):
 
 
 def restore_scenario(binary, kills, work, media_mb):
-    outcomes = collections.Counter()
-    lost = 0
+    tally = Tally()
     profile = work / "profile"
     # A real migrated database, as the program makes it, for both libraries.
     seed = work / "seed"
@@ -240,20 +256,18 @@ def restore_scenario(binary, kills, work, media_mb):
         host.kill()
         state = library_state(data)
         if state is None:
-            lost += 1
-            outcomes["library neither old nor new"] += 1
+            tally.lose("library neither old nor new")
         else:
-            outcomes["killed with the restore done" if state == "new" else
-                     "killed with the restore pending"] += 1
+            tally.outcomes["killed with the restore done" if state == "new" else
+                           "killed with the restore pending"] += 1
         # The next start finishes the job.
         host = Host(binary, appdata, profile)
         done = wait_for(lambda: library_state(data) == "new", 60)
         host.kill()
         if not done:
-            lost += 1
-            outcomes["next start did not finish the restore"] += 1
+            tally.lose("next start did not finish the restore")
         shutil.rmtree(appdata, ignore_errors=True)
-    return kills, outcomes, lost
+    return kills, tally.outcomes, tally.lost
 
 
 def first_row(database, query):
@@ -387,20 +401,23 @@ def start_with_page(binary, appdata, profile, ui_dir, driver, scenario, **extra)
     return host, driver.attach(host, scenario, **extra)
 
 
-def kill_during_writes(binary, appdata, profile, ui_dir, driver, scenario, outcomes, window_s, **extra):
-    """One host with the page attached, its writes started and the host killed at a
-    random instant up to `window_s` later: the lines before "go" and those after it,
-    or None when the host or its page did not start (counted as an outcome)."""
-    host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, scenario, **extra)
-    if lines is None:
-        # Nothing was written; the checks after the next kill still see
-        # whatever this start left.
-        outcomes["the host or its page did not start (no kill)"] += 1
-        return None
-    driver.send("go")
-    time.sleep(random.uniform(0.0, window_s))
-    host.kill()
-    return lines, driver.writes()
+def kills_during_writes(tally, kills, binary, appdata, profile, ui_dir, driver, scenario, window_s, **extra):
+    """`kills` times: one host with the page attached, its writes started and the host
+    killed at a random instant up to `window_s` later. Yields the lines before "go" and
+    those after it of each kill; a start of the host or its page that failed is counted
+    as an outcome instead."""
+    for _ in range(kills):
+        host, lines = start_with_page(binary, appdata, profile, ui_dir, driver, scenario, **extra)
+        if lines is None:
+            # Nothing was written; the checks after the next kill still see
+            # whatever this start left.
+            tally.outcomes["the host or its page did not start (no kill)"] += 1
+            continue
+        driver.send("go")
+        time.sleep(random.uniform(0.0, window_s))
+        host.kill()
+        tally.killed += 1
+        yield lines, driver.writes()
 
 
 def integrity_ok(database):
@@ -438,18 +455,12 @@ BUILT_UI = []
 
 @with_page
 def sqlwrite_scenario(binary, kills, work, _media_mb, ui_dir, driver):
-    outcomes = collections.Counter()
-    lost = 0
-    killed = 0
+    tally = Tally()
     appdata, profile = work / "appdata", work / "profile"
     database = appdata / "Quarn" / "quarn.db"
     revisions = {}  # song id -> the newest revision the page was told is saved
     order = None    # the program's song order as it stood after the last kill
-    for kill in range(kills):
-        run = kill_during_writes(binary, appdata, profile, ui_dir, driver, "sqlwrite", outcomes, 3.0)
-        if run is None:
-            continue
-        killed += 1
+    for run in kills_during_writes(tally, kills, binary, appdata, profile, ui_dir, driver, "sqlwrite", 3.0):
         lines = run[0] + run[1]
         program = next(line["program"] for line in lines if line.get("event") == "setup")
         acks = [line for line in lines if line.get("event") == "ack"]
@@ -461,9 +472,7 @@ def sqlwrite_scenario(binary, kills, work, _media_mb, ui_dir, driver):
             order = order_acks[-1]
         pending = in_flight(lines)
 
-        if not integrity_ok(database):
-            lost += 1
-            outcomes["integrity_check not ok"] += 1
+        if tally.broken(database):
             continue
         db = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
         entries = db.execute("SELECT position, song_id FROM program_entries WHERE program_id = ? "
@@ -473,26 +482,23 @@ def sqlwrite_scenario(binary, kills, work, _media_mb, ui_dir, driver):
         # A removal leaves a gap in the numbers; two entries at one place are a
         # renumbering cut short.
         if len(set(positions)) != len(positions):
-            lost += 1
-            outcomes["reorder half-applied (two entries at one position)"] += 1
+            tally.lose("reorder half-applied (two entries at one position)")
         elif order is not None and now != order and not (pending and pending.get("expect") == now):
-            lost += 1
-            outcomes["program order neither the acknowledged one nor the one in flight"] += 1
+            tally.lose("program order neither the acknowledged one nor the one in flight")
         for song, revision in revisions.items():
             row = db.execute("SELECT lyrics FROM songs WHERE id = ? AND deleted_at IS NULL", (song,)).fetchone()
             if row is None or int(row[0].split()[1]) < revision:
-                lost += 1
-                outcomes["acknowledged song save missing"] += 1
+                tally.lose("acknowledged song save missing")
         landed = pending is not None and (
             now == pending.get("expect") if "expect" in pending else
             db.execute("SELECT 1 FROM songs WHERE lyrics LIKE ?",
                        (f"revision {pending['revision']}%",)).fetchone() is not None)
         db.close()
         order = now
-        outcomes[f"killed during a {pending['op']} ({'landed' if landed else 'not applied'})" if pending else
-                 "killed between writes"] += 1
-        outcomes["writes acknowledged"] += len(acks)
-    return killed, outcomes, lost
+        tally.outcomes[f"killed during a {pending['op']} ({'landed' if landed else 'not applied'})" if pending else
+                       "killed between writes"] += 1
+        tally.outcomes["writes acknowledged"] += len(acks)
+    return tally.result()
 
 
 def import_folders(media):
@@ -504,9 +510,7 @@ def import_folders(media):
 
 @with_page
 def media_scenario(binary, kills, work, media_mb, ui_dir, driver):
-    outcomes = collections.Counter()
-    lost = 0
-    killed = 0
+    tally = Tally()
     appdata, profile = work / "appdata", work / "profile"
     data = appdata / "Quarn"
     database, media = data / "quarn.db", data / "media"
@@ -517,35 +521,33 @@ def media_scenario(binary, kills, work, media_mb, ui_dir, driver):
         if lines is None:
             # Nothing was written; the checks after the next kill still see
             # whatever this start left.
-            outcomes["the host or its page did not start (no kill)"] += 1
+            tally.outcomes["the host or its page did not start (no kill)"] += 1
             continue
         # The start before this one's first import: nothing of the last kill's
         # temporaries may be left.
         left = [f for f in import_folders(media) if (f / PARTIAL).exists()]
         if left:
-            lost += 1
-            outcomes["temporary files left after a start"] += len(left)
+            tally.lost += 1
+            tally.outcomes["temporary files left after a start"] += len(left)
         if kill == kills:  # the last start only looks
             driver.detach(host)
             break
         driver.send("go")
         time.sleep(random.uniform(0.0, 4.0))
         host.kill()
-        killed += 1
+        tally.killed += 1
         lines = driver.writes()
         acks = [line for line in lines if line.get("event") == "ack"]
         acknowledged.update(ack["id"] for ack in acks)
-        if not integrity_ok(database):
-            lost += 1
-            outcomes["integrity_check not ok"] += 1
+        if tally.broken(database):
             continue
         if not database.exists():
-            outcomes["killed before the first import"] += 1
+            tally.outcomes["killed before the first import"] += 1
             continue
         # The page opens the library at its first import; a kill before its
         # migrations committed leaves the file without tables.
         if first_row(database, "SELECT 1 FROM sqlite_master WHERE name = 'media_items'") is None:
-            outcomes["killed before the library's tables were made"] += 1
+            tally.outcomes["killed before the library's tables were made"] += 1
             continue
         db = sqlite3.connect(database)
         rows = db.execute("SELECT id, relative_path FROM media_items WHERE deleted_at IS NULL "
@@ -554,20 +556,18 @@ def media_scenario(binary, kills, work, media_mb, ui_dir, driver):
         for _, path in rows:
             file = media / path
             if file.name == PARTIAL or not file.is_file() or file.stat().st_size != size:
-                lost += 1
-                outcomes["media row without its whole file"] += 1
+                tally.lose("media row without its whole file")
         missing = acknowledged - ids
         if missing:
-            lost += len(missing)
-            outcomes["acknowledged import without its row"] += len(missing)
+            tally.lose("acknowledged import without its row", len(missing))
         folders = import_folders(media)
         partial = [f for f in folders if (f / PARTIAL).exists()]
         orphans = [f for f in folders if not (f / PARTIAL).exists() and
                    not any(f"{f.name}/{p.name}" in paths for p in f.iterdir())]
-        outcomes["killed mid-copy (temporary left for the next start)" if partial else
-                 "killed between the copy and its row (file kept without a row)" if orphans else
-                 "killed between imports"] += 1
-        outcomes["imports acknowledged"] += len(acks)
+        tally.outcomes["killed mid-copy (temporary left for the next start)" if partial else
+                       "killed between the copy and its row (file kept without a row)" if orphans else
+                       "killed between imports"] += 1
+        tally.outcomes["imports acknowledged"] += len(acks)
         # The checked imports go, so every start's backup stays small; the
         # temporaries stay for the next start to remove.
         db.execute("DELETE FROM media_items")
@@ -577,7 +577,7 @@ def media_scenario(binary, kills, work, media_mb, ui_dir, driver):
             if folder not in partial:
                 shutil.rmtree(folder)
         acknowledged.clear()
-    return killed, outcomes, lost
+    return tally.result()
 
 
 def meta_value(database, key):
@@ -605,9 +605,7 @@ def forget_index_stamp(database):
 
 @with_page
 def bible_scenario(binary, kills, work, _media_mb, ui_dir, driver):
-    outcomes = collections.Counter()
-    lost = 0
-    killed = 0
+    tally = Tally()
     appdata, profile = work / "appdata", work / "profile"
     database = appdata / "Quarn" / "quarn.db"
 
@@ -629,37 +627,29 @@ def bible_scenario(binary, kills, work, _media_mb, ui_dir, driver):
     whole = index_counts(database) if stamp else None
     if not stamp or not whole or meta_value(database, "bible_fts_bundle") != stamp:
         return 0, collections.Counter({"the first whole build did not finish": 1}), 1
-    outcomes[f"whole index: {sum(whole.values())} verses in {len(whole)} translations, built in {build_s:.1f} s"] += 1
+    tally.outcomes[f"whole index: {sum(whole.values())} verses in {len(whole)} translations, built in {build_s:.1f} s"] += 1
     forget_index_stamp(database)
-    for kill in range(kills):
-        if kill_during_writes(binary, appdata, profile, ui_dir, driver, "bible", outcomes,
-                              build_s * 1.3) is None:
-            continue
-        killed += 1
-        if not integrity_ok(database):
-            lost += 1
-            outcomes["integrity_check not ok"] += 1
+    for _ in kills_during_writes(tally, kills, binary, appdata, profile, ui_dir, driver, "bible", build_s * 1.3):
+        if tally.broken(database):
             continue
         if meta_value(database, "bible_fts_bundle") == stamp:
             if index_counts(database) != whole:
-                lost += 1
-                outcomes["stamp on an index that is not whole"] += 1
+                tally.lose("stamp on an index that is not whole")
             else:
-                outcomes["killed after the build (whole index, stamped)"] += 1
+                tally.outcomes["killed after the build (whole index, stamped)"] += 1
             # The next kill is to land in a build again.
             forget_index_stamp(database)
         else:
             counts = index_counts(database) or {}
-            outcomes["killed mid-build (no stamp, partial rows)" if counts else
-                     "killed mid-build (no stamp, no rows yet)"] += 1
+            tally.outcomes["killed mid-build (no stamp, partial rows)" if counts else
+                           "killed mid-build (no stamp, no rows yet)"] += 1
     # The next start completes the index left by the last kill.
     again, _ = build_whole()
     if again != stamp or meta_value(database, "bible_fts_bundle") != stamp or index_counts(database) != whole:
-        lost += 1
-        outcomes["the next start did not complete the index"] += 1
+        tally.lose("the next start did not complete the index")
     else:
-        outcomes["the next start completed the index"] += 1
-    return killed, outcomes, lost
+        tally.outcomes["the next start completed the index"] += 1
+    return tally.result()
 
 
 def scene_pictures(scenes_json):
@@ -688,59 +678,47 @@ def picture_files(slides):
 
 @with_page
 def deck_scenario(binary, kills, work, media_mb, ui_dir, driver):
-    outcomes = collections.Counter()
-    lost = 0
-    killed = 0
+    tally = Tally()
     appdata, profile = work / "appdata", work / "profile"
     data = appdata / "Quarn"
     database, slides = data / "quarn.db", data / "media" / "slides"
     size = max(1, media_mb) << 18  # a quarter of a MB per picture and unit
     newest = -1  # the newest revision the page was told is saved
-    for kill in range(kills):
-        run = kill_during_writes(binary, appdata, profile, ui_dir, driver, "deck", outcomes, 5.0, bytes=size)
-        if run is None:
-            continue
-        killed += 1
+    for run in kills_during_writes(tally, kills, binary, appdata, profile, ui_dir, driver, "deck", 5.0, bytes=size):
         deck = next(line["deck"] for line in run[0] if line.get("event") == "setup")
         lines = run[1]
         acks = [line for line in lines if line.get("event") == "ack"]
         if acks:
             newest = max(newest, max(ack["revision"] for ack in acks))
         pending = in_flight(lines)
-        if not integrity_ok(database):
-            lost += 1
-            outcomes["integrity_check not ok"] += 1
+        if tally.broken(database):
             continue
         row = first_row(database, f"SELECT title, scenes FROM slide_decks WHERE id = '{deck}'")
         if row is None:
-            lost += 1
-            outcomes["the deck is gone"] += 1
+            tally.lose("the deck is gone")
             continue
         title, scenes = row
         stored = int(title.split()[-1])
         if stored < newest:
-            lost += 1
-            outcomes["acknowledged save missing"] += 1
+            tally.lose("acknowledged save missing")
         named = scene_pictures(scenes)
         if named is None:
-            lost += 1
-            outcomes["scenes unreadable"] += 1
+            tally.lose("scenes unreadable")
             continue
         for path in named:
             file = slides / path
             if not file.is_file() or file.stat().st_size != size:
-                lost += 1
-                outcomes["scene names a picture that is not there whole"] += 1
+                tally.lose("scene names a picture that is not there whole")
         stray = picture_files(slides) - set(named)
-        outcomes[f"killed during a save ({'landed' if pending and stored == pending['revision'] else 'not applied'})"
-                 if pending else "killed between saves"] += 1
+        tally.outcomes[f"killed during a save ({'landed' if pending and stored == pending['revision'] else 'not applied'})"
+                       if pending else "killed between saves"] += 1
         if stray:
-            outcomes["pictures stored that no scene names (the save after them was cut short)"] += 1
-        outcomes["saves acknowledged"] += len(acks)
+            tally.outcomes["pictures stored that no scene names (the save after them was cut short)"] += 1
+        tally.outcomes["saves acknowledged"] += len(acks)
         # Pictures the deck no longer names go, so every start's backup stays small.
         for path in stray:
             (slides / path).unlink()
-    return killed, outcomes, lost
+    return tally.result()
 
 
 PPTX_WORKSPACE = "00000000-0000-4000-8000-000000000001"
@@ -748,25 +726,17 @@ PPTX_WORKSPACE = "00000000-0000-4000-8000-000000000001"
 
 @with_page
 def pptx_scenario(binary, kills, work, media_mb, ui_dir, driver):
-    outcomes = collections.Counter()
-    lost = 0
+    tally = Tally()
     faults = 0
-    killed = 0
     appdata, profile = work / "appdata", work / "profile"
     data = appdata / "Quarn"
     database, slides = data / "quarn.db", data / "media" / "slides"
     size = max(1, media_mb) << 18
-    for kill in range(kills):
-        run = kill_during_writes(binary, appdata, profile, ui_dir, driver, "pptx", outcomes, 4.0, bytes=size)
-        if run is None:
-            continue
-        killed += 1
+    for run in kills_during_writes(tally, kills, binary, appdata, profile, ui_dir, driver, "pptx", 4.0, bytes=size):
         lines = run[1]
         acks = [line for line in lines if line.get("event") == "ack"]
         pending = in_flight(lines)
-        if not integrity_ok(database):
-            lost += 1
-            outcomes["integrity_check not ok"] += 1
+        if tally.broken(database):
             continue
         db = sqlite3.connect(database)
         decks = db.execute("SELECT id, title, scenes FROM slide_decks WHERE deleted_at IS NULL "
@@ -774,8 +744,7 @@ def pptx_scenario(binary, kills, work, media_mb, ui_dir, driver):
         live = {title: (deck_id, scenes) for deck_id, title, scenes in decks}
         for ack in acks:
             if ack["title"] not in live:
-                lost += 1
-                outcomes["acknowledged import missing"] += 1
+                tally.lose("acknowledged import missing")
         named = set()
         half_made = 0
         for title, (deck_id, scenes) in live.items():
@@ -786,17 +755,16 @@ def pptx_scenario(binary, kills, work, media_mb, ui_dir, driver):
                 half_made += 1
             for path in paths:
                 if not (slides / path).is_file():
-                    lost += 1
-                    outcomes["deck names a picture that is not there"] += 1
+                    tally.lose("deck names a picture that is not there")
         stray = picture_files(slides) - named
         if half_made:
             faults += 1
-            outcomes["half-made deck left visible"] += half_made
+            tally.outcomes["half-made deck left visible"] += half_made
         if stray:
             faults += 1
-            outcomes["pictures neither referenced nor removed"] += 1
-        outcomes["killed during an import" if pending else "killed between imports"] += 1
-        outcomes["imports acknowledged"] += len(acks)
+            tally.outcomes["pictures neither referenced nor removed"] += 1
+        tally.outcomes["killed during an import" if pending else "killed between imports"] += 1
+        tally.outcomes["imports acknowledged"] += len(acks)
         # Each kill is judged on its own: the imports and their pictures go, so
         # the library and every start's backup stay small.
         db.execute("DELETE FROM program_entries WHERE slide_deck_id IN "
@@ -806,8 +774,8 @@ def pptx_scenario(binary, kills, work, media_mb, ui_dir, driver):
         db.close()
         shutil.rmtree(slides, ignore_errors=True)
     if faults:
-        outcomes[f"kills that left a half-made import (faults, not lost work): {faults}"] += 1
-    return killed, outcomes, lost
+        tally.outcomes[f"kills that left a half-made import (faults, not lost work): {faults}"] += 1
+    return tally.result()
 
 
 def pending_slides(lines, title):

@@ -8,10 +8,5 @@
 # UI) choose what is measured; QUARN_BENCH_SIZES=0,1,2 picks sizes, QUARN_BENCH_ROUNDS
 # (5) rounds per screen, QUARN_BENCH_COLD (3) cold starts per size.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export QUARN_HOST_BINARY="${QUARN_HOST_BINARY:-$root/build/quarn}"
-[ -x "$QUARN_HOST_BINARY" ] || { echo "no host at $QUARN_HOST_BINARY: build it first" >&2; exit 1; }
-echo "load before: $(uptime)"
-cd "$root/ui"
-xvfb-run -a -s "-screen 0 1920x1080x24" npx jiti app/bench/library-scale-bench.ts "$@"
-echo "load after: $(uptime)"
+source "$(dirname "${BASH_SOURCE[0]}")/ui_bench.sh"
+run_ui_bench app/bench/library-scale-bench.ts "$@"

@@ -6,12 +6,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, describe, expect, it } from 'vitest';
-import { startHost, type RunningHost } from './harness';
+import { type RunningHost, shippedUiEnv, startHost } from './harness';
 import { until } from './shell';
 
 const appData = mkdtempSync(join(tmpdir(), 'quarn-e2e-auto-backup-'));
 const dataDir = join(appData, 'Quarn');
-const shippedUi = process.env.QUARN_E2E_SHIPPED_UI;
 let host: RunningHost | undefined;
 
 afterAll(async () => {
@@ -22,7 +21,7 @@ afterAll(async () => {
 async function start(): Promise<Page> {
   host = await startHost({
     appDataDir: appData,
-    env: shippedUi ? { QUARN_UI_DIR: shippedUi } : {},
+    env: shippedUiEnv(),
   });
   const page = host.mainPage;
   await until(page, `document.querySelector('[data-screen]')`, 30_000);

@@ -2,15 +2,14 @@
 // opens the sign-in dialog, which in a build without a backend says so.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHost, type RunningHost } from './harness';
+import { type RunningHost, shippedUiEnv, startHost } from './harness';
 import { until } from './shell';
 
 let host: RunningHost;
 let page: Page;
 
 beforeAll(async () => {
-  const shippedUi = process.env.QUARN_E2E_SHIPPED_UI;
-  host = await startHost({ env: shippedUi ? { QUARN_UI_DIR: shippedUi } : {} });
+  host = await startHost({ env: shippedUiEnv() });
   page = host.mainPage;
   await page.setViewportSize({ width: 1280, height: 800 });
   await until(page, `document.querySelector('aside button[data-sync-phase]') !== null`, 30_000);

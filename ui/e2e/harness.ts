@@ -165,6 +165,15 @@ export async function exitedWithin(
   return outcome;
 }
 
+/**
+ * The host's environment for the UI build under test: QUARN_E2E_SHIPPED_UI names one
+ * (QUARN_UI_DIR); without it the host serves the UI it embeds.
+ */
+export function shippedUiEnv(): Record<string, string> {
+  const shipped = process.env.QUARN_E2E_SHIPPED_UI;
+  return shipped ? { QUARN_UI_DIR: shipped } : {};
+}
+
 export async function startHost(options: HostOptions = {}): Promise<RunningHost> {
   const appDataDir = options.appDataDir ?? mkdtempSync(join(tmpdir(), 'quarn-e2e-data-'));
   const profileDir = mkdtempSync(join(tmpdir(), 'quarn-e2e-profile-'));

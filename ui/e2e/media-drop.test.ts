@@ -6,8 +6,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHost, type RunningHost } from './harness';
-import { inPage, until } from './shell';
+import { type RunningHost, shippedUiEnv, startHost } from './harness';
+import { inPage, openScreen, until } from './shell';
 
 const work = mkdtempSync(join(tmpdir(), 'quarn-e2e-media-drop-'));
 // A 1×1 PNG, so the media page's card must really decode the copy.
@@ -49,9 +49,7 @@ let host: RunningHost;
 let page: Page;
 
 beforeAll(async () => {
-  // A UI build of one's own, when given; else the UI the host embeds.
-  const shippedUi = process.env.QUARN_E2E_SHIPPED_UI;
-  host = await startHost({ env: shippedUi ? { QUARN_UI_DIR: shippedUi } : {} });
+  host = await startHost({ env: shippedUiEnv() });
   page = host.mainPage;
   await until(page, `document.querySelector('[data-screen]')`);
 });
@@ -111,10 +109,7 @@ describe('files dropped on the main window', () => {
   });
 
   it('become cards on the media page', async () => {
-    await page.evaluate(() => {
-      window.location.hash = '#/app/media';
-    });
-    await until(page, `document.querySelector('[data-screen="MediaPage"]')`);
+    await openScreen(page, '#/app/media', 'MediaPage');
     await until(page, `document.body.innerText.includes('No media yet')`);
 
     await dropFiles(page, [fixtureFile('Sunrise.png', PNG)]);

@@ -7,8 +7,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHost, type RunningHost } from './harness';
-import { inPage, until } from './shell';
+import { type RunningHost, shippedUiEnv, startHost } from './harness';
+import { inPage, openScreen, until } from './shell';
 
 const work = mkdtempSync(join(tmpdir(), 'quarn-e2e-media-page-'));
 const answers = join(work, 'dialog-answers.txt');
@@ -69,20 +69,15 @@ beforeAll(async () => {
       .map((name) => join(work, name))
       .join('\t')}\n`,
   );
-  // A UI build of one's own, when given; else the UI the host embeds.
-  const shippedUi = process.env.QUARN_E2E_SHIPPED_UI;
   host = await startHost({
     env: {
       QUARN_TEST_DIALOG_ANSWERS: answers,
-      ...(shippedUi ? { QUARN_UI_DIR: shippedUi } : {}),
+      ...shippedUiEnv(),
     },
   });
   page = host.mainPage;
   await until(page, `document.querySelector('[data-screen]')`);
-  await page.evaluate(() => {
-    window.location.hash = '#/app/media';
-  });
-  await until(page, `document.querySelector('[data-screen="MediaPage"]')`);
+  await openScreen(page, '#/app/media', 'MediaPage');
 });
 
 afterAll(async () => {

@@ -4,6 +4,7 @@
 import { isDeepStrictEqual } from 'node:util';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { cueId, passage, PROGRAM_ID, songCue } from '../present/channel/testing/present-fixtures';
 import { startFixtureHost, type FixtureHost } from './fixture-ui';
 import type { Received } from './fixtures/present-receiver-page';
 import { type RunningHost } from './harness';
@@ -11,39 +12,15 @@ import { eventually, until } from './shell';
 
 const DECK_PAGE = 'e2e/fixtures/present-deck.html';
 const RECEIVER_PAGE = 'e2e/fixtures/present-receiver.html';
-const PROGRAM_ID = '0b5e6f7a-8c9d-4e1f-a2b3-c4d5e6f7a8b9';
-const cueId = (n: number) => `00000000-0000-4000-8000-${String(n).padStart(12, '0')}`;
-
-const cue = (n: number, fields: Record<string, unknown> = {}) => ({
-  id: cueId(n),
-  kind: 'song',
-  title: `Song ${n}`,
-  lyrics: 'Amazing grace\nhow sweet the sound',
-  slideCount: 1,
-  themeId: null,
-  theme: { background: 'navy' },
-  bpm: 96,
-  tempo: null,
-  mediaSlides: [],
-  scenes: [],
-  // Stays in the run deck.
-  backgroundAudio: { mediaId: cueId(99), volume: 0.4 },
-  ...fields,
-});
-const passage = {
-  translation: 'kjv',
-  bookSlug: 'jhn',
-  chapter: 3,
-  verse: 16,
-  verseEnd: 16,
-  reference: 'John 3:16',
-  title: 'John 3:16 (KJV)',
-  lyrics: 'For God so loved the world',
-  slideCount: 1,
-  slideIndex: 0,
-  referenceOnly: false,
-  refPosition: 'bottom',
-};
+const cue = (n: number, fields: Record<string, unknown> = {}) =>
+  songCue(n, {
+    theme: { background: 'navy' },
+    bpm: 96,
+    // Stays in the run deck.
+    backgroundAudio: { mediaId: cueId(99), volume: 0.4 },
+    ...fields,
+  });
+const bibleLive = passage();
 const clock = { playing: true, mediaTime: 42, at: 1_700_000_000_000, muted: false, volume: 1 };
 const overlaySet = { rev: 5, hidden: false, programId: PROGRAM_ID, items: [] };
 
@@ -105,7 +82,7 @@ describe('present channel between windows', () => {
         cue(1),
         cue(2, { kind: 'image', bpm: '300', mediaSlides: [{ src: '', mime: 'image/jpeg' }] }),
       ],
-      bibleLive: passage,
+      bibleLive,
       applied: overlaySet,
       position: { songIndex: 1, slideIndex: 0 },
     });
@@ -212,7 +189,7 @@ describe('present channel between windows', () => {
           },
           { type: 'video', ...clock, volume: 1.01 },
           { type: 'songAudio', ...clock, songIndex: 41 },
-          { type: 'bibleLive', programId: PROGRAM_ID, bibleLive: { ...passage, chapter: 0 } },
+          { type: 'bibleLive', programId: PROGRAM_ID, bibleLive: passage({ chapter: 0 }) },
         ],
         good: {
           type: 'state',

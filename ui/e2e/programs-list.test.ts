@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHost, type RunningHost } from './harness';
+import { type RunningHost, shippedUiEnv, startHost } from './harness';
 import { until } from './shell';
 
 interface ProgramRow {
@@ -57,8 +57,7 @@ async function chooseAction(title: string, action: string): Promise<void> {
 }
 
 beforeAll(async () => {
-  const shippedUi = process.env.QUARN_E2E_SHIPPED_UI;
-  host = await startHost({ env: shippedUi ? { QUARN_UI_DIR: shippedUi } : {} });
+  host = await startHost({ env: shippedUiEnv() });
   page = host.mainPage;
   await until(page, `document.querySelector('[data-screen="ProgramsPage"]') !== null`, 30_000);
 });

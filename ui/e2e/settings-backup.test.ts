@@ -7,8 +7,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHost, type RunningHost } from './harness';
-import { until } from './shell';
+import { type RunningHost, shippedUiEnv, startHost } from './harness';
+import { openScreen, until } from './shell';
 
 const work = mkdtempSync(join(tmpdir(), 'quarn-e2e-settings-backup-'));
 const answers = join(work, 'dialog-answers.txt');
@@ -36,19 +36,15 @@ async function statusBecomes(expected: (text: string | null) => boolean): Promis
 beforeAll(async () => {
   writeFileSync(answers, `path ${archive}\ncancel\n`);
   writeFileSync(notZip, 'only some text, no archive');
-  const shippedUi = process.env.QUARN_E2E_SHIPPED_UI;
   host = await startHost({
     env: {
       QUARN_TEST_DIALOG_ANSWERS: answers,
-      ...(shippedUi ? { QUARN_UI_DIR: shippedUi } : {}),
+      ...shippedUiEnv(),
     },
   });
   page = host.mainPage;
   await until(page, `document.querySelector('[data-screen]')`);
-  await page.evaluate(() => {
-    window.location.hash = '#/app/settings';
-  });
-  await until(page, `document.querySelector('[data-screen="DesktopSettingsPage"]')`);
+  await openScreen(page, '#/app/settings', 'DesktopSettingsPage');
 });
 
 afterAll(async () => {

@@ -65,3 +65,11 @@ export function hostSql(page: Page) {
       { query, values, select: /^\s*SELECT/i.test(query) },
     );
 }
+
+/** Shows a route of the main window (`#/app/...`) and waits for its screen. */
+export async function openScreen(page: Page, route: string, screen: string): Promise<void> {
+  await page.evaluate((hash) => {
+    window.location.hash = hash;
+  }, route);
+  await until(page, `document.querySelector('[data-screen="${screen}"]')`);
+}

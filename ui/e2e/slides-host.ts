@@ -3,14 +3,11 @@
 // window open on it.
 import type { Page } from 'playwright-core';
 import { startHost, type HostOptions, type RunningHost } from './harness';
-import { inPage, until } from './shell';
+import { inPage, openScreen, until } from './shell';
 
 /** Shows the slides library in the main window and waits for it. */
 export async function openSlides(page: Page): Promise<void> {
-  await page.evaluate(() => {
-    window.location.hash = '#/app/slides';
-  });
-  await until(page, `document.querySelector('[data-screen="SlidesPage"]')`);
+  await openScreen(page, '#/app/slides', 'SlidesPage');
 }
 
 // A real PNG drawn by the page, handed to a paste or a drop as a file.

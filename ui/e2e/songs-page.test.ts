@@ -5,8 +5,8 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHost, type RunningHost } from './harness';
-import { until } from './shell';
+import { type RunningHost, shippedUiEnv, startHost } from './harness';
+import { openScreen, until } from './shell';
 
 let host: RunningHost;
 let page: Page;
@@ -41,14 +41,10 @@ const rowTitles = () =>
   );
 
 beforeAll(async () => {
-  const shippedUi = process.env.QUARN_E2E_SHIPPED_UI;
-  host = await startHost({ env: shippedUi ? { QUARN_UI_DIR: shippedUi } : {} });
+  host = await startHost({ env: shippedUiEnv() });
   page = host.mainPage;
   await until(page, `document.querySelector('[data-screen]')`);
-  await page.evaluate(() => {
-    window.location.hash = '#/app/songs';
-  });
-  await until(page, `document.querySelector('[data-screen="SongsPage"]')`);
+  await openScreen(page, '#/app/songs', 'SongsPage');
 });
 
 afterAll(async () => {

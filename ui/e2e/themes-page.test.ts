@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startHost, type RunningHost } from './harness';
+import { type RunningHost, shippedUiEnv, startHost } from './harness';
 import { until } from './shell';
 
 const SCREEN = (name: string) => `document.querySelector('[data-screen="${name}"]') !== null`;
@@ -57,11 +57,9 @@ const choice = (group: string, label: string) =>
   page.getByRole('group', { name: group }).getByRole('button', { name: label, exact: true });
 
 beforeAll(async () => {
-  // The host serves the UI build under test when one is named, else its embedded one.
-  const shippedUi = process.env.QUARN_E2E_SHIPPED_UI;
   host = await startHost({
     appDataDir: appData,
-    env: shippedUi ? { QUARN_UI_DIR: shippedUi } : {},
+    env: shippedUiEnv(),
   });
   page = host.mainPage;
   await page.setViewportSize({ width: 1600, height: 1000 });

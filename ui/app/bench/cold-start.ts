@@ -20,8 +20,8 @@ import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { performance } from 'node:perf_hooks';
 import { WebSocket } from 'ws';
+import { clockOffset, now, sleep } from '../../e2e/bench-clock';
 import { exited, freePort, profileInUse } from '../../e2e/harness';
 import { PROGRAMS_DRAWN_MARK } from '../../programs/list/drawn-mark';
 
@@ -29,12 +29,9 @@ const HOST = process.env.QUARN_HOST_BINARY ?? resolve(import.meta.dirname, '../.
 const CHROMIUM = process.env.QUARN_CHROMIUM ?? '/usr/bin/chromium';
 const DEADLINE_MS = 300_000;
 const PLAIN_MARK = 'drawn';
-export const PLAIN_PAGE = `<!doctype html><html><head><meta charset="utf-8"><title>Programs</title></head>
+const PLAIN_PAGE = `<!doctype html><html><head><meta charset="utf-8"><title>Programs</title></head>
 <body><h1>Programs</h1><p>No programs yet</p>
 <script>requestAnimationFrame(() => performance.mark('${PLAIN_MARK}'));</script></body></html>`;
-
-const now = () => performance.timeOrigin + performance.now();
-const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
 export interface Start {
   /** Spawn → the first frame that shows the page's content. */
@@ -126,19 +123,6 @@ async function pageSocketUrl(
   }
 }
 
-/** The page's clock minus ours, from the round trip with the least delay. */
-async function clockOffset(page: PageSocket): Promise<number> {
-  let best = { rtt: Infinity, offset: 0 };
-  for (let i = 0; i < 15; i += 1) {
-    const before = now();
-    const inside = await page.evaluate<number>('performance.timeOrigin + performance.now()');
-    const after = now();
-    if (after - before < best.rtt)
-      best = { rtt: after - before, offset: inside - (before + after) / 2 };
-  }
-  return best.offset;
-}
-
 /** Waits for the mark in the page, then times it and the navigation start on our clock. */
 async function timeMark(
   port: number,
@@ -176,7 +160,7 @@ async function timeMark(
   }
 }
 
-export function offlineWrapper(dir: string): string {
+function offlineWrapper(dir: string): string {
   const wrapper = join(dir, 'chromium');
   writeFileSync(
     wrapper,
@@ -295,19 +279,35 @@ export interface ColdStartRuns {
   plainLater: Start[];
 }
 
-/** Alternates Quarn and the floor, first and later starts, for the given rounds. */
-export async function coldStartRounds(rounds: number): Promise<ColdStartRuns> {
-  const scratch = mkdtempSync(join(tmpdir(), 'quarn-cold-bench-'));
-  const wrapper = offlineWrapper(scratch);
+/**
+ * Runs `work` with what a timed start needs: a scratch folder (removed after), the
+ * offline browser wrapper in it, and the floor's plain page served on loopback.
+ */
+export async function withFloorPage<T>(
+  scratchPrefix: string,
+  work: (floor: { scratch: string; wrapper: string; pageUrl: string }) => Promise<T>,
+): Promise<T> {
+  const scratch = mkdtempSync(join(tmpdir(), scratchPrefix));
   const server = createHttpServer((_request, response) => {
     response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
     response.end(PLAIN_PAGE);
   });
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
-  const address = server.address();
-  const pageUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}/plain.html`;
-  const runs: ColdStartRuns = { quarnFirst: [], plainFirst: [], quarnLater: [], plainLater: [] };
   try {
+    const wrapper = offlineWrapper(scratch);
+    await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+    const address = server.address();
+    const pageUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}/plain.html`;
+    return await work({ scratch, wrapper, pageUrl });
+  } finally {
+    server.close();
+    rmSync(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+}
+
+/** Alternates Quarn and the floor, first and later starts, for the given rounds. */
+export function coldStartRounds(rounds: number): Promise<ColdStartRuns> {
+  return withFloorPage('quarn-cold-bench-', async ({ scratch, wrapper, pageUrl }) => {
+    const runs: ColdStartRuns = { quarnFirst: [], plainFirst: [], quarnLater: [], plainLater: [] };
     for (let i = 0; i < rounds; i += 1) {
       const round = mkdtempSync(join(scratch, 'round-'));
       const data = join(round, 'data');
@@ -327,9 +327,6 @@ export async function coldStartRounds(rounds: number): Promise<ColdStartRuns> {
         `cold start round ${i + 1}: first ${last(runs.quarnFirst)} / ${last(runs.plainFirst)} ms, later ${last(runs.quarnLater)} / ${last(runs.plainLater)} ms`,
       );
     }
-  } finally {
-    server.close();
-    rmSync(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-  }
-  return runs;
+    return runs;
+  });
 }

@@ -12,16 +12,15 @@
 //                                     QUARN_BENCH_ROUNDS rounds per screen (5),
 //                                     QUARN_BENCH_COLD cold starts per size (3))
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { createServer as createHttpServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { performance } from 'node:perf_hooks';
 import Database from 'better-sqlite3';
 import type { CDPSession, Page } from 'playwright-core';
+import { now, percentile } from '../../e2e/bench-clock';
 import { freePort, startHost, type RunningHost } from '../../e2e/harness';
 import { until } from '../../e2e/shell';
 import { PROGRAMS_DRAWN_MARK } from '../../programs/list/drawn-mark';
-import { offlineWrapper, plainStart, PLAIN_PAGE, quarnStart, type Start } from './cold-start';
+import { plainStart, quarnStart, withFloorPage, type Start } from './cold-start';
 import {
   BENCH_PROGRAM_ENTRIES,
   LIBRARY_SIZES,
@@ -39,8 +38,6 @@ const SCREEN_TIMEOUT_MS = 300_000;
 const QUIET_MS = 400;
 const SEARCH_WORDS = ['grace', 'holy fire'];
 const MIB = 1024 * 1024;
-
-const now = () => performance.timeOrigin + performance.now();
 
 interface Sample {
   ms: number;
@@ -60,11 +57,6 @@ interface Row {
 }
 
 type Rows = Map<string, Row>;
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))] ?? NaN;
-}
 
 function record(rows: Rows, name: string, sample: Sample): void {
   if (process.env.QUARN_BENCH_VERBOSE) console.error(`${name}: ${sample.ms.toFixed(1)} ms`);
@@ -455,17 +447,8 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
 
 // ---- one library ------------------------------------------------------------------
 
-async function coldStarts(appDataDir: string, rows: Rows): Promise<void> {
-  const scratch = mkdtempSync(join(tmpdir(), 'quarn-scale-cold-'));
-  const wrapper = offlineWrapper(scratch);
-  const server = createHttpServer((_request, response) => {
-    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    response.end(PLAIN_PAGE);
-  });
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
-  const address = server.address();
-  const pageUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}/plain.html`;
-  try {
+function coldStarts(appDataDir: string, rows: Rows): Promise<void> {
+  return withFloorPage('quarn-scale-cold-', async ({ scratch, wrapper, pageUrl }) => {
     const bridgePort = await freePort();
     const profile = join(scratch, 'quarn-profile');
     const plainProfile = join(scratch, 'plain-profile');
@@ -479,10 +462,7 @@ async function coldStarts(appDataDir: string, rows: Rows): Promise<void> {
       record(rows, 'cold start → programs list drawn', { ms: quarn.total, calls: NaN });
       record(rows, '`chromium --app` on a plain page (floor)', { ms: plain.total, calls: NaN });
     }
-  } finally {
-    server.close();
-    rmSync(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-  }
+  });
 }
 
 async function measureLibrary(size: LibrarySize): Promise<Rows> {

@@ -154,10 +154,16 @@ describe('backup section', () => {
     await renderSection();
     const notZip = new File(['just some text'], 'notes.zip');
 
+    const written: string[] = [];
+    Object.defineProperty(fileInput(), 'value', {
+      configurable: true,
+      get: () => '',
+      set: (text: string) => written.push(text),
+    });
     choose(notZip);
     await waitFor(() => expect(statusText()).toBe('invalid zip archive: missing end record'));
     // Cleared, so the chooser reports the same file as a change again.
-    expect(fileInput().value).toBe('');
+    expect(written).toEqual(['']);
 
     choose(notZip);
     await waitFor(() => expect(statusText()).toBe('Import failed.'));

@@ -1,5 +1,5 @@
-import { useRef, useState, type ChangeEvent } from 'react';
-import { Button } from '../../core/kit';
+import { useRef, useState } from 'react';
+import { Button, FilePicker } from '../../core/kit';
 import { useAutoBackupOutcome } from './auto-backup-outcome';
 import { AutoBackupStatus } from './auto-backup-status';
 import { exportQuarnBackup, importQuarnBackupBytes } from './backup-commands';
@@ -60,14 +60,7 @@ export function BackupSettingsSection() {
       setStatus(failureText(failure, IMPORT_FALLBACK));
     } finally {
       setBusy(false);
-      // Choosing the same file again must start a new import.
-      if (fileInput.current) fileInput.current.value = '';
     }
-  };
-
-  const onChosen = (event: ChangeEvent<HTMLInputElement>) => {
-    const file = event.target.files?.[0];
-    if (file) void runImport(file);
   };
 
   return (
@@ -85,13 +78,11 @@ export function BackupSettingsSection() {
         <Button variant="outline" disabled={busy} onClick={() => fileInput.current?.click()}>
           Import backup
         </Button>
-        <input
+        <FilePicker
           ref={fileInput}
-          type="file"
           accept=".zip,.quarn.zip,application/zip"
-          className="hidden"
           data-testid="backup-file-input"
-          onChange={onChosen}
+          onFile={(file) => void runImport(file)}
         />
       </div>
     </SettingsPanel>

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { Button } from '../../core/kit';
-import { startClickerServer, stopClickerServer, type ClickerServerStatus } from './clicker-status';
+import { invoke, isDesktopShell } from '../../core/shell';
+import { createClickerCommands, type ClickerServerStatus } from '../../live/run-deck/clicker';
 import { failureText } from './failure-text';
 import { SettingsPanel } from './settings-panel';
 
@@ -8,6 +9,10 @@ export const CLICKER_DESCRIPTION =
   'Phones on the same network open the link from Share clicker in the run deck. Enter the pairing code once on the phone.';
 
 type ClickerAction = 'start' | 'stop';
+
+// The run deck's wrappers. Started here the server belongs to the operator,
+// not to a run deck (deckOwned false), so leaving a run deck does not stop it.
+export const settingsClicker = createClickerCommands(invoke, isDesktopShell);
 
 export function ClickerSection({
   status,
@@ -23,7 +28,11 @@ export function ClickerSection({
     setBusy(action);
     setFailure(null);
     try {
-      onStatus(await (action === 'start' ? startClickerServer() : stopClickerServer()));
+      onStatus(
+        await (action === 'start'
+          ? settingsClicker.startClickerServer(false)
+          : settingsClicker.stopClickerServer(false)),
+      );
     } catch (error) {
       // A refused start (the port taken, say) must reach the operator.
       setFailure(
@@ -44,10 +53,10 @@ export function ClickerSection({
           <p>
             {'Pairing code: '}
             <span className="font-mono text-[#1ed760]" data-testid="clicker-pairing-code">
-              {status.pairingCode ?? ''}
+              {status.pairing_code ?? ''}
             </span>
           </p>
-          {status.lanUrl && <p className="font-mono break-all">{status.lanUrl}</p>}
+          {status.lan_url && <p className="font-mono break-all">{status.lan_url}</p>}
         </div>
       ) : (
         <p className="text-sm">Clicker server is off.</p>

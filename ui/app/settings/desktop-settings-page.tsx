@@ -5,8 +5,8 @@ import { listDisplays, type DisplayInfo } from '../../present/windows';
 import { getAppVersion, UpdateBanner } from '../updates';
 import { AudioOutputSection, type AudioDeviceChoice } from './audio-output-section';
 import { BackupSettingsSection } from './backup-settings-section';
-import { ClickerSection } from './clicker-section';
-import { CLICKER_STOPPED, clickerServerStatus, type ClickerServerStatus } from './clicker-status';
+import { STOPPED_CLICKER_STATUS, type ClickerServerStatus } from '../../live/run-deck/clicker';
+import { ClickerSection, settingsClicker } from './clicker-section';
 import { DisplaysSection } from './displays-section';
 import { SettingsPanel } from './settings-panel';
 import { ShortcutsSection } from './shortcuts-section';
@@ -19,7 +19,7 @@ export function aboutText(version: string | null): string {
 // each value is read again from local storage or the host on mount.
 export function DesktopSettingsPage() {
   const [version, setVersion] = useState<string | null>(null);
-  const [clicker, setClicker] = useState<ClickerServerStatus>(CLICKER_STOPPED);
+  const [clicker, setClicker] = useState<ClickerServerStatus>(STOPPED_CLICKER_STATUS);
   const [displays, setDisplays] = useState<DisplayInfo[]>([]);
   const [devices, setDevices] = useState<AudioDeviceChoice[]>([]);
 
@@ -27,7 +27,7 @@ export function DesktopSettingsPage() {
     let shown = true;
     // Asked side by side; each answer lands on its own, and a refusal leaves
     // that section with what it shows when nothing is known.
-    clickerServerStatus().then(
+    settingsClicker.clickerServerStatus().then(
       (status) => shown && setClicker(status),
       () => {},
     );

@@ -9,10 +9,3 @@ export {
   IMPORT_NEEDS_DESKTOP,
   type BackupExportResult,
 } from './backup-commands';
-export {
-  clickerServerStatus,
-  readClickerStatus,
-  startClickerServer,
-  stopClickerServer,
-  type ClickerServerStatus,
-} from './clicker-status';

@@ -35,6 +35,7 @@ export {
   DropdownMenuTrigger,
 } from './dropdown-menu';
 export { ErrorState, ERROR_STATE_FALLBACK } from './error-state';
+export { FilePicker, type FilePickerProps } from './file-picker';
 export { Input } from './input';
 export { Label } from './label';
 export { LoadingList } from './loading-list';

@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Button } from './button';
 import { Dialog, DialogContent, DialogTitle } from './dialog';
 import { ErrorState } from './error-state';
+import { FilePicker } from './file-picker';
 import { MobileActionSheet, type MobileAction } from './mobile-action-sheet';
 import { showActionError } from './show-action-error';
 import { Slider } from './slider';
@@ -216,6 +217,28 @@ function SheetHarness({ actions }: { actions: readonly MobileAction[] }) {
 }
 
 const icon = <svg aria-hidden />;
+
+describe('FilePicker', () => {
+  it('hands over the picked file and empties itself, so the same file may be picked again', () => {
+    const onFile = vi.fn();
+    render(<FilePicker aria-label="Audio file" accept=".mp3" onFile={onFile} />);
+    const input = screen.getByLabelText<HTMLInputElement>('Audio file');
+    expect(input.type).toBe('file');
+    expect(input.hidden).toBe(true);
+    const written: string[] = [];
+    Object.defineProperty(input, 'value', {
+      get: () => '',
+      set: (text: string) => written.push(text),
+    });
+    const file = new File(['x'], 'walk.mp3', { type: 'audio/mpeg' });
+    fireEvent.change(input, { target: { files: [file] } });
+    fireEvent.change(input, { target: { files: [file] } });
+    // A cancelled chooser hands over nothing.
+    fireEvent.change(input, { target: { files: [] } });
+    expect(onFile.mock.calls).toEqual([[file], [file]]);
+    expect(written).toEqual(['', '', '']);
+  });
+});
 
 describe('MobileActionSheet', () => {
   it('leaves hidden actions out and lists destructive ones in their own group', () => {

@@ -5,15 +5,19 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { VirtualList } from './virtual-list';
 
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
 
 const ROW_PX = 50;
 const VIEW_PX = 500;
 const items = Array.from({ length: 10_000 }, (_, n) => ({ id: `row-${n}`, title: `Row ${n}` }));
 
-function renderColumn(onRowsDrawn = vi.fn(), columns = 1) {
+/** The list in a scrolling column; `nested`, that column inside a scrolling page. */
+function renderColumn(onRowsDrawn = vi.fn(), columns = 1, nested = false) {
   let scrollTop = 0;
-  const view = render(
+  const list = (
     <div data-testid="column" style={{ overflowY: 'auto' }}>
       <VirtualList
         label="Rows"
@@ -29,8 +33,9 @@ function renderColumn(onRowsDrawn = vi.fn(), columns = 1) {
           </li>
         )}
       />
-    </div>,
+    </div>
   );
+  const view = render(nested ? <div style={{ overflowY: 'auto' }}>{list}</div> : list);
   const column = screen.getByTestId('column');
   Object.defineProperty(column, 'scrollTop', { get: () => scrollTop, configurable: true });
   column.getBoundingClientRect = () => new DOMRect(0, 0, 800, VIEW_PX);
@@ -87,6 +92,22 @@ describe('VirtualList', () => {
     act(() => edit.blur());
     scrollTo(5_000 * ROW_PX + ROW_PX);
     expect(drawn()).not.toContain('Row 2');
+  });
+
+  it('follows its own scroll box inside a scrolling page, counting from where the list starts', () => {
+    // The builder's library panel: a scroll box of its own, with a header above the
+    // list inside it, within the app's scrolling main column.
+    const HEADER_PX = 2_000;
+    vi.spyOn(HTMLUListElement.prototype, 'getBoundingClientRect').mockReturnValue(
+      new DOMRect(0, HEADER_PX, 800, 0),
+    );
+    const { scrollTo } = renderColumn(vi.fn(), 1, true);
+    scrollTo(HEADER_PX + 5_000 * ROW_PX);
+    expect(drawn()).toContain('Row 5000');
+    // Read without the header's height, the same scroll would be 40 rows further on.
+    expect(drawn()).not.toContain('Row 5040');
+    const row = screen.getByRole('listitem', { name: 'Row 5000' });
+    expect(row.style.transform).toBe(`translateY(${5_000 * ROW_PX}px)`);
   });
 
   it('lays a grid out row by row, in reading order, drawing only the rows on screen', () => {

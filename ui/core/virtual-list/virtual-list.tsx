@@ -38,7 +38,8 @@ export interface VirtualListProps<Item> {
    * are as tall as their first item, so the items of a row must be of one height.
    */
   columns?: number;
-  label: string;
+  /** The list's name; left out where a heading or region already names it. */
+  label?: string;
   className?: string;
   renderRow: (item: Item, rowProps: VirtualRowProps) => ReactNode;
   /** Told which rows are drawn, after each draw. */

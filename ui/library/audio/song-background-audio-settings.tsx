@@ -2,17 +2,9 @@
 // keep using the song's own settings). It edits freely; the owner checks the
 // values with the strict reader when it saves.
 import { MusicIcon, UploadIcon } from 'lucide-react';
-import {
-  useEffect,
-  useId,
-  useMemo,
-  useRef,
-  useState,
-  type ChangeEvent,
-  type ReactNode,
-} from 'react';
+import { useEffect, useId, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useRepositories } from '../repositories';
-import { Button, Input, Label, Switch } from '../../core/kit';
+import { Button, FilePicker, Input, Label, Switch } from '../../core/kit';
 import {
   localAudioSources,
   uploadFailureMessage,
@@ -163,13 +155,6 @@ function AudioEditor({
     }
   };
 
-  const onPicked = (event: ChangeEvent<HTMLInputElement>) => {
-    const file = event.target.files?.[0];
-    // The same file may be chosen again after a refusal.
-    event.target.value = '';
-    if (file !== undefined) void upload(file);
-  };
-
   const numberField = (label: string, shown: number, write: (typed: number) => void) => (
     <Field label={label}>
       {(id) => (
@@ -204,14 +189,12 @@ function AudioEditor({
         }}
       />
       {/* Outside the details, so switching on can open the chooser at once. */}
-      <input
+      <FilePicker
         ref={fileInput}
-        type="file"
         accept={AUDIO_ACCEPT}
-        hidden
         aria-label="Audio file"
         data-testid="background-audio-file"
-        onChange={onPicked}
+        onFile={(file) => void upload(file)}
       />
       {on && (
         <div className="flex flex-col gap-4">

@@ -2,28 +2,15 @@
 // real SQLite database made by the shipped migrations.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import {
-  openMigratedDatabase,
-  type SqliteTestDatabase,
-} from '../../core/db/testing/sqlite-database';
-import { bibleSearchServerFn } from './bible-search-fn';
-import { createBibleTextIndex } from './search';
-import { onlyShippedBook, pageIndexBuilder } from './testing/page-index-build';
+import { openJohnSearch, type JohnSearch } from './testing/john-search';
 
-let db: SqliteTestDatabase;
-let searchFn: ReturnType<typeof bibleSearchServerFn>;
+let john: JohnSearch;
 
 beforeAll(() => {
-  db = openMigratedDatabase();
-  const index = createBibleTextIndex({
-    database: () => Promise.resolve(db.database),
-    build: pageIndexBuilder(() => Promise.resolve(db.database), onlyShippedBook('kjv', 'jhn')),
-    translations: ['kjv'],
-  });
-  searchFn = bibleSearchServerFn((query, translation) => index.search(query, translation));
+  john = openJohnSearch();
 });
 afterAll(() => {
-  db.close();
+  john.close();
 });
 
 const references = (result: { hits: { reference: string }[] }) =>
@@ -31,13 +18,13 @@ const references = (result: { hits: { reference: string }[] }) =>
 
 describe('searchBibleTextFn', () => {
   it('searches the translation it is given, bare or as {data}', async () => {
-    const bare = await searchFn({ q: 'begotten Son', translation: 'kjv' });
+    const bare = await john.search({ q: 'begotten Son', translation: 'kjv' });
     expect(references(bare)).toEqual(['John 1:18', 'John 3:16', 'John 3:18']);
-    expect(await searchFn({ data: { q: 'begotten Son', translation: 'kjv' } })).toEqual(bare);
+    expect(await john.search({ data: { q: 'begotten Son', translation: 'kjv' } })).toEqual(bare);
   });
 
   it('cuts the query to 120 characters and the translation to 12', async () => {
-    const padded = await searchFn({
+    const padded = await john.search({
       q: `wept${' '.repeat(116)}unfindableword`,
       translation: `kjv${' '.repeat(9)}x`,
     });
@@ -50,6 +37,6 @@ describe('searchBibleTextFn', () => {
     ['a translation that is not text', { q: 'Jesus wept', translation: ['kjv'] }],
     ['no data', undefined],
   ])('answers no hits for %s', async (_name, input) => {
-    expect(await searchFn(input)).toEqual({ hits: [] });
+    expect(await john.search(input)).toEqual({ hits: [] });
   });
 });

@@ -3,17 +3,9 @@
 // row). A PowerPoint file goes to the presentation import when the caller
 // gives one; without it such files are not offered.
 import { UploadIcon } from 'lucide-react';
-import {
-  useCallback,
-  useEffect,
-  useImperativeHandle,
-  useRef,
-  useState,
-  type ChangeEvent,
-  type Ref,
-} from 'react';
+import { useCallback, useEffect, useImperativeHandle, useRef, useState, type Ref } from 'react';
 import { useRepositories } from '../repositories';
-import { Button } from '../../core/kit';
+import { Button, FilePicker } from '../../core/kit';
 import type { MediaRepository } from './media-repository';
 import { importFileBytes, type ImportBytesCall } from './import/import-bytes';
 import { mediaRowFromImport, type MediaItem } from './media-model';
@@ -150,26 +142,17 @@ export function AddMediaButton({
     [disabled, upload],
   );
 
-  const onPicked = (event: ChangeEvent<HTMLInputElement>) => {
-    const file = event.target.files?.[0];
-    // The same file may be chosen again after a refusal.
-    event.target.value = '';
-    if (file !== undefined) upload(file);
-  };
-
   const accept =
     importPresentation !== undefined ? `${MEDIA_FILE_ACCEPT},${PPTX_ACCEPT}` : MEDIA_FILE_ACCEPT;
 
   return (
     <div className="flex flex-col gap-2" data-slot="add-media">
-      <input
+      <FilePicker
         ref={input}
-        type="file"
         accept={accept}
-        hidden
         data-testid="add-media-input"
         aria-label="Media file"
-        onChange={onPicked}
+        onFile={upload}
       />
       {!hideButton && (
         <Button

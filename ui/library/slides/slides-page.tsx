@@ -11,11 +11,13 @@ import {
   DialogFooter,
   DialogHeader,
   DialogTitle,
+  FilePicker,
   Input,
   Label,
   LoadingList,
 } from '../../core/kit';
 import type { SlideDeckSummary } from './slide-deck-repository';
+import { PPTX_ACCEPT } from '../media/add-media-button';
 import { EmptyState } from '../shared/empty-state';
 import { SceneView } from '../../present/renderers/scene-view';
 import { LibraryHeader } from '../shared/library-header';
@@ -186,17 +188,11 @@ export function SlidesPage() {
         description="Custom slide decks you can add to programs."
         action={
           <>
-            <input
+            <FilePicker
               ref={pptxInput}
-              type="file"
-              hidden
               data-slot="pptx-input"
-              accept=".pptx,application/vnd.openxmlformats-officedocument.presentationml.presentation"
-              onChange={(event) => {
-                const file = event.target.files?.[0];
-                event.target.value = '';
-                if (file) void importFile(file);
-              }}
+              accept={PPTX_ACCEPT}
+              onFile={(file) => void importFile(file)}
             />
             <Button
               variant="outline"

@@ -1,8 +1,8 @@
 // The key road shared by the live benchmarks: the probes a page gets, the clocks
 // brought together, the 80-slide program and the walk that steps it while the audience
 // window's frames are timed.
-import { performance } from 'node:perf_hooks';
 import type { Browser, Page } from 'playwright-core';
+import { clockOffset, percentile, sleep } from '../../e2e/bench-clock';
 import { openAudienceWindow } from '../../e2e/run-deck-pages';
 import { inPage, until } from '../../e2e/shell';
 
@@ -13,8 +13,7 @@ export const PROGRAM_ID = '3f1d6b2a-7c4e-4a19-9b8d-2e5f0c7a1b90';
 // An operator's pace: the next key comes after the show has settled.
 export const SETTLE_MS = 150;
 
-export const now = () => performance.timeOrigin + performance.now();
-export const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+export { clockOffset, now, sleep } from '../../e2e/bench-clock';
 
 export interface Figures {
   p50: number;
@@ -23,24 +22,7 @@ export interface Figures {
 }
 
 export function figures(samples: number[]): Figures {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (p: number) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))]!;
-  return { p50: at(0.5), p99: at(0.99), n: sorted.length };
-}
-
-// ---- clocks -------------------------------------------------------------------------
-
-/** The page's clock minus ours, from the round trip with the least delay. */
-export async function clockOffset(page: Page): Promise<number> {
-  let best = { rtt: Infinity, offset: 0 };
-  for (let i = 0; i < 20; i += 1) {
-    const before = now();
-    const inside = await page.evaluate<number>('performance.timeOrigin + performance.now()');
-    const after = now();
-    if (after - before < best.rtt)
-      best = { rtt: after - before, offset: inside - (before + after) / 2 };
-  }
-  return best.offset;
+  return { p50: percentile(samples, 0.5), p99: percentile(samples, 0.99), n: samples.length };
 }
 
 // ---- probes installed in the pages ----------------------------------------------------

@@ -1,11 +1,11 @@
 // "Add to setlist": the library's songs, media and slide decks that are not
 // in the setlist yet, searched and split into tabs, each row with a "+" and
-// song rows draggable onto the setlist. The builder and the run deck's "Add
-// to program" sheet both use it; adding is the caller's.
+// song rows draggable onto the setlist. The builder uses it (the run deck's
+// "Add to program" sheet shares only its row); adding is the caller's.
 import { FilePlus2Icon, MusicIcon, UploadIcon } from 'lucide-react';
-import { useMemo, useRef, useState, type DragEvent, type ReactNode, type RefObject } from 'react';
+import { useMemo, useState, type DragEvent } from 'react';
 import { cn } from '../../core/kit';
-import { useVisibleRows, visibleRowStyle, type VisibleRow } from '../../core/layout/visible-rows';
+import { VirtualList } from '../../core/virtual-list';
 import type { MediaItem } from '../../library/media/media-repository';
 import type { Song } from '../../library/songs/song-repository';
 import { filterSongs } from '../../core/search/song-search';
@@ -13,7 +13,7 @@ import { SongSearchField } from '../../core/search/song-search-field';
 import { mediaKindLabel } from '../../library/media/media-model';
 import { filterByTitle } from '../list/title-filter';
 import {
-  MediaKindIcon,
+  LibraryAddRow,
   NewActionsMenu,
   RoundAddButton,
   SegmentedTabs,
@@ -82,100 +82,13 @@ function libraryIconKind(kind: string): EntryKind {
   return kind === 'slides' || kind === 'video' || kind === 'audio' ? kind : 'image';
 }
 
-/** Where a drawn row sits among all the rows of its tab. */
-interface RowPlace {
-  row: VisibleRow;
-  count: number;
-}
-
-function LibraryRow({
-  kind,
-  title,
-  meta,
-  pending,
-  disabled,
-  onAdd,
-  drag,
-  place,
-  measureRef,
-}: {
-  kind: EntryKind;
-  title: string;
-  meta: string;
-  pending: boolean;
-  disabled: boolean;
-  onAdd: () => void;
-  drag?: { onStart: (event: DragEvent<HTMLLIElement>) => void; onEnd?: () => void };
-  place: RowPlace;
-  measureRef: (element: HTMLElement | null) => void;
-}) {
-  const draggable = drag !== undefined && !disabled;
-  return (
-    <li
-      ref={measureRef}
-      data-index={place.row.index}
-      aria-posinset={place.row.index + 1}
-      aria-setsize={place.count}
-      style={visibleRowStyle(place.row)}
-      className={cn(ROW, draggable && 'cursor-grab')}
-      draggable={draggable}
-      onDragStart={drag?.onStart}
-      onDragEnd={drag?.onEnd}
-    >
-      <MediaKindIcon kind={kind} />
-      <div className="flex min-w-0 flex-1 flex-col">
-        <span className="truncate font-medium">{title}</span>
-        <span className="truncate text-xs text-muted-foreground">{meta}</span>
-      </div>
-      <RoundAddButton
-        label={`Add ${title} to setlist`}
-        pending={pending}
-        disabled={disabled}
-        onClick={onAdd}
-      />
-    </li>
-  );
-}
-
-const ROW = 'flex min-h-16 items-center gap-3 rounded-lg px-2 py-2 hover:bg-white/5';
 const ROW_ESTIMATE_PX = 64;
 const ROW_GAP_PX = 4;
-
-/** The rows of one tab, only those in view (and a few either side) drawn. */
-function LibraryRowList({
-  count,
-  keyOf,
-  scrollElement,
-  renderRow,
-}: {
-  count: number;
-  keyOf: (index: number) => string;
-  scrollElement: RefObject<HTMLElement | null>;
-  renderRow: (
-    index: number,
-    place: RowPlace,
-    measureRef: (element: HTMLElement | null) => void,
-  ) => ReactNode;
-}) {
-  const visible = useVisibleRows({
-    count,
-    scrollElement,
-    keyOf,
-    estimateRowPx: ROW_ESTIMATE_PX,
-    gapPx: ROW_GAP_PX,
-  });
-  return (
-    <ul className="relative" style={{ height: visible.totalPx }}>
-      {visible.rows.map((row) => renderRow(row.index, { row, count }, visible.measure))}
-    </ul>
-  );
-}
 
 export function LibraryAddPanel(props: LibraryAddPanelProps) {
   const { wide, disabled = false, pendingKey = null, inSetlist } = props;
   const [tab, setTab] = useState<LibraryTab>('songs');
   const [query, setQuery] = useState('');
-  const scrollBox = useRef<HTMLDivElement>(null);
 
   const lists = useMemo(() => {
     const decks = props.media.filter((item) => item.kind === 'slides');
@@ -257,7 +170,6 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
           : 'Tap + to add to the setlist.'}
       </p>
       <div
-        ref={scrollBox}
         role="tabpanel"
         id={`add-library-panel-${tab}`}
         aria-labelledby={`add-library-tab-${tab}`}
@@ -268,48 +180,57 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
             {emptyText(tab, query, current.all)}
           </p>
         ) : (
-          <LibraryRowList
-            count={current.shown.length}
-            keyOf={(index) => current.shown[index]!.id}
-            scrollElement={scrollBox}
-            renderRow={(index, place, measureRef) => {
+          <VirtualList<Song | MediaItem>
+            items={current.shown}
+            itemKey={(item) => item.id}
+            estimateRowPx={ROW_ESTIMATE_PX}
+            gapPx={ROW_GAP_PX}
+            renderRow={(item, rowProps) => {
               if (tab === 'songs') {
-                const song = lists.songs.shown[index]!;
+                const song = item as Song;
                 return (
-                  <LibraryRow
+                  <LibraryAddRow
                     key={song.id}
-                    place={place}
-                    measureRef={measureRef}
+                    rowProps={rowProps}
+                    className="min-h-16"
                     kind="song"
                     title={song.title}
                     meta={songMetaText(song)}
-                    pending={pendingKey === `add:${song.id}`}
-                    disabled={disabled}
-                    onAdd={() => props.onAddSong(song)}
                     drag={
-                      draggable
+                      draggable && !disabled
                         ? {
                             onStart: (event) => props.onSongDragStart?.(song, event),
                             onEnd: props.onDragEnd,
                           }
                         : undefined
                     }
-                  />
+                  >
+                    <RoundAddButton
+                      label={`Add ${song.title} to setlist`}
+                      pending={pendingKey === `add:${song.id}`}
+                      disabled={disabled}
+                      onClick={() => props.onAddSong(song)}
+                    />
+                  </LibraryAddRow>
                 );
               }
-              const media = current.shown[index] as MediaItem;
+              const media = item as MediaItem;
               return (
-                <LibraryRow
+                <LibraryAddRow
                   key={media.id}
-                  place={place}
-                  measureRef={measureRef}
+                  rowProps={rowProps}
+                  className="min-h-16"
                   kind={libraryIconKind(media.kind)}
                   title={media.title}
                   meta={mediaMeta(media)}
-                  pending={pendingKey === `add-media:${media.id}`}
-                  disabled={disabled}
-                  onAdd={() => props.onAddMedia(media)}
-                />
+                >
+                  <RoundAddButton
+                    label={`Add ${media.title} to setlist`}
+                    pending={pendingKey === `add-media:${media.id}`}
+                    disabled={disabled}
+                    onClick={() => props.onAddMedia(media)}
+                  />
+                </LibraryAddRow>
               );
             }}
           />

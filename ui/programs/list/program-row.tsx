@@ -18,7 +18,7 @@ import {
   programPacingText,
 } from './program-meta';
 import { ProgramDateTile, RunDateBadge } from './widgets';
-import { visibleRowStyle, type VisibleRow } from '../../core/layout/visible-rows';
+import type { VirtualRowProps } from '../../core/virtual-list';
 
 export function ProgramPlayButton({ program }: { program: ProgramSummary }) {
   const round =
@@ -59,28 +59,20 @@ export function ProgramRow({
   busy,
   now,
   actions,
-  row,
-  count,
-  measureRef,
+  rowProps,
 }: {
   program: ProgramSummary;
   pacing: ProgramPacing | undefined;
   busy: boolean;
   now: Date;
   actions: ProgramRowActions;
-  /** Its place among the drawn rows of its section, of `count` in all. */
-  row: VisibleRow;
-  count: number;
-  measureRef: (element: HTMLElement | null) => void;
+  /** Its place among the rows of its section. */
+  rowProps: VirtualRowProps;
 }) {
   const pacingText = programPacingText(pacing);
   return (
     <li
-      ref={measureRef}
-      data-index={row.index}
-      aria-posinset={row.index + 1}
-      aria-setsize={count}
-      style={visibleRowStyle(row)}
+      {...rowProps}
       data-program-id={program.id}
       className="flex items-center gap-3 rounded-xl border bg-card px-3 py-2.5"
     >

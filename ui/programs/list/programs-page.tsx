@@ -2,8 +2,8 @@
 // title search, and the create, rename, duplicate and delete actions.
 import { useNavigate } from '@tanstack/react-router';
 import { ListMusicIcon, PlusIcon } from 'lucide-react';
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { useVisibleRows } from '../../core/layout/visible-rows';
+import { useEffect, useState } from 'react';
+import { VirtualList } from '../../core/virtual-list';
 import { useRepositories } from '../repositories';
 import { Button, ErrorState, LoadingList } from '../../core/kit';
 import { SongSearchField } from '../../core/search/song-search-field';
@@ -44,55 +44,24 @@ function ProgramRowList({
   now: Date;
   actionsFor: (program: ProgramSummary) => ProgramRowActions;
 }) {
-  const list = useRef<HTMLUListElement>(null);
-  const scroller = useRef<HTMLElement | null>(null);
-  const [marginPx, setMarginPx] = useState(0);
-  // Where the list starts inside the scroll box moves with whatever sits above it (the
-  // search field, a section before this one), so it is read again whenever the box's
-  // content changes size.
-  useLayoutEffect(() => {
-    const element = list.current;
-    const box = element?.closest<HTMLElement>('main') ?? null;
-    scroller.current = box;
-    if (element === null || box === null) return;
-    const measure = () => {
-      const top =
-        element.getBoundingClientRect().top - box.getBoundingClientRect().top + box.scrollTop;
-      setMarginPx((current) => (Math.abs(top - current) >= 1 ? top : current));
-    };
-    measure();
-    if (typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(measure);
-    observer.observe(box.firstElementChild ?? box);
-    return () => observer.disconnect();
-  }, []);
-  const visible = useVisibleRows({
-    count: rows.length,
-    scrollElement: scroller,
-    keyOf: (index) => rows[index]!.id,
-    estimateRowPx: ROW_ESTIMATE_PX,
-    gapPx: ROW_GAP_PX,
-    scrollMarginPx: marginPx,
-  });
   return (
-    <ul ref={list} className="relative" style={{ height: visible.totalPx }}>
-      {visible.rows.map((row) => {
-        const program = rows[row.index]!;
-        return (
-          <ProgramRow
-            key={program.id}
-            row={row}
-            count={rows.length}
-            measureRef={visible.measure}
-            program={program}
-            pacing={pacing.get(program.id)}
-            busy={busy}
-            now={now}
-            actions={actionsFor(program)}
-          />
-        );
-      })}
-    </ul>
+    <VirtualList
+      items={rows}
+      itemKey={(program) => program.id}
+      estimateRowPx={ROW_ESTIMATE_PX}
+      gapPx={ROW_GAP_PX}
+      renderRow={(program, rowProps) => (
+        <ProgramRow
+          key={program.id}
+          rowProps={rowProps}
+          program={program}
+          pacing={pacing.get(program.id)}
+          busy={busy}
+          now={now}
+          actions={actionsFor(program)}
+        />
+      )}
+    />
   );
 }
 

@@ -5,21 +5,15 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  openMigratedDatabase,
-  type SqliteTestDatabase,
-} from '../../../core/db/testing/sqlite-database';
 import { DEFAULT_LOOK_OVERRIDE } from '../../look-override/look-override';
 import { DEFAULT_THEME_LOOK, type ThemeRecord } from '../../themes/theme-look';
 import type { BibleLive } from '../bible-live';
 import { buildBibleLive } from '../bible-live-build';
-import { bibleSearchServerFn } from '../bible-search-fn';
 import type { StepDirection } from '../bible-live-step';
 import type { ScripturePassage } from '../scripture-lyrics';
-import { createBibleTextIndex } from '../search';
 import { serveShippedBible } from '../testing/shipped-fetch';
 import { BibleMode, type BibleModeProps } from './bible-mode';
-import { onlyShippedBook, pageIndexBuilder } from '../testing/page-index-build';
+import { openJohnSearch, type JohnSearch } from '../testing/john-search';
 
 const THEME: ThemeRecord = {
   ...DEFAULT_THEME_LOOK,
@@ -31,19 +25,12 @@ const THEME: ThemeRecord = {
   updatedAt: '2026-01-01T00:00:00.000Z',
 };
 
-let db: SqliteTestDatabase;
-let search: ReturnType<typeof bibleSearchServerFn>;
+let john: JohnSearch;
 
 beforeAll(() => {
-  db = openMigratedDatabase();
-  const index = createBibleTextIndex({
-    database: () => Promise.resolve(db.database),
-    build: pageIndexBuilder(() => Promise.resolve(db.database), onlyShippedBook('kjv', 'jhn')),
-    translations: ['kjv'],
-  });
-  search = bibleSearchServerFn((query, translation) => index.search(query, translation));
+  john = openJohnSearch();
 });
-afterAll(() => db.close());
+afterAll(() => john.close());
 
 beforeEach(() => {
   localStorage.clear();
@@ -114,7 +101,7 @@ function openMode(
         addBusy={false}
         onExit={() => (deck.exits += 1)}
         onShortcuts={() => (deck.shortcuts += 1)}
-        search={search}
+        search={john.search}
         {...options.props}
       />
     );

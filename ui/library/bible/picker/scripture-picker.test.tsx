@@ -4,32 +4,19 @@
 
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  openMigratedDatabase,
-  type SqliteTestDatabase,
-} from '../../../core/db/testing/sqlite-database';
-import { bibleSearchServerFn } from '../bible-search-fn';
 import { loadScripturePassage, type ScripturePassage } from '../scripture-lyrics';
-import { createBibleTextIndex } from '../search';
 import { serveShippedBible } from '../testing/shipped-fetch';
 import { PICKER_TRANSLATION_KEY } from './picker-passage';
 import { ScripturePicker } from './scripture-picker';
-import { onlyShippedBook, pageIndexBuilder } from '../testing/page-index-build';
+import { openJohnSearch, type JohnSearch } from '../testing/john-search';
 
-let db: SqliteTestDatabase;
-let search: ReturnType<typeof bibleSearchServerFn>;
+let john: JohnSearch;
 
 beforeAll(() => {
-  db = openMigratedDatabase();
-  const index = createBibleTextIndex({
-    database: () => Promise.resolve(db.database),
-    build: pageIndexBuilder(() => Promise.resolve(db.database), onlyShippedBook('kjv', 'jhn')),
-    translations: ['kjv'],
-  });
-  search = bibleSearchServerFn((query, translation) => index.search(query, translation));
+  john = openJohnSearch();
 });
 afterAll(() => {
-  db.close();
+  john.close();
 });
 
 beforeEach(() => {
@@ -52,7 +39,7 @@ function openPicker(props: { busy?: boolean } = {}) {
       onOpenChange={() => {}}
       onAdd={onAdd}
       busy={props.busy ?? false}
-      search={search}
+      search={john.search}
     />,
   );
   const sheet = screen.getByRole('dialog', { name: 'Scripture' });

@@ -113,6 +113,9 @@ describe('NewSongWizard', () => {
     expect(screen.getByText('2 slides. Auto slice groups lines per slide.')).toBeTruthy();
     fireEvent.keyDown(button('Theme for Amazing Grace: No theme'), { key: 'Enter' });
     fireEvent.click(screen.getByRole('menuitem', { name: 'Navy' }));
+    // The two-column step explains the tempo in a tooltip, not a help line.
+    expect(field('Tempo').title).toBe('Leave blank to use 90');
+    expect(field('Tempo').getAttribute('aria-describedby')).toBeNull();
     type(field('Tempo'), '84');
     await save();
 

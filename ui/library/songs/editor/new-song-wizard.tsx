@@ -40,6 +40,7 @@ import {
   AutoSliceButton,
   Field,
   ResetSliceButton,
+  TempoField,
   TitleField,
 } from './song-form-fields';
 import { useLyricsSlicing } from './use-lyrics-slicing';
@@ -214,31 +215,6 @@ export function NewSongWizard({
       </div>
     );
 
-  const numberField = (
-    label: string,
-    value: string,
-    set: (text: string) => void,
-    hint: string,
-    tip: string,
-  ) => (
-    <Field label={label}>
-      {(id) => (
-        <Input
-          id={id}
-          type="number"
-          min={30}
-          max={300}
-          step={1}
-          placeholder={hint}
-          title={tip}
-          value={value}
-          disabled={pending}
-          onChange={(event) => set(event.target.value)}
-        />
-      )}
-    </Field>
-  );
-
   return (
     <div className="flex flex-col gap-4" data-new-song-step="1">
       <StepList step={step} />
@@ -299,8 +275,22 @@ export function NewSongWizard({
             />
           </div>
           <div className="grid grid-cols-2 gap-3">
-            {numberField('Tempo', tempo, setTempo, '90', 'Leave blank to use 90')}
-            {numberField('BPM', bpm, setBpm, 'Optional', 'Optional')}
+            <TempoField
+              label="Tempo"
+              value={tempo}
+              onChange={setTempo}
+              disabled={pending}
+              placeholder="90"
+              tip="Leave blank to use 90"
+            />
+            <TempoField
+              label="BPM"
+              value={bpm}
+              onChange={setBpm}
+              disabled={pending}
+              placeholder="Optional"
+              tip="Optional"
+            />
           </div>
           <Field label="Preview size">
             {(id) => (

@@ -129,6 +129,8 @@ describe('editing and saving a song', () => {
     show(<EditSong song={song} />);
     expect(field('Title').value).toBe('Grace');
     expect(field('Tempo').value).toBe('100');
+    const tempoHelp = document.getElementById(field('Tempo').getAttribute('aria-describedby')!);
+    expect(tempoHelp?.textContent).toMatch(/^30 to 300\. Blank uses 90/);
     type(field('Title'), 'Amazing Grace');
     type(field('Artist'), '  ');
     type(field('BPM'), '72');

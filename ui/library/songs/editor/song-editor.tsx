@@ -4,7 +4,6 @@
 import { useMemo, useRef, useState, type ReactNode } from 'react';
 import { Button } from '../../../core/kit/button';
 import { cn } from '../../../core/kit/cn';
-import { Input } from '../../../core/kit/input';
 import { LimitedTextarea } from '../../../core/kit/text-limit';
 import type { Song } from '../song-repository';
 import type { BackgroundAudioSettings } from '../../audio/background-audio';
@@ -33,6 +32,7 @@ import {
   AutoSliceButton,
   Field,
   ResetSliceButton,
+  TempoField,
   TitleField,
 } from './song-form-fields';
 import type { SongDraftFields, SongFormValues } from './song-fields';
@@ -183,37 +183,6 @@ function SongEditorForm({
     </div>
   );
 
-  const numberField = (
-    label: string,
-    value: string,
-    set: (text: string) => void,
-    placeholder: string,
-    help: string,
-  ) => (
-    <Field label={label}>
-      {(id) => (
-        <>
-          <Input
-            id={id}
-            type="number"
-            min={30}
-            max={300}
-            step={1}
-            inputMode="numeric"
-            placeholder={placeholder}
-            value={value}
-            disabled={pending}
-            aria-describedby={`${id}-help`}
-            onChange={(event) => set(event.target.value)}
-          />
-          <p id={`${id}-help`} className="text-xs text-muted-foreground">
-            {help}
-          </p>
-        </>
-      )}
-    </Field>
-  );
-
   const form = (
     <form
       id={formId}
@@ -250,20 +219,22 @@ function SongEditorForm({
         required
       />
       {showArtist && <ArtistField value={artist} onChange={setArtist} disabled={pending} />}
-      {numberField(
-        'Tempo',
-        tempo,
-        setTempo,
-        'Blank uses 90',
-        '30 to 300. Blank uses 90 unless the deck overrides it. Tempo drives karaoke motion.',
-      )}
-      {numberField(
-        'BPM',
-        bpm,
-        setBpm,
-        'Optional musical tempo',
-        'Saved with the song for upcoming BPM features. Karaoke follows Tempo above.',
-      )}
+      <TempoField
+        label="Tempo"
+        value={tempo}
+        onChange={setTempo}
+        disabled={pending}
+        placeholder="Blank uses 90"
+        help="30 to 300. Blank uses 90 unless the deck overrides it. Tempo drives karaoke motion."
+      />
+      <TempoField
+        label="BPM"
+        value={bpm}
+        onChange={setBpm}
+        disabled={pending}
+        placeholder="Optional musical tempo"
+        help="Saved with the song for upcoming BPM features. Karaoke follows Tempo above."
+      />
       {!hideBackgroundAudio && (
         <SongBackgroundAudioSettings
           workspaceId={workspaceId}

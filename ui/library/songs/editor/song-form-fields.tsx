@@ -1,8 +1,10 @@
 // The fields the song editor and the new-song wizard both show: a labelled
-// field, the title and artist inputs and the two slice buttons.
+// field, the title and artist inputs, the tempo and BPM inputs and the two
+// slice buttons.
 import { ScissorsIcon, Undo2Icon } from 'lucide-react';
 import { useId, type ReactNode, type Ref } from 'react';
 import { Button } from '../../../core/kit/button';
+import { Input } from '../../../core/kit/input';
 import { Label } from '../../../core/kit/label';
 import { LimitedInput } from '../../../core/kit/text-limit';
 import { SONG_TEXT_MAX_CHARS } from './song-fields';
@@ -78,6 +80,49 @@ export function ArtistField({ value, onChange, disabled }: TextFieldProps) {
           disabled={disabled}
           onChange={(event) => onChange(event.target.value)}
         />
+      )}
+    </Field>
+  );
+}
+
+/**
+ * A tempo or BPM input (a whole number 30 to 300). The editor explains it in a
+ * help line under the input; the wizard's two-column step has no room for one,
+ * so there the same words sit in a tooltip.
+ */
+export function TempoField({
+  label,
+  value,
+  onChange,
+  disabled,
+  placeholder,
+  help,
+  tip,
+}: TextFieldProps & { label: string; placeholder: string; help?: string; tip?: string }) {
+  return (
+    <Field label={label}>
+      {(id) => (
+        <>
+          <Input
+            id={id}
+            type="number"
+            min={30}
+            max={300}
+            step={1}
+            inputMode="numeric"
+            placeholder={placeholder}
+            title={tip}
+            value={value}
+            disabled={disabled}
+            aria-describedby={help === undefined ? undefined : `${id}-help`}
+            onChange={(event) => onChange(event.target.value)}
+          />
+          {help !== undefined && (
+            <p id={`${id}-help`} className="text-xs text-muted-foreground">
+              {help}
+            </p>
+          )}
+        </>
       )}
     </Field>
   );

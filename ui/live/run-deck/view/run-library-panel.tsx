@@ -10,7 +10,7 @@ import { SongSearchField } from '../../../core/search/song-search-field';
 import type { MediaItem } from '../../../library/media/media-repository';
 import { slideCountText } from '../../../programs/builder/builder-model';
 import { filterByTitle, mediaKindLabel } from '../../../programs/list/title-filter';
-import { MediaKindIcon, type EntryKind } from '../../../programs/list/widgets';
+import { LibraryAddRow, type EntryKind } from '../../../programs/list/widgets';
 import type { RunDeckViewModel } from '../use-run-deck';
 import { runLibraryKey } from '../use-run-deck';
 
@@ -32,39 +32,28 @@ function iconKind(kind: string): EntryKind {
   return kind === 'video' || kind === 'audio' ? kind : 'image';
 }
 
-function AddRow({
-  kind,
+function AddButton({
   title,
-  meta,
   pending,
   disabled,
   onAdd,
 }: {
-  kind: EntryKind;
   title: string;
-  meta: string;
   pending: boolean;
   disabled: boolean;
   onAdd: () => void;
 }) {
   return (
-    <li className="flex items-center gap-3 rounded-lg px-2 py-2 hover:bg-white/5">
-      <MediaKindIcon kind={kind} />
-      <div className="flex min-w-0 flex-1 flex-col">
-        <span className="truncate font-medium">{title}</span>
-        <span className="truncate text-xs text-muted-foreground">{meta}</span>
-      </div>
-      <Button
-        variant="outline"
-        size="sm"
-        pending={pending}
-        disabled={disabled}
-        aria-label={`Add ${title}`}
-        onClick={onAdd}
-      >
-        Add
-      </Button>
-    </li>
+    <Button
+      variant="outline"
+      size="sm"
+      pending={pending}
+      disabled={disabled}
+      aria-label={`Add ${title}`}
+      onClick={onAdd}
+    >
+      Add
+    </Button>
   );
 }
 
@@ -104,34 +93,42 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
       ) : (
         <ul aria-label="Songs" className="flex flex-col gap-1">
           {songsLeft.map((song) => (
-            <AddRow
+            <LibraryAddRow
               key={song.id}
               kind="song"
               title={song.title}
               meta={slideCountText(song.slideCount)}
-              pending={pendingKey === `add:${song.id}`}
-              disabled={busy}
-              onAdd={() => void deck.setlist.addSong(song.id)}
-            />
+            >
+              <AddButton
+                title={song.title}
+                pending={pendingKey === `add:${song.id}`}
+                disabled={busy}
+                onAdd={() => void deck.setlist.addSong(song.id)}
+              />
+            </LibraryAddRow>
           ))}
         </ul>
       )}
       {mediaLeft.length > 0 && (
         <ul aria-label="Media" className="flex flex-col gap-1">
           {mediaLeft.map((item) => (
-            <AddRow
+            <LibraryAddRow
               key={item.id}
               kind={iconKind(item.kind)}
               title={item.title}
               meta={mediaMeta(item)}
-              pending={pendingKey === `add-media:${item.id}`}
-              disabled={busy}
-              onAdd={() =>
-                void deck.setlist.addMedia(item.id).then((added) => {
-                  if (added) deck.setPanel('add', false);
-                })
-              }
-            />
+            >
+              <AddButton
+                title={item.title}
+                pending={pendingKey === `add-media:${item.id}`}
+                disabled={busy}
+                onAdd={() =>
+                  void deck.setlist.addMedia(item.id).then((added) => {
+                    if (added) deck.setPanel('add', false);
+                  })
+                }
+              />
+            </LibraryAddRow>
           ))}
         </ul>
       )}

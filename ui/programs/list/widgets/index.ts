@@ -2,6 +2,7 @@
 export { Badge, badgeVariants, type BadgeProps } from './badge';
 export { EmptyState } from '../../../library/shared/empty-state';
 export { FilterChip, type FilterChipProps } from '../../../library/shared/filter-chip';
+export { LibraryAddRow, type LibraryAddRowProps } from './library-add-row';
 export { MediaKindIcon, type EntryKind } from './media-kind-icon';
 export { NewActionsMenu, type NewAction } from './new-actions-menu';
 export { ProgramDateTile } from './program-date-tile';
