@@ -38,13 +38,15 @@ const SIZES = (process.env.QUARN_BENCH_SIZES ?? '0,1,2').split(',').map(Number);
 // The groups of screens measured: cold starts, the programs list with the builder and
 // the run deck, the songs page with its search and editor, the media page, the palette.
 const SCREEN_GROUPS = ['cold', 'programs', 'songs', 'media', 'palette'] as const;
+type ScreenGroup = (typeof SCREEN_GROUPS)[number];
 const GROUPS = new Set(
   (process.env.QUARN_BENCH_SCREENS ?? SCREEN_GROUPS.join(',')).split(',').map((g) => g.trim()),
 );
 for (const group of GROUPS)
   if (!(SCREEN_GROUPS as readonly string[]).includes(group))
     throw new Error(`no screen group ${group} (${SCREEN_GROUPS.join(', ')})`);
-const measures = (group: (typeof SCREEN_GROUPS)[number]) => GROUPS.has(group);
+/** The rounds of a group's screens: none for a group not asked for. */
+const roundsOf = (group: ScreenGroup) => (GROUPS.has(group) ? ROUNDS : 0);
 // Long enough for the slowest screen of the largest library before any of this work.
 const SCREEN_TIMEOUT_MS = 300_000;
 // A key's answer is in once the page has changed nothing for this long.
@@ -259,216 +261,206 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
   const storedCount = () => (stored.get(programId) as { n: number }).n;
 
   try {
-    if (measures('programs')) {
-      for (let round = 0; round < ROUNDS; round += 1) {
-        await showThemes(page);
-        record(
-          rows,
-          'programs list (from the sidebar)',
-          await inPageUntil(
-            page,
-            `${sidebarLink('Programs')}.click()`,
-            programsListDrawn(programId),
-          ),
-        );
-      }
-      await after('programs list (from the sidebar)');
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
+      await showThemes(page);
+      record(
+        rows,
+        'programs list (from the sidebar)',
+        await inPageUntil(page, `${sidebarLink('Programs')}.click()`, programsListDrawn(programId)),
+      );
+    }
+    await after('programs list (from the sidebar)');
 
-      for (let round = 0; round < ROUNDS; round += 1) {
-        await showThemes(page);
-        record(
-          rows,
-          'programs list, then open a program in the builder',
-          await inPageUntil(
-            page,
-            `${sidebarLink('Programs')}.click();
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
+      await showThemes(page);
+      record(
+        rows,
+        'programs list, then open a program in the builder',
+        await inPageUntil(
+          page,
+          `${sidebarLink('Programs')}.click();
            await bench.until(() => (${programsListDrawn(programId)}), ${SCREEN_TIMEOUT_MS});
            document.querySelector('li[data-program-id="${programId}"] a[href$="/app/programs/${programId}"]').click()`,
-            builderDrawn(BENCH_PROGRAM_ENTRIES),
-          ),
-        );
-      }
-      await after('programs list, then open a program in the builder');
-
-      for (let round = 0; round < ROUNDS; round += 1) {
-        await showThemes(page);
-        record(
-          rows,
-          'setlist builder open',
-          await inPageUntil(
-            page,
-            `window.location.hash = '#/app/programs/${programId}'`,
-            builderDrawn(BENCH_PROGRAM_ENTRIES),
-          ),
-        );
-      }
-      await after('setlist builder open');
-
-      // "+" on the first library song, until its row is drawn and the entry stored; then
-      // the row's own "Remove", until the row is gone and the entry marked removed.
-      for (let round = 0; round < ROUNDS; round += 1) {
-        const label = await page.evaluate<string>(
-          `document.querySelector('[data-screen="ProgramBuilderPage"] button[aria-label^="Add "][aria-label$=" to setlist"]:not([disabled])').getAttribute('aria-label')`,
-        );
-        const title = label.replace(/^Add /, '').replace(/ to setlist$/, '');
-        const started = now();
-        const drawn = await inPageUntil(
-          page,
-          `document.querySelector(${JSON.stringify(`button[aria-label="${label}"]`)}).click()`,
-          `document.querySelectorAll('[data-setlist-row]').length === ${BENCH_PROGRAM_ENTRIES + 1}`,
-        );
-        while (storedCount() !== BENCH_PROGRAM_ENTRIES + 1)
-          await new Promise((r) => setImmediate(r));
-        record(rows, 'builder "+" add (row drawn and stored)', {
-          ms: Math.max(now() - started, drawn.ms),
-          calls: await page.evaluate<number>('window.__bench.calls'),
-        });
-        await page
-          .getByRole('button', { name: `More actions for ${title}`, exact: true })
-          .click({ timeout: SCREEN_TIMEOUT_MS });
-        const menuItem = page.getByRole('menuitem', { name: 'Remove', exact: true });
-        await menuItem.waitFor({ timeout: SCREEN_TIMEOUT_MS });
-        const removeStarted = now();
-        const removed = await inPageUntil(
-          page,
-          `[...document.querySelectorAll('[role="menuitem"]')].find((item) => item.textContent.trim() === 'Remove').click()`,
-          `document.querySelectorAll('[data-setlist-row]').length === ${BENCH_PROGRAM_ENTRIES}`,
-        );
-        while (storedCount() !== BENCH_PROGRAM_ENTRIES) await new Promise((r) => setImmediate(r));
-        record(rows, 'builder remove (row gone and stored)', {
-          ms: Math.max(now() - removeStarted, removed.ms),
-          calls: await page.evaluate<number>('window.__bench.calls'),
-        });
-        await until(
-          page,
-          `!document.querySelector('[data-screen="ProgramBuilderPage"] button[aria-label^="Add "][disabled]')`,
-          SCREEN_TIMEOUT_MS,
-        );
-      }
-      await after('builder "+" add (row drawn and stored)');
-
-      for (let round = 0; round < ROUNDS; round += 1) {
-        for (const word of SEARCH_WORDS) {
-          for (const sample of await typeTimed(page, BUILDER_SEARCH, word))
-            record(rows, 'builder library search, per key', sample);
-          await clearField(page, BUILDER_SEARCH);
-        }
-      }
-      await after('builder library search, per key');
-
-      // The run deck of the same program, from the builder's "Run service".
-      for (let round = 0; round < ROUNDS; round += 1) {
-        await page.evaluate(`window.location.hash = '#/app/programs/${programId}'`);
-        await pageUntil(page, builderDrawn(BENCH_PROGRAM_ENTRIES));
-        record(
-          rows,
-          'run deck open',
-          await inPageUntil(
-            page,
-            `[...document.querySelectorAll('a')].find((a) => a.textContent.trim() === 'Run service').click()`,
-            `document.querySelector('[data-slot="run-deck"]')?.dataset.ready === 'true'`,
-          ),
-        );
-        // After the first round the program is still live; the deck offers to resume it.
-        const resume = page.getByRole('button', { name: 'Start over' });
-        if (await resume.isVisible()) {
-          await resume.click();
-          await resume.waitFor({ state: 'detached' });
-        }
-        // The deck takes its keys on the window; the link that opened it took the focus away.
-        await page.evaluate(`document.activeElement?.blur()`);
-        const before = await page.evaluate<string>(
-          `document.querySelector('[data-slot="run-deck"]').dataset.slide + '/' + document.querySelector('[data-slot="run-deck"]').dataset.song`,
-        );
-        await page.evaluate('window.__bench.calls = 0');
-        const started = now();
-        await page.keyboard.press('ArrowRight');
-        await pageUntil(
-          page,
-          `(() => { const deck = document.querySelector('[data-slot="run-deck"]'); return deck.dataset.slide + '/' + deck.dataset.song !== ${JSON.stringify(before)}; })()`,
-        );
-        record(rows, 'run deck first step', {
-          ms: now() - started,
-          calls: await page.evaluate<number>('window.__bench.calls'),
-        });
-      }
-      await after('run deck first step');
+          builderDrawn(BENCH_PROGRAM_ENTRIES),
+        ),
+      );
     }
-    if (measures('songs')) {
-      for (let round = 0; round < ROUNDS; round += 1) {
-        await showThemes(page);
-        record(
-          rows,
-          'songs page',
-          await inPageUntil(
-            page,
-            `${sidebarLink('Songs')}.click()`,
-            `document.querySelector('[data-screen="SongsPage"] ul[aria-label="Songs"] li') !== null`,
-          ),
-        );
-      }
-      await after('songs page');
+    await after('programs list, then open a program in the builder');
 
-      for (let round = 0; round < ROUNDS; round += 1) {
-        for (const word of SEARCH_WORDS) {
-          for (const sample of await typeTimed(page, SONGS_SEARCH, word))
-            record(rows, 'songs search, per key', sample);
-          await clearField(page, SONGS_SEARCH);
-        }
-      }
-      await after('songs search, per key');
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
+      await showThemes(page);
+      record(
+        rows,
+        'setlist builder open',
+        await inPageUntil(
+          page,
+          `window.location.hash = '#/app/programs/${programId}'`,
+          builderDrawn(BENCH_PROGRAM_ENTRIES),
+        ),
+      );
+    }
+    await after('setlist builder open');
 
-      for (let round = 0; round < ROUNDS; round += 1) {
-        record(
-          rows,
-          'open a song in the editor',
-          await inPageUntil(
-            page,
-            `document.querySelector('[data-screen="SongsPage"] ul[aria-label="Songs"] li button[aria-label^="Edit "]').click()`,
-            `document.querySelector('[role="dialog"] textarea') !== null`,
-          ),
-        );
-        record(
-          rows,
-          'close the song editor',
-          await inPageUntil(
-            page,
-            `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))`,
-            `document.querySelector('[role="dialog"]') === null`,
-          ),
-        );
-      }
-      await after('close the song editor');
+    // "+" on the first library song, until its row is drawn and the entry stored; then
+    // the row's own "Remove", until the row is gone and the entry marked removed.
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
+      const label = await page.evaluate<string>(
+        `document.querySelector('[data-screen="ProgramBuilderPage"] button[aria-label^="Add "][aria-label$=" to setlist"]:not([disabled])').getAttribute('aria-label')`,
+      );
+      const title = label.replace(/^Add /, '').replace(/ to setlist$/, '');
+      const started = now();
+      const drawn = await inPageUntil(
+        page,
+        `document.querySelector(${JSON.stringify(`button[aria-label="${label}"]`)}).click()`,
+        `document.querySelectorAll('[data-setlist-row]').length === ${BENCH_PROGRAM_ENTRIES + 1}`,
+      );
+      while (storedCount() !== BENCH_PROGRAM_ENTRIES + 1) await new Promise((r) => setImmediate(r));
+      record(rows, 'builder "+" add (row drawn and stored)', {
+        ms: Math.max(now() - started, drawn.ms),
+        calls: await page.evaluate<number>('window.__bench.calls'),
+      });
+      await page
+        .getByRole('button', { name: `More actions for ${title}`, exact: true })
+        .click({ timeout: SCREEN_TIMEOUT_MS });
+      const menuItem = page.getByRole('menuitem', { name: 'Remove', exact: true });
+      await menuItem.waitFor({ timeout: SCREEN_TIMEOUT_MS });
+      const removeStarted = now();
+      const removed = await inPageUntil(
+        page,
+        `[...document.querySelectorAll('[role="menuitem"]')].find((item) => item.textContent.trim() === 'Remove').click()`,
+        `document.querySelectorAll('[data-setlist-row]').length === ${BENCH_PROGRAM_ENTRIES}`,
+      );
+      while (storedCount() !== BENCH_PROGRAM_ENTRIES) await new Promise((r) => setImmediate(r));
+      record(rows, 'builder remove (row gone and stored)', {
+        ms: Math.max(now() - removeStarted, removed.ms),
+        calls: await page.evaluate<number>('window.__bench.calls'),
+      });
+      await until(
+        page,
+        `!document.querySelector('[data-screen="ProgramBuilderPage"] button[aria-label^="Add "][disabled]')`,
+        SCREEN_TIMEOUT_MS,
+      );
     }
-    if (measures('media')) {
-      for (let round = 0; round < ROUNDS; round += 1) {
-        await showThemes(page);
-        record(
-          rows,
-          'media page',
-          await inPageUntil(
-            page,
-            `${sidebarLink('Media')}.click()`,
-            `document.querySelector('[data-screen="MediaPage"] ul[aria-label="Media"] li') !== null`,
-          ),
-        );
+    await after('builder "+" add (row drawn and stored)');
+
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
+      for (const word of SEARCH_WORDS) {
+        for (const sample of await typeTimed(page, BUILDER_SEARCH, word))
+          record(rows, 'builder library search, per key', sample);
+        await clearField(page, BUILDER_SEARCH);
       }
-      await after('media page');
     }
-    if (measures('palette')) {
-      for (let round = 0; round < ROUNDS; round += 1) {
-        await page.keyboard.press('Control+k');
-        await page.getByRole('dialog', { name: 'Command palette' }).waitFor();
-        for (const word of SEARCH_WORDS) {
-          for (const sample of await typeTimed(page, PALETTE_FIELD, word))
-            record(rows, 'command palette search, per key', sample);
-          await clearField(page, PALETTE_FIELD);
-        }
-        await page.keyboard.press('Escape');
-        await page.getByRole('dialog', { name: 'Command palette' }).waitFor({ state: 'detached' });
+    await after('builder library search, per key');
+
+    // The run deck of the same program, from the builder's "Run service".
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
+      await page.evaluate(`window.location.hash = '#/app/programs/${programId}'`);
+      await pageUntil(page, builderDrawn(BENCH_PROGRAM_ENTRIES));
+      record(
+        rows,
+        'run deck open',
+        await inPageUntil(
+          page,
+          `[...document.querySelectorAll('a')].find((a) => a.textContent.trim() === 'Run service').click()`,
+          `document.querySelector('[data-slot="run-deck"]')?.dataset.ready === 'true'`,
+        ),
+      );
+      // After the first round the program is still live; the deck offers to resume it.
+      const resume = page.getByRole('button', { name: 'Start over' });
+      if (await resume.isVisible()) {
+        await resume.click();
+        await resume.waitFor({ state: 'detached' });
       }
-      await after('command palette search, per key');
+      // The deck takes its keys on the window; the link that opened it took the focus away.
+      await page.evaluate(`document.activeElement?.blur()`);
+      const before = await page.evaluate<string>(
+        `document.querySelector('[data-slot="run-deck"]').dataset.slide + '/' + document.querySelector('[data-slot="run-deck"]').dataset.song`,
+      );
+      await page.evaluate('window.__bench.calls = 0');
+      const started = now();
+      await page.keyboard.press('ArrowRight');
+      await pageUntil(
+        page,
+        `(() => { const deck = document.querySelector('[data-slot="run-deck"]'); return deck.dataset.slide + '/' + deck.dataset.song !== ${JSON.stringify(before)}; })()`,
+      );
+      record(rows, 'run deck first step', {
+        ms: now() - started,
+        calls: await page.evaluate<number>('window.__bench.calls'),
+      });
     }
+    await after('run deck first step');
+
+    for (let round = 0; round < roundsOf('songs'); round += 1) {
+      await showThemes(page);
+      record(
+        rows,
+        'songs page',
+        await inPageUntil(
+          page,
+          `${sidebarLink('Songs')}.click()`,
+          `document.querySelector('[data-screen="SongsPage"] ul[aria-label="Songs"] li') !== null`,
+        ),
+      );
+    }
+    await after('songs page');
+
+    for (let round = 0; round < roundsOf('songs'); round += 1) {
+      for (const word of SEARCH_WORDS) {
+        for (const sample of await typeTimed(page, SONGS_SEARCH, word))
+          record(rows, 'songs search, per key', sample);
+        await clearField(page, SONGS_SEARCH);
+      }
+    }
+    await after('songs search, per key');
+
+    for (let round = 0; round < roundsOf('songs'); round += 1) {
+      record(
+        rows,
+        'open a song in the editor',
+        await inPageUntil(
+          page,
+          `document.querySelector('[data-screen="SongsPage"] ul[aria-label="Songs"] li button[aria-label^="Edit "]').click()`,
+          `document.querySelector('[role="dialog"] textarea') !== null`,
+        ),
+      );
+      record(
+        rows,
+        'close the song editor',
+        await inPageUntil(
+          page,
+          `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))`,
+          `document.querySelector('[role="dialog"]') === null`,
+        ),
+      );
+    }
+    await after('close the song editor');
+
+    for (let round = 0; round < roundsOf('media'); round += 1) {
+      await showThemes(page);
+      record(
+        rows,
+        'media page',
+        await inPageUntil(
+          page,
+          `${sidebarLink('Media')}.click()`,
+          `document.querySelector('[data-screen="MediaPage"] ul[aria-label="Media"] li') !== null`,
+        ),
+      );
+    }
+    await after('media page');
+
+    for (let round = 0; round < roundsOf('palette'); round += 1) {
+      await page.keyboard.press('Control+k');
+      await page.getByRole('dialog', { name: 'Command palette' }).waitFor();
+      for (const word of SEARCH_WORDS) {
+        for (const sample of await typeTimed(page, PALETTE_FIELD, word))
+          record(rows, 'command palette search, per key', sample);
+        await clearField(page, PALETTE_FIELD);
+      }
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog', { name: 'Command palette' }).waitFor({ state: 'detached' });
+    }
+    await after('command palette search, per key');
   } finally {
     reader.close();
     await cdp.detach().catch(() => {});
@@ -519,7 +511,7 @@ async function measureLibrary(size: LibrarySize): Promise<Rows> {
     const seeded = await seedLibrary(join(appDataDir, 'Quarn'), size);
     console.error(`${size.name}: seeded in ${((now() - seedStarted) / 1000).toFixed(1)} s`);
 
-    if (measures('cold')) {
+    if (GROUPS.has('cold')) {
       await coldStarts(appDataDir, rows);
       console.error(`${size.name}: cold starts done`);
     }
