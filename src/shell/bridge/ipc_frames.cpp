@@ -108,9 +108,19 @@ std::string welcome_frame(std::string_view label) {
 
 std::string result_frame(const Json& id, const Outcome& outcome) {
   Json frame = {{"type", "result"}, {"id", id}, {"ok", outcome.ok()}};
-  if (outcome.ok()) frame["value"] = outcome.value();
-  else frame["error"] = outcome.error();
-  return frame.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (!outcome.ok()) {
+    frame["error"] = outcome.error();
+    return frame.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+  // The value is written after the other fields, not copied into the frame: a
+  // select's answer can be a tree of 10,000 rows, and the copy cost as much as
+  // writing it. The text is the same as the whole frame's dump.
+  std::string text = frame.dump(-1, ' ', false, Json::error_handler_t::replace);
+  text.pop_back();  // the frame's closing brace
+  text += R"(,"value":)";
+  text += outcome.value().dump(-1, ' ', false, Json::error_handler_t::replace);
+  text += '}';
+  return text;
 }
 
 }  // namespace quarn::shell::bridge

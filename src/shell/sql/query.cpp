@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/sql/binding.h"
 #include "shell/sql/utf8.h"
@@ -59,15 +60,21 @@ Outcome step_error(sqlite3* db) { return Outcome::failure(valid_utf8(sqlite3_err
 Outcome run_select(sqlite3* db, std::string_view query, const Json& values) {
   return run(db, query, values, [db](sqlite3_stmt* statement) {
     const int columns = sqlite3_column_count(statement);
+    // The names are checked once, not once per row.
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      const char* name = sqlite3_column_name(statement, c);
+      names.push_back(valid_utf8(name ? name : ""));
+    }
     Json rows = Json::array();
     for (;;) {
       const int rc = sqlite3_step(statement);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) return step_error(db);
       Json row = Json::object();
-      for (int c = 0; c < columns; ++c) {
-        const char* name = sqlite3_column_name(statement, c);
-        row[valid_utf8(name ? name : "")] = column_value(statement, c);
+      for (std::size_t c = 0; c < names.size(); ++c) {
+        row[names[c]] = column_value(statement, static_cast<int>(c));
       }
       rows.push_back(std::move(row));
     }

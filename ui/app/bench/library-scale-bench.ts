@@ -10,7 +10,9 @@
 //
 //   bench/library_scale.sh           (QUARN_BENCH_SIZES=0,1,2 picks sizes by index,
 //                                     QUARN_BENCH_ROUNDS rounds per screen (5),
-//                                     QUARN_BENCH_COLD cold starts per size (3))
+//                                     QUARN_BENCH_COLD cold starts per size (3),
+//                                     QUARN_BENCH_SCREENS=cold,programs,songs,media,palette
+//                                     picks the groups of screens)
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -32,6 +34,18 @@ import {
 const ROUNDS = Number(process.env.QUARN_BENCH_ROUNDS ?? 5);
 const COLD_STARTS = Number(process.env.QUARN_BENCH_COLD ?? 3);
 const SIZES = (process.env.QUARN_BENCH_SIZES ?? '0,1,2').split(',').map(Number);
+// The groups of screens measured: cold starts, the programs list with the builder and
+// the run deck, the songs page with its search and editor, the media page, the palette.
+const SCREEN_GROUPS = ['cold', 'programs', 'songs', 'media', 'palette'] as const;
+type ScreenGroup = (typeof SCREEN_GROUPS)[number];
+const GROUPS = new Set(
+  (process.env.QUARN_BENCH_SCREENS ?? SCREEN_GROUPS.join(',')).split(',').map((g) => g.trim()),
+);
+for (const group of GROUPS)
+  if (!(SCREEN_GROUPS as readonly string[]).includes(group))
+    throw new Error(`no screen group ${group} (${SCREEN_GROUPS.join(', ')})`);
+/** The rounds of a group's screens: none for a group not asked for. */
+const roundsOf = (group: ScreenGroup) => (GROUPS.has(group) ? ROUNDS : 0);
 // Long enough for the slowest screen of the largest library before any of this work.
 const SCREEN_TIMEOUT_MS = 300_000;
 // A key's answer is in once the page has changed nothing for this long.
@@ -239,7 +253,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
   const storedCount = () => (stored.get(programId) as { n: number }).n;
 
   try {
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
       await showThemes(page);
       record(
         rows,
@@ -249,7 +263,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     }
     await after('programs list (from the sidebar)');
 
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
       await showThemes(page);
       record(
         rows,
@@ -265,7 +279,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     }
     await after('programs list, then open a program in the builder');
 
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
       await showThemes(page);
       record(
         rows,
@@ -281,7 +295,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
 
     // "+" on the first library song, until its row is drawn and the entry stored; then
     // the row's own "Remove", until the row is gone and the entry marked removed.
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
       const label = await page.evaluate<string>(
         `document.querySelector('[data-screen="ProgramBuilderPage"] button[aria-label^="Add "][aria-label$=" to setlist"]:not([disabled])').getAttribute('aria-label')`,
       );
@@ -321,7 +335,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     }
     await after('builder "+" add (row drawn and stored)');
 
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
       for (const word of SEARCH_WORDS) {
         for (const sample of await typeTimed(page, BUILDER_SEARCH, word))
           record(rows, 'builder library search, per key', sample);
@@ -331,7 +345,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     await after('builder library search, per key');
 
     // The run deck of the same program, from the builder's "Run service".
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
       await page.evaluate(`window.location.hash = '#/app/programs/${programId}'`);
       await pageUntil(page, builderDrawn(BENCH_PROGRAM_ENTRIES));
       record(
@@ -368,7 +382,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     }
     await after('run deck first step');
 
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('songs'); round += 1) {
       await showThemes(page);
       record(
         rows,
@@ -382,7 +396,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     }
     await after('songs page');
 
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('songs'); round += 1) {
       for (const word of SEARCH_WORDS) {
         for (const sample of await typeTimed(page, SONGS_SEARCH, word))
           record(rows, 'songs search, per key', sample);
@@ -391,7 +405,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     }
     await after('songs search, per key');
 
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('songs'); round += 1) {
       record(
         rows,
         'open a song in the editor',
@@ -413,7 +427,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     }
     await after('close the song editor');
 
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('media'); round += 1) {
       await showThemes(page);
       record(
         rows,
@@ -427,7 +441,7 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     }
     await after('media page');
 
-    for (let round = 0; round < ROUNDS; round += 1) {
+    for (let round = 0; round < roundsOf('palette'); round += 1) {
       await page.keyboard.press('Control+k');
       await page.getByRole('dialog', { name: 'Command palette' }).waitFor();
       for (const word of SEARCH_WORDS) {
@@ -477,8 +491,10 @@ async function measureLibrary(size: LibrarySize): Promise<Rows> {
     const seeded = await seedLibrary(join(appDataDir, 'Quarn'), size);
     console.error(`${size.name}: seeded in ${((now() - seedStarted) / 1000).toFixed(1)} s`);
 
-    await coldStarts(appDataDir, rows);
-    console.error(`${size.name}: cold starts done`);
+    if (GROUPS.has('cold')) {
+      await coldStarts(appDataDir, rows);
+      console.error(`${size.name}: cold starts done`);
+    }
 
     const host = await startHost({ appDataDir });
     try {

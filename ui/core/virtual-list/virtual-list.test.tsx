@@ -3,7 +3,7 @@
 // height and scroll position are given to it here, as a browser would report them.
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { VirtualList } from './virtual-list';
+import { VirtualList, type VirtualRowProps } from './virtual-list';
 
 afterEach(() => {
   cleanup();
@@ -131,5 +131,35 @@ describe('VirtualList', () => {
     expect(screen.getByRole('list', { name: 'Rows' }).style.height).toBe(
       `${Math.ceil(10_000 / 3) * (ROW_PX + 10) - 10}px`,
     );
+  });
+
+  it('redraws a screenful, not the whole list, when its page redraws with the same rows', () => {
+    let keysRead = 0;
+    const keyOf = (item: { id: string }) => {
+      keysRead += 1;
+      return item.id;
+    };
+    const renderRow = (item: { id: string; title: string }, rowProps: VirtualRowProps) => (
+      <li key={item.id} {...rowProps} aria-label={item.title} />
+    );
+    // The page around the list redraws (a dialog opens, a field changes) with
+    // the very same rows.
+    const page = (opened: boolean) => (
+      <div data-testid="column" data-opened={opened} style={{ overflowY: 'auto' }}>
+        <VirtualList
+          label="Rows"
+          items={items}
+          itemKey={keyOf}
+          estimateRowPx={ROW_PX}
+          renderRow={renderRow}
+        />
+      </div>
+    );
+    const view = render(page(false));
+    const drawnRows = drawn().length;
+    keysRead = 0;
+    view.rerender(page(true));
+    expect(drawn()).toHaveLength(drawnRows);
+    expect(keysRead).toBeLessThan(4 * drawnRows);
   });
 });

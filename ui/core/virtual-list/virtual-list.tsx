@@ -106,6 +106,16 @@ export function VirtualList<Item>({
   }, []);
 
   const rowCount = Math.ceil(items.length / columns);
+  // The virtualiser walks every row again whenever the key function changes, so it
+  // changes only with the list: a redraw for a scroll or a dialog costs a screenful,
+  // not the whole list.
+  const rowKey = useCallback(
+    (index: number) => {
+      const item = items[index * columns];
+      return item === undefined ? index : itemKey(item);
+    },
+    [items, columns, itemKey],
+  );
   // The rule warns that the React Compiler would not memoise this component;
   // the UI is not built with the compiler, and this is the one caller.
   // eslint-disable-next-line react-hooks/incompatible-library
@@ -121,10 +131,7 @@ export function VirtualList<Item>({
       const px = measureElement(element, entry, instance);
       return px > 0 ? px : estimateRowPx;
     },
-    getItemKey: (index) => {
-      const item = items[index * columns];
-      return item === undefined ? index : itemKey(item);
-    },
+    getItemKey: rowKey,
     gap: gapPx,
     overscan: OVERSCAN_ROWS,
     scrollMargin: listOffset,

@@ -172,10 +172,18 @@ export function createSongRepository(context: RepositoryContext): SongRepository
     get,
     async list() {
       const db = await context.database();
-      const rows = await db.select(
-        `SELECT ${LIST_COLUMNS} FROM songs WHERE deleted_at IS NULL ORDER BY created_at DESC`,
-      );
-      const looks = await themeLooks(db, rows);
+      // The looks are asked for with the rows, not after them: the list waits for
+      // one round trip, however long it is.
+      const [rows, themeRows] = await Promise.all([
+        db.select(
+          `SELECT ${LIST_COLUMNS} FROM songs WHERE deleted_at IS NULL ORDER BY created_at DESC`,
+        ),
+        db.select(
+          `SELECT ${THEME_COLUMNS} FROM themes WHERE id IN
+             (SELECT theme_id FROM songs WHERE deleted_at IS NULL AND theme_id IS NOT NULL)`,
+        ),
+      ]);
+      const looks = new Map(themeRows.map((row) => [textOf(row.id), themeLookFromRow(row)]));
       return rows.map((row) => listItemFromRow(row, looks));
     },
     async listFull() {

@@ -186,6 +186,39 @@ describe('song list', () => {
     expect(getCachedSongs()?.map((song) => song.title)).toEqual(['Fresh']);
   });
 
+  it('reads the rows the cache puts first while the list loads, and a song new since then too', async () => {
+    insertSong('Older', { lyrics: 'Older opening\nline two' });
+    insertSong('Newer', { lyrics: 'Newer opening' });
+    setCachedSongs(await t.repos.songs.list());
+    // Written since the cache was filled (by another window, a sync).
+    insertSong('Newest', { lyrics: 'Newest opening\n\nsecond slide' });
+    const held = heldSongs(t.repos.songs);
+    const cachedIds = getCachedSongs()?.map((song) => song.id);
+    const newestId = (await t.repos.songs.list())[0]?.id;
+    const asked: { ids: readonly string[]; loading: boolean }[] = [];
+    held.songs.getMany = (ids) => {
+      asked.push({ ids, loading: screen.queryByText('Loading songs…') !== null });
+      return t.repos.songs.getMany(ids);
+    };
+    await openPage({ ...t.repos, songs: held.songs });
+    await waitFor(() => expect(asked).toHaveLength(1));
+    await act(async () => {
+      held.release();
+      await Promise.resolve();
+    });
+    await waitFor(() => expect(screen.queryByText('Loading songs…')).toBeNull());
+    await settle();
+    // Both reads ran before the first screen was drawn, so it was drawn whole.
+    expect(asked).toEqual([
+      { ids: cachedIds, loading: true },
+      { ids: [newestId], loading: true },
+    ]);
+    expect(rowTitles()).toEqual(['Newest', 'Newer', 'Older']);
+    expect(within(row('Newest')).getByText('2 slides')).toBeTruthy();
+    expect(within(row('Newer')).getByText('Newer opening')).toBeTruthy();
+    expect(within(row('Older')).getByText('Older opening / line two')).toBeTruthy();
+  });
+
   it('keeps what it had and says so when the load fails', async () => {
     setCachedSongs([cachedSong('Shown before')]);
     const failing = { ...t.repos.songs, list: () => Promise.reject(new Error('disk gone')) };

@@ -83,14 +83,24 @@ export function useSongsLibrary({ songs: repository, listThemeRecords }: Sources
   useEffect(() => {
     mounted.current = true;
     const ticket = guard.begin();
-    Promise.all([repository.list(), listThemeRecords()])
+    // The first rows the cache names are read whole alongside the list, so the
+    // first screen waits for one round trip, not two; only rows the fresh list
+    // puts first that the cache did not are read after it.
+    const cachedFirst = (getCachedSongs() ?? []).slice(0, FIRST_ROWS).map((song) => song.id);
+    const early = readWhole(cachedFirst);
+    Promise.all([repository.list(), listThemeRecords(), early])
       .then(
-        async ([songList, themeList]) => {
+        async ([songList, themeList, readEarly]) => {
           if (!mounted.current) return;
           setLoadFailed(false);
           // A create, save or delete since the load began wins over its answer.
           if (!ticket.isCurrent()) return;
-          const first = await readWhole(songList.slice(0, FIRST_ROWS).map((song) => song.id));
+          const early = new Set(readEarly.map((song) => song.id));
+          const late = songList
+            .slice(0, FIRST_ROWS)
+            .map((song) => song.id)
+            .filter((id) => !early.has(id));
+          const first = [...readEarly, ...(late.length === 0 ? [] : await readWhole(late))];
           if (!mounted.current || !ticket.isCurrent()) return;
           setSongs(songList);
           setThemes(themeList);
