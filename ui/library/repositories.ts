@@ -2,6 +2,7 @@
 // the page's repositories object this layer knows of.
 import type { SettingsRepository } from '../core/db/settings-repository';
 import { useRepositoriesAs } from '../core/db/repositories-context';
+import { getRepositoriesAs } from '../core/db/repositories-slot';
 import type { MediaRepository } from './media/media-repository';
 import type { SlideDeckRepository } from './slides/slide-deck-repository';
 import type { SlideImageStore } from './slides/slide-image-store';
@@ -23,4 +24,9 @@ export interface LibraryRepositories {
 
 export function useRepositories(): LibraryRepositories {
   return useRepositoriesAs<LibraryRepositories>();
+}
+
+/** The server functions' memoised repositories (core/db/repositories-slot.ts). */
+export function getRepositories(): LibraryRepositories {
+  return getRepositoriesAs<LibraryRepositories>();
 }

@@ -1,5 +1,6 @@
 // The one repositories object the pages read and write the library through.
 // It holds no state: building it again gives equivalent repositories.
+import { setRepositoriesFactory } from '../../core/db/repositories-slot';
 import { repositoryContext, type RepositoryOptions } from '../../core/db/repository-context';
 import { createSettingsRepository } from '../../core/db/settings-repository';
 import { createMediaRepository } from '../../library/media/media-repository';
@@ -43,3 +44,7 @@ export function createDesktopRepositories(
     listThemeRecords: () => listThemeRecords(context),
   };
 }
+
+// Every page that builds the repositories also gives its server functions
+// theirs, made the same way over the page's database handle.
+setRepositoriesFactory(() => createDesktopRepositories());

@@ -1,17 +1,15 @@
 import { useMemo } from 'react';
-import { useRepositories } from '../repositories';
+import { getRepositories } from '../repositories';
 import { slideFunctions, type SlideFunctions } from './slide-functions';
 
-/** The slide-deck server functions over this window's repositories. */
+/** The slide-deck server functions over the server functions' repositories. */
 export function useSlideFunctions(): SlideFunctions {
-  const repos = useRepositories();
-  return useMemo(
-    () =>
-      slideFunctions({
-        slides: repos.slides,
-        images: repos.slideImages,
-        listThemeRecords: () => repos.listThemeRecords(),
-      }),
-    [repos],
-  );
+  return useMemo(() => {
+    const repos = getRepositories();
+    return slideFunctions({
+      slides: repos.slides,
+      images: repos.slideImages,
+      listThemeRecords: () => repos.listThemeRecords(),
+    });
+  }, []);
 }

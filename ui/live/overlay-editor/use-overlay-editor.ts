@@ -5,7 +5,7 @@
 // onApplied.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { keyHolder, listenScreenKeys } from '../../core/hotkeys/key-holder';
-import { useRepositories } from '../repositories';
+import { getRepositories } from '../repositories';
 import {
   countOverlayChanges,
   createOverlayFunctions,
@@ -80,10 +80,9 @@ export function useOverlayEditor(
   onApplied: (set: OverlaySet) => void,
   options: OverlayEditorOptions = {},
 ): OverlayEditor {
-  const repositories = useRepositories();
   const functions = useMemo(
-    () => options.functions ?? createOverlayFunctions({ repositories }),
-    [options.functions, repositories],
+    () => options.functions ?? createOverlayFunctions({ repositories: getRepositories() }),
+    [options.functions],
   );
   const canEdit = canEditOverlays(role);
 

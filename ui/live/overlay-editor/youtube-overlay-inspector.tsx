@@ -1,7 +1,7 @@
 // The YouTube item's link and playback switches. The link is resolved by the
 // window's own server function, which reads ids out of every accepted form.
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
-import { useRepositories } from '../repositories';
+import { getRepositories } from '../repositories';
 import { Button, Input, Label, Switch } from '../../core/kit';
 import {
   createOverlayFunctions,
@@ -54,12 +54,12 @@ export function YouTubeOverlayInspector({
   onPatch,
   resolveLink,
 }: YouTubeOverlayInspectorProps) {
-  const repositories = useRepositories();
   const resolve = useMemo<ResolveYouTubeLink>(
     () =>
       resolveLink ??
-      ((url) => createOverlayFunctions({ repositories }).resolveYouTubeLinkFn({ url })),
-    [repositories, resolveLink],
+      ((url) =>
+        createOverlayFunctions({ repositories: getRepositories() }).resolveYouTubeLinkFn({ url })),
+    [resolveLink],
   );
   const [link, setLink] = useState('');
   const [message, setMessage] = useState('');

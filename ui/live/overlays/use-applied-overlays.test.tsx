@@ -2,9 +2,8 @@
 // The deck's applied-overlay holder over the real repositories on a migrated
 // SQLite database; a plain broadcast channel object stands for a screen.
 import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
-import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { RepositoriesProvider } from '../../core/db/repositories-context';
+import { setRepositoriesFactory } from '../../core/db/repositories-slot';
 import type { DesktopRepositories } from '../../app/repositories/desktop-repositories';
 import {
   openTestRepositories,
@@ -79,14 +78,13 @@ function gatedRepositories() {
   };
 }
 
+/** The hook, with its server functions over `repos`. */
 function mount(programId: string, enabled: boolean, repos: DesktopRepositories = t.repos) {
-  const wrapper = ({ children }: { children: ReactNode }) => (
-    <RepositoriesProvider repos={repos}>{children}</RepositoriesProvider>
-  );
+  setRepositoriesFactory(() => repos);
   return renderHook(
     (props: { programId: string; enabled: boolean }) =>
       useAppliedOverlays(props.programId, props.enabled),
-    { wrapper, initialProps: { programId, enabled } },
+    { initialProps: { programId, enabled } },
   );
 }
 

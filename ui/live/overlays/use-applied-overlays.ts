@@ -2,7 +2,7 @@
 // row when the deck is ready, replaced by every successful apply, hide, show
 // or undo, and posted to the screens on each of those.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useRepositories } from '../repositories';
+import { getRepositories } from '../repositories';
 import { postOverlaysMessage } from '../../present/channel/overlay-post';
 import { createOverlayFunctions } from './overlay-functions';
 import { emptyOverlaySet, type OverlaySet } from '../../present/overlays/overlay-model';
@@ -23,8 +23,7 @@ interface Held {
 }
 
 export function useAppliedOverlays(programId: string, enabled: boolean): AppliedOverlays {
-  const repositories = useRepositories();
-  const functions = useMemo(() => createOverlayFunctions({ repositories }), [repositories]);
+  const functions = useMemo(() => createOverlayFunctions({ repositories: getRepositories() }), []);
   const [held, setHeld] = useState<Held>(() => ({
     programId,
     applied: emptyOverlaySet(programId),

@@ -1,7 +1,7 @@
-// The server functions the builder calls, made over the window's own
-// database handle and host; a test or fixture page hands in others.
+// The server functions the builder calls, made over their own repositories on
+// the window's database handle and host; a test or fixture page hands in others.
 import { createContext, useContext, useMemo } from 'react';
-import { useRepositories } from '../repositories';
+import { getRepositories } from '../repositories';
 import { getDesktopDatabase } from '../../core/db';
 import { invoke } from '../../core/shell';
 import { createSongFunctions, type SongFunctions } from '../../library/songs/editor/song-functions';
@@ -20,18 +20,17 @@ export const BuilderFunctionsContext = createContext<BuilderFunctions | null>(nu
 
 export function useBuilderFunctions(): BuilderFunctions {
   const given = useContext(BuilderFunctionsContext);
-  const repositories = useRepositories();
-  return useMemo(
-    () =>
-      given ?? {
-        programs: createProgramFunctions({
-          repositories,
-          database: getDesktopDatabase,
-          invoke,
-          clickerTokens: liveRowClickerTokens(getDesktopDatabase),
-        }),
-        songs: createSongFunctions({ repositories, database: getDesktopDatabase }),
-      },
-    [given, repositories],
-  );
+  return useMemo(() => {
+    if (given) return given;
+    const repositories = getRepositories();
+    return {
+      programs: createProgramFunctions({
+        repositories,
+        database: getDesktopDatabase,
+        invoke,
+        clickerTokens: liveRowClickerTokens(getDesktopDatabase),
+      }),
+      songs: createSongFunctions({ repositories, database: getDesktopDatabase }),
+    };
+  }, [given]);
 }

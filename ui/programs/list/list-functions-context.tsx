@@ -1,8 +1,8 @@
 // The two program server functions the list calls. They run in the page over
-// the window's own database handle; a test or a fixture page hands in ones
-// built over another handle.
+// the server functions' own repositories on the window's database handle; a
+// test or a fixture page hands in ones built over another handle.
 import { createContext, useContext, useMemo, type ReactNode } from 'react';
-import { useRepositories } from '../repositories';
+import { getRepositories } from '../repositories';
 import { getDesktopDatabase } from '../../core/db';
 import { invoke } from '../../core/shell';
 import { createProgramFunctions, liveRowClickerTokens } from '../server-functions';
@@ -24,16 +24,15 @@ export function ProgramsListFunctionsProvider({
 
 export function useProgramsListFunctions(): ProgramsListFunctions {
   const given = useContext(ListFunctionsContext);
-  const repositories = useRepositories();
   return useMemo(
     () =>
       given ??
       createProgramFunctions({
-        repositories,
+        repositories: getRepositories(),
         database: getDesktopDatabase,
         invoke,
         clickerTokens: liveRowClickerTokens(getDesktopDatabase),
       }),
-    [given, repositories],
+    [given],
   );
 }

@@ -1,5 +1,8 @@
 // Repositories over a real migrated SQLite database, with the host's media
-// path resolution replaced by a table of files that "exist".
+// path resolution replaced by a table of files that "exist". The latest opened
+// are also what the server functions' `getRepositories` answers, as a page's
+// screens and server functions work over one database.
+import { setRepositoriesFactory } from '../../../core/db/repositories-slot';
 import {
   openMigratedDatabase,
   type SqliteTestDatabase,
@@ -42,6 +45,7 @@ export function openTestRepositories(): TestRepositories {
       return Promise.resolve(relative);
     },
   });
+  setRepositoriesFactory(() => repos);
   return { repos, db, files, resolveCalls, slideImageBytes, close: () => db.close() };
 }
 

@@ -3,7 +3,7 @@
 // database handle and host, and lets paired phones step it.
 import { useNavigate, useParams } from '@tanstack/react-router';
 import { useEffect, useMemo, useState } from 'react';
-import { useRepositories } from '../../repositories';
+import { getRepositories } from '../../repositories';
 import { getDesktopDatabase, type DesktopDatabase } from '../../../core/db';
 import { registerGlobalShortcuts } from '../../../core/hotkeys/registration';
 import { ErrorState, LoadingList } from '../../../core/kit';
@@ -103,10 +103,10 @@ export function RunDeckScreen({
   exit: { href: string; go(): void };
   deps?: RunDeckPageDeps;
 }) {
-  const repositories = useRepositories();
   const [answer, setLoaded] = useState<Loaded | null>(null);
   const [attempt, setAttempt] = useState(0);
   const { functions, services, commands, clickerCalls } = useMemo(() => {
+    const repositories = getRepositories();
     const services: RunDeckServices = createRunDeckServices({ repositories, ...deps });
     const functions = createProgramFunctions({
       repositories,
@@ -125,7 +125,7 @@ export function RunDeckScreen({
       commands: createClickerCommands(deps.invoke, deps.inShell ?? isDesktopShell),
       clickerCalls,
     };
-  }, [repositories, deps]);
+  }, [deps]);
   const lan = useDesktopLanShare(commands, true);
   // The phones step through the deck's own live operations, which hold the entries the
   // deck published, so a step never reads the whole program again.
