@@ -120,37 +120,49 @@ TEST(GtkDialogs, RealChooserAnswersCancelAndAChosenPath) {
     GTEST_SKIP() << "needs DISPLAY and xdotool";
   }
   TempDir temp;
-  auto dialogs = make_gtk_dialogs();
+  std::shared_ptr<DialogBackend> dialogs = make_gtk_dialogs();
   std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"}, {"DISPLAY", std::getenv("DISPLAY")}};
   if (const char* xauthority = std::getenv("XAUTHORITY")) env["XAUTHORITY"] = xauthority;
-  auto xdotool = [&env](std::vector<std::string> argv) {
-    argv.insert(argv.begin(), "/usr/bin/xdotool");
-    return quarn::test::run_process(argv, env, std::chrono::seconds(20));
+
+  // The dialog runs on a thread of its own that owns what it uses: if no press ever
+  // reaches it, the test fails and leaves the dialog behind instead of waiting on it
+  // for ever.
+  auto show = [dialogs](SaveOptions options) {
+    auto answer = std::make_shared<std::promise<DialogAnswer>>();
+    auto future = answer->get_future();
+    std::thread([dialogs, options = std::move(options), answer] { answer->set_value(dialogs->save(options)); })
+        .detach();
+    return future;
   };
-  auto press = [&](const std::string& title, const std::vector<std::string>& keys) {
-    auto found = xdotool({"search", "--sync", "--name", title, "windowfocus", "--sync", "%1"});
-    ASSERT_EQ(found.exit_code, 0) << found.stderr_text;
-    for (const auto& key : keys) {
-      xdotool({"key", key});
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The chooser is findable a moment before it can take the focus (a window not yet
+  // viewable refuses it), and a loaded machine widens that moment: only shown windows
+  // are searched, and a press that did not close the dialog is tried again.
+  auto press_until_answered = [&env](const std::string& title, const std::string& key,
+                                     std::future<DialogAnswer>& answer) {
+    std::string last_error;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      auto pressed = quarn::test::run_process({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                               title, "windowfocus", "--sync", "%1", "key", key},
+                                              env, std::chrono::seconds(20));
+      if (pressed.exit_code != 0) last_error = pressed.stderr_text;
+      if (answer.wait_for(std::chrono::seconds(2)) == std::future_status::ready) return std::string();
     }
+    return "no press of " + key + " closed \"" + title + "\": " + last_error;
   };
 
   SaveOptions cancel;
   cancel.title = "Quarn test cancel";
   cancel.default_path = "quarn-backup.quarn.zip";
-  auto cancelled = std::async(std::launch::async, [&] { return dialogs->save(cancel); });
-  press(cancel.title, {"Escape"});
-  ASSERT_EQ(cancelled.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  auto cancelled = show(cancel);
+  ASSERT_EQ(press_until_answered(cancel.title, "Escape", cancelled), "");
   DialogAnswer none = cancelled.get();
   EXPECT_TRUE(none.cancelled()) << none.error;
 
   SaveOptions choose;
   choose.title = "Quarn test choose";
   choose.default_path = (temp.path() / "picked.quarn.zip").string();
-  auto chosen = std::async(std::launch::async, [&] { return dialogs->save(choose); });
-  press(choose.title, {"Return"});
-  ASSERT_EQ(chosen.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  auto chosen = show(choose);
+  ASSERT_EQ(press_until_answered(choose.title, "Return", chosen), "");
   DialogAnswer one = chosen.get();
   ASSERT_EQ(one.picks.size(), 1u) << one.error;
   EXPECT_EQ(one.picks[0].text, choose.default_path);
