@@ -1,14 +1,15 @@
 // "Add to setlist": the library's songs, media and slide decks that are not
 // in the setlist yet, searched and split into tabs, each row with a "+" and
-// song rows draggable onto the setlist. The builder and the run deck's "Add
-// to program" sheet both use it; adding is the caller's.
+// song rows draggable onto the setlist; adding is the caller's. The song rows
+// hold no lyrics: titles and artists match at once, and the library's search
+// index brings the songs whose lyrics match.
 import { FilePlus2Icon, MusicIcon, UploadIcon } from 'lucide-react';
 import { useMemo, useRef, useState, type DragEvent, type ReactNode, type RefObject } from 'react';
 import { cn } from '../../core/kit';
 import { useVisibleRows, visibleRowStyle, type VisibleRow } from '../../core/layout/visible-rows';
 import type { MediaItem } from '../../library/media/media-repository';
-import type { Song } from '../../library/songs/song-repository';
-import { filterSongs } from '../../core/search/song-search';
+import type { SongRepository, SongSummary } from '../../library/songs/song-repository';
+import { useLyricHits } from '../../library/songs/page/use-lyric-hits';
 import { SongSearchField } from '../../core/search/song-search-field';
 import { mediaKindLabel } from '../../library/media/media-model';
 import { filterByTitle } from '../list/title-filter';
@@ -20,7 +21,7 @@ import {
   type EntryKind,
   type NewAction,
 } from '../list/widgets';
-import { slideCountText, songMetaText } from './builder-model';
+import { librarySongMatches, slideCountText, songMetaText } from './builder-model';
 
 export type LibraryTab = 'songs' | 'media' | 'slides';
 
@@ -31,7 +32,9 @@ export interface LibraryNewActions {
 }
 
 export interface LibraryAddPanelProps {
-  songs: readonly Song[];
+  songs: readonly SongSummary[];
+  /** The library's search, which matches lyrics too. */
+  songSearch: Pick<SongRepository, 'search'>;
   /** Media items and slide decks (kind "slides") together. */
   media: readonly MediaItem[];
   /** Cue ids of what the setlist already holds; those rows are left out. */
@@ -40,11 +43,11 @@ export interface LibraryAddPanelProps {
   disabled?: boolean;
   /** The add under way ("add:" + song id or "add-media:" + id), for its spinner. */
   pendingKey?: string | null;
-  onAddSong: (song: Song) => void;
+  onAddSong: (song: SongSummary) => void;
   onAddMedia: (item: MediaItem) => void;
   newActions?: LibraryNewActions;
   /** Given only where songs may be dragged onto a setlist. */
-  onSongDragStart?: (song: Song, event: DragEvent<HTMLLIElement>) => void;
+  onSongDragStart?: (song: SongSummary, event: DragEvent<HTMLLIElement>) => void;
   onDragEnd?: () => void;
   className?: string;
 }
@@ -176,6 +179,7 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
   const [tab, setTab] = useState<LibraryTab>('songs');
   const [query, setQuery] = useState('');
   const scrollBox = useRef<HTMLDivElement>(null);
+  const lyricHits = useLyricHits(props.songSearch, query.trim().toLowerCase(), props.songs);
 
   const lists = useMemo(() => {
     const decks = props.media.filter((item) => item.kind === 'slides');
@@ -184,11 +188,15 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
     const filesLeft = files.filter((item) => !inSetlist.has(item.id));
     const decksLeft = decks.filter((item) => !inSetlist.has(item.id));
     return {
-      songs: { all: props.songs.length, left: songsLeft, shown: filterSongs(songsLeft, query) },
+      songs: {
+        all: props.songs.length,
+        left: songsLeft,
+        shown: librarySongMatches(songsLeft, query, lyricHits),
+      },
       media: { all: files.length, left: filesLeft, shown: filterByTitle(filesLeft, query) },
       slides: { all: decks.length, left: decksLeft, shown: filterByTitle(decksLeft, query) },
     };
-  }, [props.songs, props.media, inSetlist, query]);
+  }, [props.songs, props.media, inSetlist, query, lyricHits]);
 
   const actions: NewAction[] = [];
   const { onNewSong, onUploadMedia, onAddSlides } = props.newActions ?? {};

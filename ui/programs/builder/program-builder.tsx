@@ -17,6 +17,7 @@ import {
   setlistSummary,
   type DragPayload,
 } from './builder-model';
+import { useRepositories } from '../repositories';
 import type { BuilderFunctions } from './builder-functions';
 import { BuilderDialogs, BuilderNotices } from './builder-dialogs';
 import { BulkSelectionBar } from './bulk-selection-bar';
@@ -36,6 +37,7 @@ export function ProgramBuilder({
   functions: BuilderFunctions;
 }) {
   const state = useProgramBuilder(data);
+  const repositories = useRepositories();
   const { program, pending } = state;
   const programId = program.id;
   const wide = useWideLayout();
@@ -198,6 +200,7 @@ export function ProgramBuilder({
   const library = (
     <LibraryAddPanel
       songs={state.songs}
+      songSearch={repositories.songs}
       media={state.media}
       inSetlist={inSetlist}
       wide={wide}

@@ -16,7 +16,7 @@ import {
 import type { BuilderFunctions } from './builder-functions';
 import type { EntryAudioChoice } from './entry-audio-dialog';
 import { MOVE_CONTROL_ATTRIBUTE } from './setlist-entry-row';
-import type { Song } from '../../library/songs/song-repository';
+import type { SongSummary } from '../../library/songs/song-repository';
 import type { ProgramBuilderState } from './use-program-builder';
 
 export const ADDED_NOTICE_MS = 4000;
@@ -58,14 +58,18 @@ export function useSetlistActions(
     addedTimer.current = setTimeout(() => setAdded(null), ADDED_NOTICE_MS);
   };
 
-  const addSong = (song: Song, index?: number) =>
+  // At the end ("+"), only the new item comes back; at a place (a dropped song),
+  // the renumbered program does.
+  const addSong = (song: SongSummary, index?: number) =>
     void run(`add:${song.id}`, () =>
-      fns.addProgramSongFn({ programId, songId: song.id, index }),
+      index === undefined
+        ? fns.appendProgramSongFn({ programId, songId: song.id })
+        : fns.addProgramSongFn({ programId, songId: song.id, index }),
     ).then((outcome) => outcome !== null && showAdded(song.title));
 
-  const addMediaItem = (item: MediaItem, index?: number) =>
+  const addMediaItem = (item: MediaItem) =>
     void run(`add-media:${item.id}`, () =>
-      fns.addProgramMediaFn({ programId, mediaId: item.id, index }),
+      fns.appendProgramMediaFn({ programId, mediaId: item.id }),
     ).then((outcome) => outcome !== null && showAdded(item.title));
 
   const move = (item: ProgramItem, direction: MoveDirection) => {

@@ -6,7 +6,6 @@ import { readEarly } from '../../core/db/desktop-database';
 import { isDesktopShell } from '../../core/shell/globals';
 import {
   PROGRAM_SONG_ENTRIES_SQL,
-  PROGRAM_SONG_LYRICS_SQL,
   PROGRAM_SUMMARIES_SQL,
   PROGRAMS_PACING_SQL,
 } from '../repository/list-statements';
@@ -17,5 +16,4 @@ export function readProgramsListEarly(): void {
   readEarly(PROGRAM_SUMMARIES_SQL);
   readEarly(PROGRAMS_PACING_SQL);
   readEarly(PROGRAM_SONG_ENTRIES_SQL);
-  readEarly(PROGRAM_SONG_LYRICS_SQL);
 }

@@ -1,6 +1,7 @@
 // The statements behind the programs list, apart from the repository so the
 // page's first script can send them before the rest of the program has loaded
 // (programs/list/early-read.ts).
+import { slideCountColumns } from '../../library/songs/slide-count-columns';
 
 // Counted as the run deck shows them: an entry whose song, deck or media item
 // was deleted from the library is left out there, so it is left out here.
@@ -20,17 +21,11 @@ export const PROGRAM_SUMMARIES_SQL = `SELECT p.id, p.title, p.scheduled_on,
 export const PROGRAMS_PACING_SQL =
   'SELECT id, tempo_override, override_enabled FROM programs WHERE deleted_at IS NULL';
 
-// The song entries of every program, in setlist order, each with its song's tempos.
-export const PROGRAM_SONG_ENTRIES_SQL = `SELECT e.program_id, e.song_id, s.tempo, s.bpm
+// The song entries of every program, in setlist order, each with its song's slide
+// count and tempos (and its lyrics only while the song has no stored count).
+export const PROGRAM_SONG_ENTRIES_SQL = `SELECT e.program_id, ${slideCountColumns('s')}, s.tempo, s.bpm
          FROM program_entries e
          JOIN programs p ON p.id = e.program_id AND p.deleted_at IS NULL
          JOIN songs s ON s.id = e.song_id AND s.deleted_at IS NULL
          WHERE e.deleted_at IS NULL AND e.song_id IS NOT NULL
          ORDER BY e.program_id, e.position ASC, e.rowid ASC`;
-
-// The lyrics of each song some program uses, once each.
-export const PROGRAM_SONG_LYRICS_SQL = `SELECT s.id, s.lyrics FROM songs s
-         WHERE s.deleted_at IS NULL AND s.id IN (
-           SELECT e.song_id FROM program_entries e
-           JOIN programs p ON p.id = e.program_id AND p.deleted_at IS NULL
-           WHERE e.deleted_at IS NULL AND e.song_id IS NOT NULL)`;
