@@ -8,6 +8,8 @@ import type { DesktopDatabase } from '../../core/db';
 import { textOf } from '../../core/db/repository-context';
 import { countLyricSlides } from '../lyrics/slide-split';
 
+import { FILL_BATCH, FIRST_ROW, UNCOUNTED_SONGS_SQL } from './slide-count-columns';
+
 export { slideCountColumns } from './slide-count-columns';
 
 /** The lyric slides of a row read with `slideCountColumns`: stored, else counted now. */
@@ -17,8 +19,7 @@ export function storedSlideCount(row: Record<string, unknown>): number {
     : countLyricSlides(textOf(row.uncounted_lyrics));
 }
 
-// Songs read and stored per statement, so no statement nears the bridge's frame limit.
-const FILL_BATCH = 500;
+// Lyrics stored per statement, so no statement nears the bridge's frame limit.
 const FILL_BATCH_CHARS = 1_000_000;
 
 /**
@@ -28,13 +29,9 @@ const FILL_BATCH_CHARS = 1_000_000;
  * song is counted.
  */
 export async function fillMissingSlideCounts(db: DesktopDatabase): Promise<void> {
-  let after = -1;
+  let after = FIRST_ROW;
   for (;;) {
-    const rows = await db.select(
-      `SELECT rowid AS row, id, lyrics FROM songs
-       WHERE lyric_slides IS NULL AND rowid > $1 ORDER BY rowid LIMIT ${FILL_BATCH}`,
-      [after],
-    );
+    const rows = await db.select(UNCOUNTED_SONGS_SQL, [after]);
     if (rows.length === 0) return;
     let batch: { id: string; lyrics: string; slides: number }[] = [];
     let chars = 0;

@@ -4,6 +4,7 @@
 // load takes their answers instead of asking again (core/db/desktop-database.ts).
 import { readEarly } from '../../core/db/desktop-database';
 import { isDesktopShell } from '../../core/shell/globals';
+import { FIRST_ROW, UNCOUNTED_SONGS_SQL } from '../../library/songs/slide-count-columns';
 import {
   PROGRAM_SONG_ENTRIES_SQL,
   PROGRAM_SUMMARIES_SQL,
@@ -16,4 +17,6 @@ export function readProgramsListEarly(): void {
   readEarly(PROGRAM_SUMMARIES_SQL);
   readEarly(PROGRAMS_PACING_SQL);
   readEarly(PROGRAM_SONG_ENTRIES_SQL);
+  // The pacing's check for songs without a slide count (nearly always none).
+  readEarly(UNCOUNTED_SONGS_SQL, [FIRST_ROW]);
 }
