@@ -73,7 +73,10 @@ export function useVisibleRows(options: VisibleRowsOptions): VisibleRows {
     gap: options.gapPx ?? 0,
     scrollMargin: options.scrollMarginPx ?? 0,
     observeElementRect: observeRectOrAll,
-    initialRect: { width: 0, height: NO_LAYOUT_HEIGHT_PX },
+    // Until the scroll box reports its size, the window's height: the first render
+    // draws a screenful, not every row of a 10,000-row list (each drawn row is
+    // measured, and each measure walks the whole list).
+    initialRect: { width: 0, height: window.innerHeight },
   });
   return {
     rows: virtualizer.getVirtualItems().map((item) => ({
