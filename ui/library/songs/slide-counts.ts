@@ -12,11 +12,14 @@ import { FILL_BATCH, FIRST_ROW, UNCOUNTED_SONGS_SQL } from './slide-count-column
 
 export { slideCountColumns } from './slide-count-columns';
 
-/** The lyric slides of a row read with `slideCountColumns`: stored, else counted now. */
+/** A song's lyric slides: the stored count, else its lyrics counted now. */
+export function slideCountOf(stored: unknown, uncountedLyrics: unknown): number {
+  return typeof stored === 'number' ? stored : countLyricSlides(textOf(uncountedLyrics));
+}
+
+/** The lyric slides of a row read with `slideCountColumns`. */
 export function storedSlideCount(row: Record<string, unknown>): number {
-  return typeof row.lyric_slides === 'number'
-    ? row.lyric_slides
-    : countLyricSlides(textOf(row.uncounted_lyrics));
+  return slideCountOf(row.lyric_slides, row.uncounted_lyrics);
 }
 
 // Lyrics stored per statement, so no statement nears the bridge's frame limit.

@@ -21,7 +21,6 @@ import { upsertWebSong } from '../../sync/web-library/web-row-upserts';
 import { listDesktopProgramsPacing } from '../server-functions/programs-pacing';
 import { createProgramFunctions } from '../server-functions/program-functions';
 import { librarySongMatches } from '../builder/builder-model';
-import { PROGRAMS_PACING_SQL } from './list-statements';
 
 let t: TestRepositories;
 beforeEach(() => {
@@ -113,7 +112,10 @@ async function seed(programCount: number): Promise<string[]> {
 /** The pacing read one program at a time, as the list used to. */
 async function pacingProgramByProgram(db: DesktopDatabase): Promise<ProgramPacing[]> {
   const answer: ProgramPacing[] = [];
-  for (const program of await db.select(PROGRAMS_PACING_SQL)) {
+  const programs = await db.select(
+    'SELECT id, tempo_override, override_enabled FROM programs WHERE deleted_at IS NULL',
+  );
+  for (const program of programs) {
     const songs = await db.select(
       `SELECT s.lyrics AS lyrics, s.tempo AS tempo, s.bpm AS bpm FROM program_entries e
        JOIN songs s ON s.id = e.song_id AND s.deleted_at IS NULL
@@ -279,9 +281,16 @@ describe('the programs list pacing', () => {
     );
     const read = counting(t.db.database);
     await listDesktopProgramsPacing(read.db);
-    const texts = read.answered.flatMap((row) => Object.values(row));
-    expect(texts.length).toBeGreaterThan(100);
-    expect(texts.filter((value) => typeof value === 'string' && lyrics.has(value))).toEqual([]);
+    expect(read.answered.length).toBeGreaterThan(10);
+    // Whole or inside the JSON of a column.
+    const texts = read.answered
+      .flatMap((row) => Object.values(row))
+      .filter((v) => typeof v === 'string');
+    const holdsLyrics = (text: string) =>
+      [...lyrics].some(
+        (lyric) => text.includes(lyric) || text.includes(JSON.stringify(lyric).slice(1, -1)),
+      );
+    expect(texts.filter(holdsLyrics)).toEqual([]);
   });
 
   it('takes the same few statements for 10 programs as for 40', async () => {
