@@ -13,8 +13,9 @@ export interface ProgramPacing {
 }
 
 export interface PacingSong {
-  lyrics: string;
-  /** The lyrics' slide count when the caller counted it already. */
+  /** Counted into slides when `slides` is not given. */
+  lyrics?: string;
+  /** The lyrics' slide count when the caller counted it already (or stored it). */
   slides?: number;
   tempo: unknown;
   bpm: unknown;
@@ -38,7 +39,7 @@ export function programPacing(program: PacingProgram): ProgramPacing {
   let totalMs = 0;
   let timeless = 0;
   for (const song of program.songs) {
-    const songSlides = song.slides ?? countLyricSlides(song.lyrics);
+    const songSlides = song.slides ?? countLyricSlides(song.lyrics ?? '');
     slides += songSlides;
     totalMs += (songSlides * MS_PER_MINUTE) / effectiveTempo(override, song.tempo, song.bpm);
     if (readTempo(song.tempo) === null && readTempo(song.bpm) === null) timeless += 1;

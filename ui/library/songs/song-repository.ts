@@ -1,6 +1,6 @@
 // The songs repository. A song shows the look of its theme row even after that
 // theme was deleted, so the theme is read without the deleted filter.
-import { splitLyricSlides } from '../lyrics/slide-split';
+import { countLyricSlides, splitLyricSlides } from '../lyrics/slide-split';
 import { themeLookFromRow } from '../themes/look-reader';
 import {
   DEFAULT_PARTICLE_SETTINGS,
@@ -18,6 +18,7 @@ import {
   type RepositoryContext,
 } from '../../core/db/repository-context';
 import { THEME_COLUMNS } from '../themes/theme-repository';
+import { fillMissingSlideCounts, slideCountColumns, storedSlideCount } from './slide-counts';
 
 /**
  * A song as a whole-library list holds it: no lyrics and no audio, so a list of
@@ -33,6 +34,11 @@ export interface SongListItem {
   theme: ThemeLook;
   createdAt: string;
   updatedAt: string;
+}
+
+/** A list row with the slide count its lyrics make (at least 1, as `Song` counts). */
+export interface SongSummary extends SongListItem {
+  slideCount: number;
 }
 
 export interface Song extends SongListItem {
@@ -62,6 +68,8 @@ export interface SongPatch {
 export interface SongRepository {
   /** Every song, newest first, without lyrics or audio. */
   list(): Promise<SongListItem[]>;
+  /** Every song, newest first, with its slide count but without lyrics or audio. */
+  listSummaries(): Promise<SongSummary[]>;
   /** Every song, newest first, whole. */
   listFull(): Promise<Song[]>;
   /** The given songs whole (deleted or unknown ones left out), in one read. */
@@ -186,6 +194,19 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       const looks = new Map(themeRows.map((row) => [textOf(row.id), themeLookFromRow(row)]));
       return rows.map((row) => listItemFromRow(row, looks));
     },
+    async listSummaries() {
+      const db = await context.database();
+      await fillMissingSlideCounts(db);
+      const rows = await db.select(
+        `SELECT ${LIST_COLUMNS}, ${slideCountColumns('songs')} FROM songs
+         WHERE deleted_at IS NULL ORDER BY created_at DESC`,
+      );
+      const looks = await themeLooks(db, rows);
+      return rows.map((row) => ({
+        ...listItemFromRow(row, looks),
+        slideCount: Math.max(1, storedSlideCount(row)),
+      }));
+    },
     async listFull() {
       const db = await context.database();
       const rows = await db.select(
@@ -232,13 +253,14 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       // No theme chosen (absent or null) gives the first built-in, whose look is
       // the default look anyway.
       await db.execute(
-        `INSERT INTO songs (id, title, artist, lyrics, theme_id, tempo, bpm, audio, created_at, updated_at, deleted_at)
-         VALUES ($1, $2, $3, $4, $5, $6, $7, NULL, $8, $8, NULL)`,
+        `INSERT INTO songs (id, title, artist, lyrics, lyric_slides, theme_id, tempo, bpm, audio, created_at, updated_at, deleted_at)
+         VALUES ($1, $2, $3, $4, $5, $6, $7, $8, NULL, $9, $9, NULL)`,
         [
           id,
           title,
           artistOf(input.artist),
           lyrics,
+          countLyricSlides(lyrics),
           input.themeId ?? DEFAULT_SONG_THEME_ID,
           input.tempo ?? null,
           input.bpm ?? null,
@@ -260,9 +282,9 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       const bpm = patch.bpm === undefined ? current.bpm : patch.bpm;
       const db = await context.database();
       await db.execute(
-        `UPDATE songs SET title = $1, artist = $2, lyrics = $3, theme_id = $4, tempo = $5, bpm = $6,
-         updated_at = $7, sync_dirty = 1 WHERE id = $8`,
-        [title, artist, lyrics, themeId, tempo, bpm, nowIso(), id],
+        `UPDATE songs SET title = $1, artist = $2, lyrics = $3, lyric_slides = $4, theme_id = $5,
+         tempo = $6, bpm = $7, updated_at = $8, sync_dirty = 1 WHERE id = $9`,
+        [title, artist, lyrics, countLyricSlides(lyrics), themeId, tempo, bpm, nowIso(), id],
       );
       return (await get(id)) ?? refuse('Could not update this song.');
     },

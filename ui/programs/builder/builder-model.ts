@@ -1,6 +1,7 @@
 // What the setlist builder derives from the program on screen: which rows a
 // tag filter hides, the tags in use, the count line, the setlist's usual
-// theme, where a move or a drop lands, and what an undo must put back.
+// theme, where a move or a drop lands, what an undo must put back, and which
+// library songs a search shows.
 // Plain data in and out, so every rule is tested without a page.
 import { isUuid } from '../../library/themes/uuid-pattern';
 import type {
@@ -240,4 +241,22 @@ export function songMetaText(song: {
   const parts = [slideCountText(song.slideCount), tempoText(song)];
   if (song.artist !== null && song.artist !== '') parts.unshift(song.artist);
   return parts.join(' · ');
+}
+
+/**
+ * The library songs a search shows, in the list's order: those whose title or artist
+ * holds the trimmed query in any case, and those the search index found for it
+ * (`lyricHits`, lyrics included; null until it answers). No query shows every song.
+ */
+export function librarySongMatches<
+  SongLike extends { id: string; title: string; artist: string | null },
+>(songs: readonly SongLike[], query: string, lyricHits: ReadonlySet<string> | null): SongLike[] {
+  const needle = query.trim().toLowerCase();
+  if (needle === '') return [...songs];
+  return songs.filter(
+    (song) =>
+      lyricHits?.has(song.id) === true ||
+      song.title.toLowerCase().includes(needle) ||
+      (song.artist ?? '').toLowerCase().includes(needle),
+  );
 }

@@ -1,14 +1,16 @@
 // "Add to setlist": the library's songs, media and slide decks that are not
 // in the setlist yet, searched and split into tabs, each row with a "+" and
 // song rows draggable onto the setlist. The builder uses it (the run deck's
-// "Add to program" sheet shares only its row); adding is the caller's.
+// "Add to program" sheet shares only its row); adding is the caller's. The song
+// rows hold no lyrics: titles and artists match at once, and the library's search
+// index brings the songs whose lyrics match.
 import { FilePlus2Icon, MusicIcon, UploadIcon } from 'lucide-react';
 import { useMemo, useState, type DragEvent } from 'react';
 import { cn } from '../../core/kit';
 import { VirtualList } from '../../core/virtual-list';
 import type { MediaItem } from '../../library/media/media-repository';
-import type { Song } from '../../library/songs/song-repository';
-import { filterSongs } from '../../core/search/song-search';
+import type { SongRepository, SongSummary } from '../../library/songs/song-repository';
+import { useLyricHits } from '../../library/songs/page/use-lyric-hits';
 import { SongSearchField } from '../../core/search/song-search-field';
 import { mediaKindLabel } from '../../library/media/media-model';
 import { filterByTitle } from '../list/title-filter';
@@ -20,7 +22,7 @@ import {
   type EntryKind,
   type NewAction,
 } from '../list/widgets';
-import { slideCountText, songMetaText } from './builder-model';
+import { librarySongMatches, slideCountText, songMetaText } from './builder-model';
 
 export type LibraryTab = 'songs' | 'media' | 'slides';
 
@@ -31,7 +33,9 @@ export interface LibraryNewActions {
 }
 
 export interface LibraryAddPanelProps {
-  songs: readonly Song[];
+  songs: readonly SongSummary[];
+  /** The library's search, which matches lyrics too. */
+  songSearch: Pick<SongRepository, 'search'>;
   /** Media items and slide decks (kind "slides") together. */
   media: readonly MediaItem[];
   /** Cue ids of what the setlist already holds; those rows are left out. */
@@ -40,11 +44,11 @@ export interface LibraryAddPanelProps {
   disabled?: boolean;
   /** The add under way ("add:" + song id or "add-media:" + id), for its spinner. */
   pendingKey?: string | null;
-  onAddSong: (song: Song) => void;
+  onAddSong: (song: SongSummary) => void;
   onAddMedia: (item: MediaItem) => void;
   newActions?: LibraryNewActions;
   /** Given only where songs may be dragged onto a setlist. */
-  onSongDragStart?: (song: Song, event: DragEvent<HTMLLIElement>) => void;
+  onSongDragStart?: (song: SongSummary, event: DragEvent<HTMLLIElement>) => void;
   onDragEnd?: () => void;
   className?: string;
 }
@@ -89,6 +93,7 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
   const { wide, disabled = false, pendingKey = null, inSetlist } = props;
   const [tab, setTab] = useState<LibraryTab>('songs');
   const [query, setQuery] = useState('');
+  const lyricHits = useLyricHits(props.songSearch, query.trim().toLowerCase(), props.songs);
 
   const lists = useMemo(() => {
     const decks = props.media.filter((item) => item.kind === 'slides');
@@ -97,11 +102,15 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
     const filesLeft = files.filter((item) => !inSetlist.has(item.id));
     const decksLeft = decks.filter((item) => !inSetlist.has(item.id));
     return {
-      songs: { all: props.songs.length, left: songsLeft, shown: filterSongs(songsLeft, query) },
+      songs: {
+        all: props.songs.length,
+        left: songsLeft,
+        shown: librarySongMatches(songsLeft, query, lyricHits),
+      },
       media: { all: files.length, left: filesLeft, shown: filterByTitle(filesLeft, query) },
       slides: { all: decks.length, left: decksLeft, shown: filterByTitle(decksLeft, query) },
     };
-  }, [props.songs, props.media, inSetlist, query]);
+  }, [props.songs, props.media, inSetlist, query, lyricHits]);
 
   const actions: NewAction[] = [];
   const { onNewSong, onUploadMedia, onAddSlides } = props.newActions ?? {};
@@ -180,14 +189,14 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
             {emptyText(tab, query, current.all)}
           </p>
         ) : (
-          <VirtualList<Song | MediaItem>
+          <VirtualList<SongSummary | MediaItem>
             items={current.shown}
             itemKey={(item) => item.id}
             estimateRowPx={ROW_ESTIMATE_PX}
             gapPx={ROW_GAP_PX}
             renderRow={(item, rowProps) => {
               if (tab === 'songs') {
-                const song = item as Song;
+                const song = item as SongSummary;
                 return (
                   <LibraryAddRow
                     key={song.id}

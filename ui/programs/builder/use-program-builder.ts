@@ -4,15 +4,16 @@
 // through `run`, which holds every other change until it ends.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { MediaItem } from '../../library/media/media-repository';
-import type { Song } from '../../library/songs/song-repository';
+import type { Song, SongSummary } from '../../library/songs/song-repository';
 import { cueFromSong } from '../../library/cues/cue';
 import type { ThemeRecord } from '../../library/themes/theme-look';
-import type { OwnedProgram, RestorableEntry } from '../repository/program-records';
+import type { OwnedProgram, ProgramItem, RestorableEntry } from '../repository/program-records';
 import { NO_TAG_FILTER, type TagFilter } from './builder-model';
 
 export interface BuilderData {
   program: OwnedProgram;
-  songs: Song[];
+  /** The library panel's rows: no lyrics, which its search asks the index for. */
+  songs: SongSummary[];
   themes: ThemeRecord[];
   media: MediaItem[];
 }
@@ -40,25 +41,34 @@ function isSong(value: unknown): value is Song {
   return isRecord(value) && typeof value.id === 'string' && typeof value.lyrics === 'string';
 }
 
+function isItem(value: unknown): value is ProgramItem {
+  return isRecord(value) && typeof value.entryId === 'string' && isRecord(value.cue);
+}
+
 /** What one change answered, as the builder reads it. */
 export interface ChangeOutcome {
   ok: boolean;
   error: string | null;
   program: OwnedProgram | null;
   song: Song | null;
+  /** An item appended to the setlist, when the change answered only that. */
+  appended: ProgramItem | null;
 }
+
+const NOTHING = { program: null, song: null, appended: null };
 
 export function readChangeAnswer(answer: unknown): ChangeOutcome {
-  if (typeof answer === 'string') return { ok: false, error: answer, program: null, song: null };
-  if (!isRecord(answer)) return { ok: true, error: null, program: null, song: null };
+  if (typeof answer === 'string') return { ok: false, error: answer, ...NOTHING };
+  if (!isRecord(answer)) return { ok: true, error: null, ...NOTHING };
   if (typeof answer.error === 'string')
-    return { ok: false, error: answer.error || 'Something went wrong', program: null, song: null };
+    return { ok: false, error: answer.error || 'Something went wrong', ...NOTHING };
   const program = isProgram(answer.program) ? answer.program : null;
   const song = isSong(answer.song) ? answer.song : isSong(answer) ? answer : null;
-  return { ok: true, error: null, program, song };
+  const appended = isItem(answer.entry) ? answer.entry : null;
+  return { ok: true, error: null, program, song, appended };
 }
 
-function withSongFirst(list: readonly Song[], song: Song): Song[] {
+function withSongFirst(list: readonly SongSummary[], song: SongSummary): SongSummary[] {
   return [song, ...list.filter((each) => each.id !== song.id)];
 }
 
@@ -120,7 +130,10 @@ export function useProgramBuilder(initial: BuilderData) {
           setSongs((list) => withSongFirst(list, song));
         }
         if (outcome.program !== null) setProgram(outcome.program);
-        else if (outcome.song !== null) {
+        else if (outcome.appended !== null) {
+          const item = outcome.appended;
+          setProgram((current) => ({ ...current, items: [...current.items, item] }));
+        } else if (outcome.song !== null) {
           const song = outcome.song;
           setProgram((current) => withSong(current, song));
         }

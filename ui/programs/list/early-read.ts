@@ -4,18 +4,14 @@
 // load takes their answers instead of asking again (core/db/desktop-database.ts).
 import { readEarly } from '../../core/db/desktop-database';
 import { isDesktopShell } from '../../core/shell/globals';
-import {
-  PROGRAM_SONG_ENTRIES_SQL,
-  PROGRAM_SONG_LYRICS_SQL,
-  PROGRAM_SUMMARIES_SQL,
-  PROGRAMS_PACING_SQL,
-} from '../repository/list-statements';
+import { FIRST_ROW, UNCOUNTED_SONGS_SQL } from '../../library/songs/slide-count-columns';
+import { PROGRAM_SUMMARIES_SQL, PROGRAMS_PACING_SQL } from '../repository/list-statements';
 
 export function readProgramsListEarly(): void {
   // Outside the desktop shell there is no database; the page says so itself.
   if (!isDesktopShell()) return;
   readEarly(PROGRAM_SUMMARIES_SQL);
   readEarly(PROGRAMS_PACING_SQL);
-  readEarly(PROGRAM_SONG_ENTRIES_SQL);
-  readEarly(PROGRAM_SONG_LYRICS_SQL);
+  // The pacing's check for songs without a slide count (nearly always none).
+  readEarly(UNCOUNTED_SONGS_SQL, [FIRST_ROW]);
 }

@@ -17,20 +17,17 @@ export const PROGRAM_SUMMARIES_SQL = `SELECT p.id, p.title, p.scheduled_on,
          FROM programs p WHERE p.deleted_at IS NULL
          ORDER BY p.scheduled_on IS NULL, p.scheduled_on ASC, p.created_at DESC`;
 
-export const PROGRAMS_PACING_SQL =
-  'SELECT id, tempo_override, override_enabled FROM programs WHERE deleted_at IS NULL';
-
-// The song entries of every program, in setlist order, each with its song's tempos.
-export const PROGRAM_SONG_ENTRIES_SQL = `SELECT e.program_id, e.song_id, s.tempo, s.bpm
-         FROM program_entries e
-         JOIN programs p ON p.id = e.program_id AND p.deleted_at IS NULL
-         JOIN songs s ON s.id = e.song_id AND s.deleted_at IS NULL
-         WHERE e.deleted_at IS NULL AND e.song_id IS NOT NULL
-         ORDER BY e.program_id, e.position ASC, e.rowid ASC`;
-
-// The lyrics of each song some program uses, once each.
-export const PROGRAM_SONG_LYRICS_SQL = `SELECT s.id, s.lyrics FROM songs s
-         WHERE s.deleted_at IS NULL AND s.id IN (
-           SELECT e.song_id FROM program_entries e
-           JOIN programs p ON p.id = e.program_id AND p.deleted_at IS NULL
-           WHERE e.deleted_at IS NULL AND e.song_id IS NOT NULL)`;
+// Every program with its tempo override and, as one JSON array, its song entries: each
+// `[position, rowid, slides, uncounted lyrics, tempo, bpm]`, unordered (an aggregate's
+// input order is not SQLite's promise), with the song's stored slide count and its
+// lyrics only while it has none. One row per program keeps the answer small: the
+// entries' own rows repeated each program's id. A BLOB cannot go into JSON and reads
+// as no tempo anyway.
+export const PROGRAMS_PACING_SQL = `SELECT p.id, p.tempo_override, p.override_enabled,
+           (SELECT json_group_array(json_array(e.position, e.rowid, s.lyric_slides,
+                     CASE WHEN s.lyric_slides IS NULL THEN s.lyrics END,
+                     CASE typeof(s.tempo) WHEN 'blob' THEN NULL ELSE s.tempo END,
+                     CASE typeof(s.bpm) WHEN 'blob' THEN NULL ELSE s.bpm END))
+              FROM program_entries e JOIN songs s ON s.id = e.song_id AND s.deleted_at IS NULL
+              WHERE e.program_id = p.id AND e.deleted_at IS NULL) AS songs
+         FROM programs p WHERE p.deleted_at IS NULL`;

@@ -166,6 +166,37 @@ function itemOf(entry: Record<string, unknown>, targets: EntryTargets): ProgramI
   return null;
 }
 
+const ENTRY_COLUMNS =
+  'id, position, song_id, slide_deck_id, media_id, tag_label, tag_color, audio_override';
+
+/** The items of entry rows (read with `ENTRY_COLUMNS`), in their order; lost ones skipped. */
+async function itemsOf(
+  db: DesktopDatabase,
+  sources: ProgramSources,
+  entries: readonly Record<string, unknown>[],
+): Promise<ProgramItem[]> {
+  const targets = await readTargets(db, sources, entries);
+  const items: ProgramItem[] = [];
+  for (const entry of entries) {
+    const item = itemOf(entry, targets);
+    if (item !== null) items.push(item);
+  }
+  return items;
+}
+
+/** One entry as the setlist shows it, or null when it or what it shows is gone. */
+export async function loadProgramItem(
+  db: DesktopDatabase,
+  sources: ProgramSources,
+  entryId: string,
+): Promise<ProgramItem | null> {
+  const entries = await db.select(
+    `SELECT ${ENTRY_COLUMNS} FROM program_entries WHERE id = $1 AND deleted_at IS NULL`,
+    [entryId],
+  );
+  return (await itemsOf(db, sources, entries))[0] ?? null;
+}
+
 export async function loadOwnedProgram(
   db: DesktopDatabase,
   sources: ProgramSources,
@@ -174,16 +205,11 @@ export async function loadOwnedProgram(
   const program = await readLiveProgramRow(db, programId);
   if (program === null) return null;
   const entries = await db.select(
-    `SELECT id, position, song_id, slide_deck_id, media_id, tag_label, tag_color, audio_override
-     FROM program_entries WHERE program_id = $1 AND deleted_at IS NULL ORDER BY position ASC, rowid ASC`,
+    `SELECT ${ENTRY_COLUMNS} FROM program_entries
+     WHERE program_id = $1 AND deleted_at IS NULL ORDER BY position ASC, rowid ASC`,
     [programId],
   );
-  const targets = await readTargets(db, sources, entries);
-  const items: ProgramItem[] = [];
-  for (const entry of entries) {
-    const item = itemOf(entry, targets);
-    if (item !== null) items.push(item);
-  }
+  const items = await itemsOf(db, sources, entries);
   const themeId = textOrNull(program.theme_override_id);
   const themeRows =
     themeId === null

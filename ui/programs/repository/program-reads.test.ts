@@ -8,15 +8,19 @@ import {
   type TestRepositories,
 } from '../../app/repositories/testing/test-repositories';
 import { createDesktopRepositories } from '../../app/repositories';
-import type { DesktopDatabase } from '../../core/db';
+import type { DesktopDatabase, SqlRow, SqlValue } from '../../core/db';
 import { textOf } from '../../core/db/repository-context';
 import { programPacing, type ProgramPacing } from '../../library/look-override/pacing';
 import { scenes } from '../../library/slides/testing/scenes';
 import { cueFromMedia, cueFromSong } from '../../library/cues/cue';
 import { songLyrics } from '../../app/bench/library-seed';
+import { countLyricSlides } from '../../library/lyrics/slide-split';
+import { filterSongs } from '../../core/search/song-search';
+import { upsertSyncedRow } from '../../sync/run/synced-row';
+import { upsertWebSong } from '../../sync/web-library/web-row-upserts';
 import { listDesktopProgramsPacing } from '../server-functions/programs-pacing';
 import { createProgramFunctions } from '../server-functions/program-functions';
-import { PROGRAMS_PACING_SQL } from './list-statements';
+import { librarySongMatches } from '../builder/builder-model';
 
 let t: TestRepositories;
 beforeEach(() => {
@@ -108,7 +112,10 @@ async function seed(programCount: number): Promise<string[]> {
 /** The pacing read one program at a time, as the list used to. */
 async function pacingProgramByProgram(db: DesktopDatabase): Promise<ProgramPacing[]> {
   const answer: ProgramPacing[] = [];
-  for (const program of await db.select(PROGRAMS_PACING_SQL)) {
+  const programs = await db.select(
+    'SELECT id, tempo_override, override_enabled FROM programs WHERE deleted_at IS NULL',
+  );
+  for (const program of programs) {
     const songs = await db.select(
       `SELECT s.lyrics AS lyrics, s.tempo AS tempo, s.bpm AS bpm FROM program_entries e
        JOIN songs s ON s.id = e.song_id AND s.deleted_at IS NULL
@@ -160,14 +167,21 @@ async function itemsEntryByEntry(programId: string) {
   return items;
 }
 
-/** A database handle that counts the statements sent through it. */
-function counting(db: DesktopDatabase): { db: DesktopDatabase; statements: () => number } {
+/** A database handle that counts the statements sent through it and keeps their answers. */
+function counting(db: DesktopDatabase): {
+  db: DesktopDatabase;
+  statements: () => number;
+  answered: Record<string, unknown>[];
+} {
   let statements = 0;
+  const answered: Record<string, unknown>[] = [];
   return {
     db: {
-      select: (query, values) => {
+      select: async <Row extends SqlRow = SqlRow>(query: string, values?: readonly SqlValue[]) => {
         statements += 1;
-        return db.select(query, values);
+        const rows = await db.select<Row>(query, values);
+        answered.push(...rows);
+        return rows;
       },
       execute: (query, values) => {
         statements += 1;
@@ -175,7 +189,64 @@ function counting(db: DesktopDatabase): { db: DesktopDatabase; statements: () =>
       },
     },
     statements: () => statements,
+    answered,
   };
+}
+
+// Lyrics whose slides are easy to miscount: CR LF line ends, a lone CR, blank-only
+// lines (which split nothing), a block longer than one slide, header lines of every
+// form, a header with nothing under it, a blank bracket line (a lyric line), and
+// no-break spaces.
+const TRICKY_LYRICS = [
+  'Verse 1:\r\nOne\r\nTwo\r\n\r\nChorus:\r\nSing\r\n\r\n\r\nThree',
+  'Lone\rreturn\nstays one line',
+  'a\n \nb\n\t\nc\n\n\n\nd',
+  '[Bridge]\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13',
+  'Chorus:\n\nVerse 2 (soft):\nOnly line',
+  '[ ]\nline\n\nPre-Chorus 2\nx',
+  '\u00a0\n\u00a0\nx\n\n\u00a0',
+  'Outro',
+];
+
+/** The seeded library plus songs of tricky lyrics, written by every writer of songs. */
+async function seedTricky(): Promise<string[]> {
+  const programIds = await seed(12);
+  const db = t.db.database;
+  const ids: string[] = [];
+  for (const [at, lyrics] of TRICKY_LYRICS.entries()) {
+    const id = `0f1e2d3c-4b5a-4697-8a7b-6c5d4e3f2a${String(at).padStart(2, '0')}`;
+    if (at % 4 === 0) ids.push((await t.repos.songs.create({ title: `T${at}`, lyrics })).id);
+    else if (at % 4 === 1) {
+      await upsertWebSong(db, id, { title: `T${at}`, lyrics });
+      ids.push(id);
+    } else if (at % 4 === 2) {
+      // A sync pull writes lyrics alone: a new song, and new lyrics for a counted one.
+      await upsertSyncedRow(
+        db,
+        'songs',
+        id,
+        { title: `T${at}`, lyrics, created_at: 'c', updated_at: 'u' },
+        { syncVersion: 1, originDeviceId: null, dirty: false },
+      );
+      ids.push(id);
+    } else {
+      const song = await t.repos.songs.create({ title: `T${at}`, lyrics: 'Counted\n\nTwice' });
+      await upsertSyncedRow(
+        db,
+        'songs',
+        song.id,
+        { lyrics },
+        { syncVersion: 2, originDeviceId: null, dirty: false },
+      );
+      ids.push(song.id);
+    }
+  }
+  for (const [at, programId] of programIds.entries()) {
+    if (at === 5) continue; // deleted by the seed
+    for (const songId of [ids[at % ids.length]!, ids[(at + 3) % ids.length]!])
+      await t.repos.programs.addSong({ programId, songId });
+  }
+  return ids;
 }
 
 describe('the programs list pacing', () => {
@@ -185,6 +256,41 @@ describe('the programs list pacing', () => {
     expect(byProgram.some((pacing) => pacing.timeless > 0)).toBe(true);
     expect(byProgram.some((pacing) => pacing.slides === 0)).toBe(true);
     expect(await listDesktopProgramsPacing(t.db.database)).toEqual(byProgram);
+  });
+
+  it('counts the slides the lyrics make, whichever writer stored the song', async () => {
+    await seedTricky();
+    const byProgram = await pacingProgramByProgram(t.db.database);
+    expect(await listDesktopProgramsPacing(t.db.database)).toEqual(byProgram);
+    // The read stored the counts the writers left out, and they are the lyrics' own.
+    const songs = t.db.sqlite.prepare('SELECT lyrics, lyric_slides FROM songs').all() as {
+      lyrics: string;
+      lyric_slides: number | null;
+    }[];
+    for (const song of songs) expect(song.lyric_slides).toBe(countLyricSlides(song.lyrics));
+    expect(await listDesktopProgramsPacing(t.db.database)).toEqual(byProgram);
+  });
+
+  it('brings no lyrics into the page once the songs are counted', async () => {
+    await seedTricky();
+    await listDesktopProgramsPacing(t.db.database);
+    const lyrics = new Set(
+      (t.db.sqlite.prepare('SELECT lyrics FROM songs').pluck().all() as string[]).filter(
+        (text) => text !== '',
+      ),
+    );
+    const read = counting(t.db.database);
+    await listDesktopProgramsPacing(read.db);
+    expect(read.answered.length).toBeGreaterThan(10);
+    // Whole or inside the JSON of a column.
+    const texts = read.answered
+      .flatMap((row) => Object.values(row))
+      .filter((v) => typeof v === 'string');
+    const holdsLyrics = (text: string) =>
+      [...lyrics].some(
+        (lyric) => text.includes(lyric) || text.includes(JSON.stringify(lyric).slice(1, -1)),
+      );
+    expect(texts.filter(holdsLyrics)).toEqual([]);
   });
 
   it('takes the same few statements for 10 programs as for 40', async () => {
@@ -245,15 +351,20 @@ describe('a program with its setlist', () => {
   });
 });
 
+/** The program functions over the test library, with no host to call. */
+function programFunctions() {
+  return createProgramFunctions({
+    repositories: t.repos,
+    database: () => Promise.resolve(t.db.database),
+    invoke: () => Promise.reject(new Error('no host')),
+    clickerTokens: { read: () => Promise.resolve(''), save: () => Promise.resolve() },
+  });
+}
+
 describe("the builder's library", () => {
   it('lists the media the library page lists, without asking the host for each file', async () => {
     await seed(4);
-    const fns = createProgramFunctions({
-      repositories: t.repos,
-      database: () => Promise.resolve(t.db.database),
-      invoke: () => Promise.reject(new Error('no host')),
-      clickerTokens: { read: () => Promise.resolve(''), save: () => Promise.resolve() },
-    });
+    const fns = programFunctions();
     const programId = (await t.repos.programs.create({ title: 'Open', scheduledOn: null })).id;
     t.resolveCalls.length = 0;
     const page = await fns.getProgramBuilderPageFn({ programId });
@@ -261,5 +372,46 @@ describe("the builder's library", () => {
     const listed = (await t.repos.media.list()).map((item) => ({ ...item, slides: [] }));
     expect(page.media.filter((item) => item.kind !== 'slides')).toEqual(listed);
     expect(listed.map((item) => item.title)).toEqual(['Picture']);
+  });
+
+  it('lists every song with its slide count and without lyrics', async () => {
+    await seedTricky();
+    const fns = programFunctions();
+    const programId = (await t.repos.programs.create({ title: 'Open', scheduledOn: null })).id;
+    const page = await fns.getProgramBuilderPageFn({ programId });
+    const whole = await t.repos.songs.listFull();
+    expect(page.songs.some((song) => 'lyrics' in song || 'audio' in song)).toBe(false);
+    expect(page.songs).toEqual(
+      whole.map((song) => {
+        const summary: Partial<typeof song> = { ...song };
+        delete summary.lyrics;
+        delete summary.audio;
+        return summary;
+      }),
+    );
+  });
+
+  it.each([
+    '',
+    'grace',
+    'GRACE',
+    'verse 2',
+    'worship',
+    'Song 1',
+    'sing',
+    'a',
+    'zz',
+    '%',
+    '_',
+    '"',
+    'no such words',
+    '  mercy  ',
+    'stays one',
+  ])('finds for %j the songs filtering every lyric found', async (query) => {
+    await seedTricky();
+    const summaries = await t.repos.songs.listSummaries();
+    const found = librarySongMatches(summaries, query, await t.repos.songs.search(query));
+    const filtered = filterSongs(await t.repos.songs.listFull(), query);
+    expect(found.map((song) => song.id)).toEqual(filtered.map((song) => song.id));
   });
 });

@@ -131,31 +131,103 @@ describe('adding entries', () => {
     const after = await programs().addSong({ programId, songId: extra ?? '', index: 1 });
     expect(titles(after)).toEqual(['Song 0', 'Song 3', 'Song 1', 'Song 2']);
     expect(positions(after)).toEqual([0, 1, 2, 3]);
+    expect(after).toEqual(await programs().getOwned(programId));
     const past = await programs().addSong({ programId, songId: extra ?? '', index: 99 });
     expect(titles(past).at(-1)).toBe('Song 3');
   });
 
-  it('refuses a 41st visible entry but accepts it while one song is deleted', async () => {
-    const { programId, songIds } = await programWithSongs(40);
-    const [extra] = await newSongs(1);
-    await expect(programs().addSong({ programId, songId: extra ?? '' })).rejects.toThrow(
-      'This program is full.',
-    );
-    await t.repos.songs.delete(songIds[5] ?? '');
-    const after = await programs().addSong({ programId, songId: extra ?? '' });
-    expect(after.items).toHaveLength(40);
+  // The whole-program add and the "+" that answers only the new item.
+  const adds = {
+    addSong: async (programId: string, songId: string) =>
+      (await programs().addSong({ programId, songId })).items.length,
+    appendEntry: async (programId: string, songId: string) => {
+      await programs().appendEntry({ programId, kind: 'song', refId: songId });
+      return (await programs().getOwned(programId))?.items.length;
+    },
+  };
+
+  it.each(Object.entries(adds))(
+    '%s refuses a 41st visible entry but accepts it while one song is deleted',
+    async (_name, add) => {
+      const { programId, songIds } = await programWithSongs(40);
+      const [extra] = await newSongs(1);
+      await expect(add(programId, extra ?? '')).rejects.toThrow('This program is full.');
+      await t.repos.songs.delete(songIds[5] ?? '');
+      expect(await add(programId, extra ?? '')).toBe(40);
+    },
+  );
+
+  it.each(
+    Object.entries(adds).flatMap(([name, add]) => [
+      [name, 'missing', add] as const,
+      [name, 'deleted', add] as const,
+    ]),
+  )('%s refuses a %s program', async (_name, which, add) => {
+    const programId =
+      which === 'missing' ? 'a1b2c3d4-0000-4000-8000-000000000000' : await newProgram();
+    if (which === 'deleted') await programs().delete(programId);
+    const [songId] = await newSongs(1);
+    await expect(add(programId, songId ?? '')).rejects.toThrow('Program not found.');
   });
 
-  it.each([
-    ['missing', 'a1b2c3d4-0000-4000-8000-000000000000'],
-    ['deleted', null],
-  ])('refuses a %s program', async (_case, fixedId) => {
-    const programId = fixedId ?? (await newProgram());
-    if (fixedId === null) await programs().delete(programId);
+  it('appends a song, a media item and a deck, each answered as the setlist then shows it', async () => {
+    const { programId, program } = await programWithSongs(2);
+    await programs().removeEntry(programId, program?.items[1]?.entryId ?? '');
     const [songId] = await newSongs(1);
-    await expect(programs().addSong({ programId, songId: songId ?? '' })).rejects.toThrow(
-      'Program not found.',
+    t.files.add('pictures/one.png');
+    const media = await t.repos.media.create({
+      title: 'Picture',
+      kind: 'image',
+      relativePath: 'pictures/one.png',
+      mimeType: 'image/png',
+    });
+    const deck = await t.repos.slides.create({ title: 'Deck', scenes: scenes(2) });
+    for (const [kind, refId] of [
+      ['song', songId ?? ''],
+      ['media', media.id],
+      ['slides', deck.id],
+    ] as const) {
+      const item = await programs().appendEntry({ programId, kind, refId });
+      expect(item).toEqual((await programs().getOwned(programId))?.items.at(-1));
+    }
+    expect(positions((await programs().getOwned(programId))!)).toEqual([0, 2, 3, 4]);
+    expect(entryRows(programId).at(-1)).toMatchObject({ sync_dirty: 1, deleted_at: null });
+  });
+
+  it('answers no item for a song deleted from the library, as the setlist shows none', async () => {
+    const { programId } = await programWithSongs(1);
+    const [songId] = await newSongs(1);
+    await t.repos.songs.delete(songId ?? '');
+    expect(await programs().appendEntry({ programId, kind: 'song', refId: songId ?? '' })).toBe(
+      null,
     );
+    expect((await programs().getOwned(programId))?.items).toHaveLength(1);
+  });
+
+  it('"+" reads back only the row it added, however long the setlist', async () => {
+    const { programId } = await programWithSongs(30);
+    const [songId] = await newSongs(1);
+    let rowsRead = 0;
+    const database = t.db.database;
+    const repos = createDesktopRepositories({
+      database: {
+        select: async <Row extends SqlRow = SqlRow>(
+          query: string,
+          values?: readonly SqlValue[],
+        ) => {
+          const rows = await database.select<Row>(query, values);
+          rowsRead += rows.length;
+          return rows;
+        },
+        execute: (query, values) => database.execute(query, values),
+      },
+      mediaOrigin: 'http://localhost:17891',
+      resolveMediaPath: () => Promise.reject('Media file not found.'),
+      writeSlideImage: () => Promise.reject(new Error('unused')),
+    });
+    await repos.programs.appendEntry({ programId, kind: 'song', refId: songId ?? '' });
+    // The entry, its song and the song's theme.
+    expect(rowsRead).toBe(3);
   });
 
   it('rejects a song id that does not exist with the database’s text', async () => {

@@ -7,10 +7,16 @@
 import { nowIso, type DesktopDatabase, type SqlValue } from '../../core/db';
 import { newRowId, refuse, textOf, type RepositoryContext } from '../../core/db/repository-context';
 import { PROGRAM_SUMMARIES_SQL } from './list-statements';
-import { loadOwnedProgram, readLiveProgramRow, type ProgramSources } from './load-owned-program';
+import {
+  loadOwnedProgram,
+  loadProgramItem,
+  readLiveProgramRow,
+  type ProgramSources,
+} from './load-owned-program';
 import {
   PROGRAM_ENTRY_LIMIT,
   type OwnedProgram,
+  type ProgramItem,
   type ProgramSummary,
   type RestorableEntry,
   type RestorableKind,
@@ -41,6 +47,16 @@ export interface ProgramsRepository {
   updateSchedule(programId: string, scheduledOn: string | null): Promise<void>;
   delete(programId: string): Promise<void>;
   duplicate(programId: string): Promise<{ id: string }>;
+  /**
+   * Puts one song, media item or slide deck at the end of the setlist, and answers
+   * only the new item (the caller holds the rest), or null when what it shows is gone
+   * from the library, so the setlist does not show it.
+   */
+  appendEntry(input: {
+    programId: string;
+    kind: RestorableKind;
+    refId: string;
+  }): Promise<ProgramItem | null>;
   addSong(input: AddEntryInput & { songId: string }): Promise<OwnedProgram>;
   addMedia(input: AddEntryInput & { mediaId: string }): Promise<OwnedProgram>;
   addSlideDeck(input: AddEntryInput & { slideDeckId: string }): Promise<OwnedProgram>;
@@ -65,6 +81,15 @@ const REFERENCE_COLUMN: Readonly<Record<RestorableKind, string>> = {
   slides: 'slide_deck_id',
 };
 const REFERENCE_COLUMNS = Object.values(REFERENCE_COLUMN);
+
+// An entry the setlist shows (and the entry limit counts): its song, deck or media
+// item is there, as loadOwnedProgram reads them.
+const SHOWN_ENTRY = `e.deleted_at IS NULL AND (
+  EXISTS (SELECT 1 FROM songs s WHERE s.id = e.song_id AND s.deleted_at IS NULL)
+  OR (e.song_id IS NULL AND EXISTS (SELECT 1 FROM slide_decks d
+        WHERE d.id = e.slide_deck_id AND d.deleted_at IS NULL))
+  OR (e.song_id IS NULL AND e.slide_deck_id IS NULL AND EXISTS (SELECT 1 FROM media_items m
+        WHERE m.id = e.media_id AND m.deleted_at IS NULL)))`;
 
 /** "$first, $first+1, …" for a list bound after `first - 1` other values. */
 function placeholders(count: number, first: number): string {
@@ -105,29 +130,6 @@ export function createProgramsRepository(
     );
   }
 
-  async function insertEntry(
-    db: DesktopDatabase,
-    programId: string,
-    entry: NewEntry,
-    position: number,
-    now: string,
-  ) {
-    // The column name comes from our own table of three, never from the caller.
-    await db.execute(
-      `INSERT INTO program_entries (id, program_id, position, ${entry.column}, tag_label, tag_color, created_at, updated_at)
-       VALUES ($1, $2, $3, $4, $5, $6, $7, $7)`,
-      [
-        entry.id,
-        programId,
-        position,
-        entry.refId,
-        entry.tag?.label ?? null,
-        entry.tag?.color ?? null,
-        now,
-      ],
-    );
-  }
-
   /**
    * Puts new entries among the visible ones at their indexes (in the order
    * given) and renumbers the visible entries 0, 1, 2 … in the resulting order.
@@ -165,27 +167,51 @@ export function createProgramsRepository(
     );
   }
 
+  /**
+   * Appends the entry after every other (removed ones included), in one statement
+   * that also checks the program is there and not full; says why when it was not.
+   */
+  async function append(db: DesktopDatabase, programId: string, entry: NewEntry) {
+    // The column name comes from our own table of three, never from the caller.
+    const { rowsAffected } = await db.execute(
+      `INSERT INTO program_entries (id, program_id, position, ${entry.column}, created_at, updated_at)
+       SELECT $1, p.id,
+         COALESCE((SELECT MAX(position) + 1 FROM program_entries WHERE program_id = p.id), 0),
+         $3, $4, $4
+       FROM programs p WHERE p.id = $2 AND p.deleted_at IS NULL
+         AND (SELECT COUNT(*) FROM program_entries e WHERE e.program_id = p.id AND ${SHOWN_ENTRY})
+           < ${PROGRAM_ENTRY_LIMIT}`,
+      [entry.id, programId, entry.refId, nowIso()],
+    );
+    if (rowsAffected > 0) return;
+    if ((await readLiveProgramRow(db, programId)) === null) refuse('Program not found.');
+    refuse('This program is full.');
+  }
+
   async function addEntry(
     input: AddEntryInput,
     column: string,
     refId: string,
   ): Promise<OwnedProgram> {
-    const now = nowIso();
     const db = await context.database();
+    const entry: NewEntry = { id: newRowId(), column, refId, tag: null };
+    if (typeof input.index !== 'number') {
+      await append(db, input.programId, entry);
+      return loaded(db, input.programId);
+    }
     const program = await loaded(db, input.programId);
     if (program.items.length >= PROGRAM_ENTRY_LIMIT) refuse('This program is full.');
-    const entry: NewEntry = { id: newRowId(), column, refId, tag: null };
-    if (typeof input.index === 'number') {
-      await insertAtIndexes(db, program, [{ entry, index: input.index }], now);
-    } else {
-      const rows = await db.select<{ top: unknown }>(
-        'SELECT MAX(position) AS top FROM program_entries WHERE program_id = $1',
-        [program.id],
-      );
-      const top = rows[0]?.top;
-      await insertEntry(db, program.id, entry, typeof top === 'number' ? top + 1 : 0, now);
-    }
-    return loaded(db, program.id);
+    await insertAtIndexes(db, program, [{ entry, index: input.index }], nowIso());
+    // The program as it now stands, without reading it again: the entries took the
+    // positions of their new order, and only the new one is read.
+    const at = clampIndex(input.index, program.items.length);
+    const items = program.items.map((item, place) => ({
+      ...item,
+      position: place < at ? place : place + 1,
+    }));
+    const added = await loadProgramItem(db, sources, entry.id);
+    if (added !== null) items.splice(at, 0, added);
+    return { ...program, items };
   }
 
   async function softDeleteEntries(programId: string, entryIds: readonly string[]) {
@@ -315,6 +341,13 @@ export function createProgramsRepository(
         );
       }
       return { id };
+    },
+
+    async appendEntry({ programId, kind, refId }) {
+      const db = await context.database();
+      const entry: NewEntry = { id: newRowId(), column: REFERENCE_COLUMN[kind], refId, tag: null };
+      await append(db, programId, entry);
+      return loadProgramItem(db, sources, entry.id);
     },
 
     addSong: (input) => addEntry(input, 'song_id', input.songId),

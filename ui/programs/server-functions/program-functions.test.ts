@@ -58,6 +58,8 @@ describe('refusals', () => {
   it.each([
     ['addProgramSongFn', 'Unable to add song'],
     ['addProgramMediaFn', 'Unable to add media'],
+    ['appendProgramSongFn', 'Unable to add song'],
+    ['appendProgramMediaFn', 'Unable to add media'],
     ['removeProgramSongFn', 'Unable to remove entry'],
     ['reorderProgramSongFn', 'Unable to reorder'],
     ['updateProgramOverrideFn', 'Unable to save look'],

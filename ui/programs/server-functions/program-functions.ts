@@ -139,6 +139,11 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
     return records;
   }
 
+  /** Whether a media id names a slide deck (the library panel lists both as media). */
+  async function isSlideDeck(mediaId: string): Promise<boolean> {
+    return (await repos.slides.get(mediaId).catch(() => null)) !== null;
+  }
+
   async function itemAudio(item: ProgramItem): Promise<ResolvedBackgroundAudio | null> {
     if (item.song === null) return null;
     const settings = item.audioOverride ?? readBackgroundAudio(item.song.audio);
@@ -170,13 +175,39 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
         index: indexOrAbsent(data.index),
       }),
       handler: async ({ programId, mediaId, index }) => {
-        const deck = await repos.slides.get(mediaId).catch(() => null);
-        const program =
-          deck !== null
-            ? await programs.addSlideDeck({ programId, slideDeckId: mediaId, index })
-            : await programs.addMedia({ programId, mediaId, index });
+        const program = (await isSlideDeck(mediaId))
+          ? await programs.addSlideDeck({ programId, slideDeckId: mediaId, index })
+          : await programs.addMedia({ programId, mediaId, index });
         return { program };
       },
+    }),
+
+    // The builder's "+": the new item only, which the page puts at the end of the
+    // setlist it holds, instead of the whole program read again.
+    appendProgramSongFn: defineServerFn({
+      refusal: 'Unable to add song',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        songId: parseSongId(data.songId),
+      }),
+      handler: async ({ programId, songId }) => ({
+        entry: await programs.appendEntry({ programId, kind: 'song', refId: songId }),
+      }),
+    }),
+
+    appendProgramMediaFn: defineServerFn({
+      refusal: 'Unable to add media',
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        mediaId: parseMediaId(data.mediaId),
+      }),
+      handler: async ({ programId, mediaId }) => ({
+        entry: await programs.appendEntry({
+          programId,
+          kind: (await isSlideDeck(mediaId)) ? 'slides' : 'media',
+          refId: mediaId,
+        }),
+      }),
     }),
 
     addProgramScriptureFn: (): Promise<never> =>
@@ -295,7 +326,7 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
         if (program === null) throw new Error(PROGRAM_NOT_FOUND);
         return {
           program,
-          songs: await repos.songs.listFull(),
+          songs: await repos.songs.listSummaries(),
           themes: await repos.listThemeRecords(),
           // The panel names the items and adds them by id; their files are resolved when
           // they join the setlist, not once per item of the library here.

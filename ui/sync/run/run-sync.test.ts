@@ -408,4 +408,18 @@ describe('runSync checks and message', () => {
     expect(payload).not.toHaveProperty('scroll_speed');
     expect(payload).not.toHaveProperty('particle');
   });
+
+  it("a song is pushed without its stored slide count, which is this computer's own", async () => {
+    a.db.sqlite
+      .prepare(
+        `INSERT INTO songs (id, title, lyrics, lyric_slides, created_at, updated_at)
+         VALUES ('song-own', 'Own', 'One\n\nTwo', 2, '2024-06-01T00:00:00.000Z', '2024-06-01T00:00:00.000Z')`,
+      )
+      .run();
+    await sync(a);
+    const [push] = stub.dataCalls('rpc/desktop_sync_push_entities');
+    const [item] = (push!.body as { p_batch: Row[] }).p_batch;
+    expect(item!.payload).toMatchObject({ id: 'song-own', lyrics: 'One\n\nTwo' });
+    expect(item!.payload).not.toHaveProperty('lyric_slides');
+  });
 });

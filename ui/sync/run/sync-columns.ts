@@ -100,8 +100,10 @@ export const SYNC_PAYLOAD_COLUMNS: Readonly<Record<SyncedTable, readonly string[
 export const SYNC_BOOKKEEPING_COLUMNS = ['sync_version', 'sync_dirty', 'last_modified_device_id'];
 
 // Stored here but not named by the sync protocol (a theme's scroll speed and
-// particles): never sent, never compared, and a pulled row leaves them alone.
-export const LOCAL_ONLY_COLUMNS = ['scroll_speed', 'particle'];
+// particles, a song's stored slide count): never sent, never compared, and a pulled
+// row leaves them alone (a pulled song's new lyrics clear its count, which this
+// computer counts again).
+export const LOCAL_ONLY_COLUMNS = ['scroll_speed', 'particle', 'lyric_slides'];
 
 const INTEGER_COLUMNS = new Set([
   'is_default',

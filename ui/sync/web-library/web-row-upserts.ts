@@ -2,6 +2,7 @@
 // carries library_origin 'web', its own id as web_id and clean sync marks,
 // and it replaces an earlier web row of the same id but never a local row.
 import type { DesktopDatabase } from '../../core/db';
+import { countLyricSlides } from '../../library/lyrics/slide-split';
 import {
   flag,
   jsonTextOrNull,
@@ -42,10 +43,12 @@ async function upsertWebRow(
 }
 
 export function upsertWebSong(database: DesktopDatabase, id: string, row: Record<string, unknown>) {
+  const lyrics = textOr(row.lyrics, '');
   return upsertWebRow(database, 'songs', id, {
     title: textOr(row.title, ''),
     artist: textOrNull(row.artist),
-    lyrics: textOr(row.lyrics, ''),
+    lyrics,
+    lyric_slides: countLyricSlides(lyrics),
     theme_id: textOrNull(row.theme_id),
     tempo: numberOrNull(row.tempo),
     bpm: numberOrNull(row.bpm),

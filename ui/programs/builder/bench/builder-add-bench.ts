@@ -1,8 +1,9 @@
 // Adding to a full-sized setlist in the real host: from the "+" of a library
 // song until its row is drawn and the entry is in quarn.db, with the program
 // at 39 entries before each add (40 after); beside the same server function
-// (`addProgramSongFn`) called directly over a migrated SQLite file in the
-// same run. Each add is undone by the row's own "Remove", which is not timed.
+// (`appendProgramSongFn`, which answers only the new item) called directly over a
+// migrated SQLite file in the same run. Each add is undone by the row's own
+// "Remove", which is not timed.
 //
 //   cd ui && npm run --silent build && \
 //     QUARN_HOST_BINARY=../build/quarn QUARN_UI_DIR=$PWD/dist xvfb-run -a -s "-screen 0 1920x1080x24" \
@@ -68,10 +69,9 @@ async function direct(): Promise<number[]> {
   const extra = songIds[ENTRIES_BEFORE]!;
   for (let i = 0; i < OPERATIONS; i += 1) {
     const started = performance.now();
-    const { program } = await fns.addProgramSongFn({ programId, songId: extra });
+    const { entry } = await fns.appendProgramSongFn({ programId, songId: extra });
     samples.push(performance.now() - started);
-    const added = program.items.find((item) => item.song?.id === extra)!;
-    await fns.removeProgramSongFn({ programId, entryId: added.entryId });
+    await fns.removeProgramSongFn({ programId, entryId: entry!.entryId });
   }
   t.close();
   return samples;
@@ -131,7 +131,7 @@ async function throughThePage(): Promise<number[]> {
 }
 
 const page = summary('add through the page (row drawn and stored)', await throughThePage());
-const call = summary('addProgramSongFn called directly', await direct());
+const call = summary('appendProgramSongFn called directly', await direct());
 console.log(
   `ratio p50 ${(page.p50 / call.p50).toFixed(1)}x, p99 ${(page.p99 / call.p99).toFixed(1)}x`,
 );
