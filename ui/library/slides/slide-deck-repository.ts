@@ -38,6 +38,8 @@ export interface SlideDeckPatch {
 
 export interface SlideDeckRepository {
   list(): Promise<SlideDeckSummary[]>;
+  /** Every deck whole, newest update first, in one read. */
+  listFull(): Promise<SlideDeck[]>;
   get(id: string): Promise<SlideDeck | null>;
   create(input: SlideDeckInput): Promise<SlideDeck>;
   update(id: string, patch: SlideDeckPatch): Promise<SlideDeck>;
@@ -83,15 +85,19 @@ export function createSlideDeckRepository(context: RepositoryContext): SlideDeck
     return rows[0] === undefined ? null : deckFromRow(rows[0]);
   }
 
+  async function listFull(): Promise<SlideDeck[]> {
+    const db = await context.database();
+    const rows = await db.select(
+      `SELECT ${COLUMNS} FROM slide_decks WHERE deleted_at IS NULL ORDER BY updated_at DESC`,
+    );
+    return rows.map(deckFromRow);
+  }
+
   return {
     get,
+    listFull,
     async list() {
-      const db = await context.database();
-      const rows = await db.select(
-        `SELECT ${COLUMNS} FROM slide_decks WHERE deleted_at IS NULL ORDER BY updated_at DESC`,
-      );
-      return rows.map((row): SlideDeckSummary => {
-        const deck = deckFromRow(row);
+      return (await listFull()).map((deck): SlideDeckSummary => {
         return {
           id: deck.id,
           title: deck.title,

@@ -11,6 +11,7 @@ import { createDesktopRepositories } from '../../app/repositories';
 import type { DesktopDatabase, SqlRow, SqlValue } from '../../core/db';
 import { textOf } from '../../core/db/repository-context';
 import { programPacing, type ProgramPacing } from '../../library/look-override/pacing';
+import { slideDeckItem } from '../../library/slides/slide-functions';
 import { scenes } from '../../library/slides/testing/scenes';
 import { cueFromMedia, cueFromSong } from '../../library/cues/cue';
 import { songLyrics } from '../../app/bench/library-seed';
@@ -372,6 +373,39 @@ describe("the builder's library", () => {
     const listed = (await t.repos.media.list()).map((item) => ({ ...item, slides: [] }));
     expect(page.media.filter((item) => item.kind !== 'slides')).toEqual(listed);
     expect(listed.map((item) => item.title)).toEqual(['Picture']);
+  });
+
+  it('lists the slide decks as a read of each one would, in the same statements for 1 as for 12', async () => {
+    const programId = (await t.repos.programs.create({ title: 'Open', scheduledOn: null })).id;
+    const openWith = async (decks: number) => {
+      const have = (await t.repos.slides.list()).length;
+      for (let n = have; n < decks; n += 1)
+        await t.repos.slides.create({ title: `Deck ${n}`, scenes: scenes(1 + (n % 3)) });
+      const counted = counting(t.db.database);
+      const fns = createProgramFunctions({
+        repositories: createDesktopRepositories({
+          database: counted.db,
+          mediaOrigin: 'http://localhost:17891',
+          resolveMediaPath: () => Promise.reject('Media file not found.'),
+          writeSlideImage: () => Promise.reject(new Error('unused')),
+        }),
+        database: () => Promise.resolve(counted.db),
+        invoke: () => Promise.reject(new Error('no host')),
+        clickerTokens: { read: () => Promise.resolve(''), save: () => Promise.resolve() },
+      });
+      const page = await fns.getProgramBuilderPageFn({ programId });
+      const listed = page.media.filter((item) => item.kind === 'slides');
+      const each = [];
+      for (const summary of await t.repos.slides.list()) {
+        const deck = await t.repos.slides.get(summary.id);
+        if (deck !== null) each.push(slideDeckItem(deck));
+      }
+      expect(listed).toEqual(each);
+      expect(listed).toHaveLength(decks);
+      return counted.statements();
+    };
+    const one = await openWith(1);
+    expect(await openWith(12)).toBe(one);
   });
 
   it('lists every song with its slide count and without lyrics', async () => {

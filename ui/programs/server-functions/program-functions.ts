@@ -130,13 +130,7 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
   }
 
   async function deckMediaRecords(): Promise<MediaItem[]> {
-    const records: MediaItem[] = [];
-    for (const summary of await repos.slides.list()) {
-      const deck = await repos.slides.get(summary.id);
-      if (deck === null) continue;
-      records.push(slideDeckItem(deck));
-    }
-    return records;
+    return (await repos.slides.listFull()).map(slideDeckItem);
   }
 
   /** Whether a media id names a slide deck (the library panel lists both as media). */
