@@ -15,23 +15,12 @@ import {
   deckAt as deckStandsAt,
   openAudienceWindow,
   seedProgram,
+  SUNDAY_SONGS as SONGS,
 } from './run-deck-pages';
 import { CLICKER_PORT, pairPhone, type PairedPhone } from './run-deck-windows';
 import { until } from './shell';
 
 const PROGRAM_ID = '5d0c2a4e-8f61-4b3a-9e27-1c6f0a8b2d41';
-const SONGS = [
-  {
-    id: '6a1f0c3e-2b4d-4e8f-9a71-0c2d4e6f8a11',
-    title: 'Grace',
-    lyrics: 'Grace one\n\nGrace two\n\nGrace three',
-  },
-  {
-    id: '6a1f0c3e-2b4d-4e8f-9a71-0c2d4e6f8a12',
-    title: 'Doxology',
-    lyrics: 'Praise God\n\nAll blessings flow',
-  },
-];
 
 let host: NamespacedHost;
 let page: Page;

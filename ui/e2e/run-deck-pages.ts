@@ -49,6 +49,20 @@ export interface SeededSong {
   lyrics: string;
 }
 
+/** The two songs of the run-deck walks' "Sunday": three slides, then two. */
+export const SUNDAY_SONGS = [
+  {
+    id: '6a1f0c3e-2b4d-4e8f-9a71-0c2d4e6f8a11',
+    title: 'Grace',
+    lyrics: 'Grace one\n\nGrace two\n\nGrace three',
+  },
+  {
+    id: '6a1f0c3e-2b4d-4e8f-9a71-0c2d4e6f8a12',
+    title: 'Doxology',
+    lyrics: 'Praise God\n\nAll blessings flow',
+  },
+];
+
 /** Writes a program of these songs, in order, through the page's database handle. */
 export async function seedProgram(
   page: Page,

@@ -14,22 +14,11 @@ import {
   deckAt as deckStandsAt,
   openAudienceWindow,
   seedProgram,
+  SUNDAY_SONGS as SONGS,
 } from './run-deck-pages';
 import { eventually, hostSql, until } from './shell';
 
 const PROGRAM_ID = '2f6d8a1c-4b3e-4c5d-9e7f-8a0b1c2d3e41';
-const SONGS = [
-  {
-    id: '3a7e9b2d-5c4f-4d6e-8f90-1b2c3d4e5f61',
-    title: 'Grace',
-    lyrics: 'Grace one\n\nGrace two\n\nGrace three',
-  },
-  {
-    id: '3a7e9b2d-5c4f-4d6e-8f90-1b2c3d4e5f62',
-    title: 'Doxology',
-    lyrics: 'Praise God\n\nAll blessings flow',
-  },
-];
 const CAPTION = 'Welcome, friends';
 
 // Each step waits for what it caused, bounded generously: the machine may be loaded.

@@ -44,6 +44,30 @@ describe('useStageFit', () => {
     });
   };
   const frames = () => act(() => new Promise((done) => requestAnimationFrame(() => done(null))));
+  /** A 560 × 360 stage around content of the given width and 100 px high. */
+  function FitStage(props: {
+    slide: string;
+    contentWidth: number;
+    onScale: (scale: number) => void;
+  }) {
+    const fit = useStageFit(true, props.slide);
+    props.onScale(fit.scale);
+    return createElement(
+      'div',
+      {
+        ref: (stage: HTMLDivElement | null) => {
+          if (stage) sized(stage, 560, 360);
+          fit.stageRef.current = stage;
+        },
+      },
+      createElement('div', {
+        ref: (content: HTMLDivElement | null) => {
+          if (content) sized(content, props.contentWidth, 100, true);
+          fit.contentRef.current = content;
+        },
+      }),
+    );
+  }
 
   afterEach(() => {
     delete (document as { fonts?: unknown }).fonts;
@@ -60,26 +84,9 @@ describe('useStageFit', () => {
     });
     Object.defineProperty(document, 'fonts', { configurable: true, value: fonts });
     let scale = 0;
-    function Stage() {
-      const fit = useStageFit(true, 'one');
-      scale = fit.scale;
-      return createElement(
-        'div',
-        {
-          ref: (stage: HTMLDivElement | null) => {
-            if (stage) sized(stage, 560, 360);
-            fit.stageRef.current = stage;
-          },
-        },
-        createElement('div', {
-          ref: (content: HTMLDivElement | null) => {
-            if (content) sized(content, 1120, 100, true);
-            fit.contentRef.current = content;
-          },
-        }),
-      );
-    }
-    const view = render(createElement(Stage));
+    const view = render(
+      createElement(FitStage, { slide: 'one', contentWidth: 1120, onScale: (at) => (scale = at) }),
+    );
     await frames();
     expect(scale).toBeCloseTo(0.5, 10);
 
@@ -95,31 +102,18 @@ describe('useStageFit', () => {
     // The content's width per key stands for the lines each slide draws.
     const widths: Record<string, number> = { long: 1120, short: 280 };
     let scale = 0;
-    function Stage({ slide }: { slide: string }) {
-      const fit = useStageFit(true, slide);
-      scale = fit.scale;
-      return createElement(
-        'div',
-        {
-          ref: (stage: HTMLDivElement | null) => {
-            if (stage) sized(stage, 560, 360);
-            fit.stageRef.current = stage;
-          },
-        },
-        createElement('div', {
-          ref: (content: HTMLDivElement | null) => {
-            if (content) sized(content, widths[slide]!, 100, true);
-            fit.contentRef.current = content;
-          },
-        }),
-      );
-    }
+    const stage = (slide: string) =>
+      createElement(FitStage, {
+        slide,
+        contentWidth: widths[slide]!,
+        onScale: (at) => (scale = at),
+      });
     // No animation frame runs between these renders and the reads.
-    const view = render(createElement(Stage, { slide: 'long' }));
+    const view = render(stage('long'));
     expect(scale).toBeCloseTo(0.5, 10);
-    view.rerender(createElement(Stage, { slide: 'short' }));
+    view.rerender(stage('short'));
     expect(scale).toBe(1);
-    view.rerender(createElement(Stage, { slide: 'long' }));
+    view.rerender(stage('long'));
     expect(scale).toBeCloseTo(0.5, 10);
   });
 });
