@@ -302,9 +302,13 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       const db = await context.database();
       const rows =
         [...needle].length >= TRIGRAM_LENGTH
-          ? await db.select(
-              `SELECT s.id FROM songs_fts JOIN songs s ON s.rowid = songs_fts.rowid
-               WHERE songs_fts MATCH $1 AND s.deleted_at IS NULL`,
+          ? // The matches are checked against the list's index (songs_listed holds
+            // each live song's rowid and id) instead of looking up each matching row
+            // with its lyrics: a broad query matches most of the library. The '+'
+            // keeps the planner from those lookups.
+            await db.select(
+              `SELECT id FROM songs WHERE deleted_at IS NULL
+                 AND +rowid IN (SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1)`,
               [trigramPhrase(needle)],
             )
           : await db.select(
