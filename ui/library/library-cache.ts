@@ -6,7 +6,7 @@ import type { Song, SongListItem } from './songs/song-repository';
 import type { ThemeRecord } from './themes/theme-look';
 
 /**
- * A song as the cache holds it: the list's row without lyrics, so the slot stays
+ * A song as the cache holds it: the list's row (no lyrics, look or audio), so the slot stays
  * small at any library size. A whole song put there (a new or saved one) keeps
  * its lyrics and slide count until the next list replaces it.
  */

@@ -29,6 +29,11 @@ export interface VirtualRowProps {
 
 export interface VirtualListProps<Item> {
   items: readonly Item[];
+  /**
+   * How many items the whole list holds, for screen readers, when `items` is only
+   * its beginning (the rest still being read); `items.length` when left out.
+   */
+  setSize?: number;
   itemKey: (item: Item) => string;
   /** A row's height before it is measured, in pixels. */
   estimateRowPx: number;
@@ -74,6 +79,7 @@ function offsetInside(list: HTMLElement, scroller: HTMLElement): number {
 
 export function VirtualList<Item>({
   items,
+  setSize,
   itemKey,
   estimateRowPx,
   gapPx = 0,
@@ -192,7 +198,7 @@ export function VirtualList<Item>({
               transform: `translateY(${row.start - listOffset}px)`,
             },
             'data-index': row.index,
-            'aria-setsize': items.length,
+            'aria-setsize': setSize ?? items.length,
             'aria-posinset': row.index * columns + column + 1,
           }),
         ),

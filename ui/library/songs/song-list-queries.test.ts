@@ -76,12 +76,9 @@ async function songsOneByOne(): Promise<Song[]> {
   return songs;
 }
 
-function withoutLyrics(song: Song) {
-  const item: Partial<Song> = { ...song };
-  delete item.lyrics;
-  delete item.audio;
-  delete item.slideCount;
-  return item;
+/** What the light list holds of a song. */
+function listed({ id, title, artist, bpm, tempo, createdAt }: Song) {
+  return { id, title, artist, bpm, tempo, createdAt };
 }
 
 describe('the whole-library song reads', () => {
@@ -89,7 +86,7 @@ describe('the whole-library song reads', () => {
     const before = await songsOneByOne();
     expect(before.length).toBeGreaterThan(40);
     expect(await t.repos.songs.listFull()).toEqual(before);
-    expect(await t.repos.songs.list()).toEqual(before.map(withoutLyrics));
+    expect(await t.repos.songs.list()).toEqual(before.map(listed));
 
     const some = [before[3], before[0], before[17]].map((song) => song?.id ?? '');
     const deleted = t.db.sqlite
@@ -103,13 +100,63 @@ describe('the whole-library song reads', () => {
     expect(await t.repos.songs.getMany([])).toEqual([]);
   });
 
+  it.each([
+    ['nothing', 0],
+    ['one song', 1],
+    ['a screenful', 12],
+    ['more than the library holds', 500],
+  ])(
+    'listHead of %s answers the first songs of the list whole, with counts over all',
+    async (_case, limit) => {
+      const before = await songsOneByOne();
+      expect(await t.repos.songs.listHead(limit)).toEqual({
+        songs: before.slice(0, limit),
+        total: before.length,
+        withoutTempo: before.filter((song) => song.tempo === null && song.bpm === null).length,
+      });
+    },
+  );
+
+  it('keeps texts, numbers and songs of one millisecond as the rows hold them', async () => {
+    const insert = t.db.sqlite.prepare(
+      `INSERT INTO songs (id, title, artist, lyrics, tempo, bpm, created_at, updated_at)
+       VALUES (?, ?, ?, 'la', ?, ?, '2027-01-01T00:00:00.000Z', 'x')`,
+    );
+    const ids = ['c', 'a', 'b'].map((letter) => `${letter}${crypto.randomUUID()}`);
+    insert.run(ids[0], 'Tab\tand "quotes" \\ back', 'Ünïcödé 🎵', 72.5, null);
+    insert.run(ids[1], 'Line\nbreak', '', null, 0);
+    insert.run(ids[2], '', null, 1e15, -3);
+    const list = await t.repos.songs.list();
+    // Songs of one moment come in id order, and the first screenful is the list's head.
+    expect(list.slice(0, 3).map((song) => song.id)).toEqual([...ids].sort());
+    expect((await t.repos.songs.listHead(3)).songs.map(listed)).toEqual(list.slice(0, 3));
+    expect(list.slice(0, 3)).toEqual(
+      [...ids].sort().map((id) => {
+        const song = t.db.sqlite
+          .prepare('SELECT id, title, artist, tempo, bpm, created_at FROM songs WHERE id = ?')
+          .get(id) as Record<string, unknown>;
+        return {
+          id,
+          title: song.title,
+          artist: song.artist,
+          tempo: song.tempo,
+          bpm: song.bpm,
+          createdAt: song.created_at,
+        };
+      }),
+    );
+  });
+
   it('reads the library in a fixed number of statements, however many songs it holds', async () => {
     const select = vi.spyOn(t.db.database, 'select');
     await t.repos.songs.list();
-    expect(select).toHaveBeenCalledTimes(2);
+    expect(select).toHaveBeenCalledTimes(1);
+    select.mockClear();
+    await t.repos.songs.listHead(1_000);
+    expect(select).toHaveBeenCalledTimes(3);
     select.mockClear();
     await t.repos.songs.getMany((await t.repos.songs.list()).map((song) => song.id));
-    expect(select).toHaveBeenCalledTimes(4);
+    expect(select).toHaveBeenCalledTimes(3);
   });
 });
 

@@ -111,10 +111,10 @@ describe('a song’s theme', () => {
     expect(none).toMatchObject({ themeId: null, theme: DEFAULT_THEME_LOOK });
   });
 
-  it('reads each theme row once for a whole list', async () => {
+  it('reads each theme row once for a screenful of songs', async () => {
     for (const title of ['A', 'B', 'C']) await t.repos.songs.create({ title, lyrics: 'L' });
     const select = vi.spyOn(t.db.database, 'select');
-    await t.repos.songs.list();
+    await t.repos.songs.listHead(10);
     const themeReads = select.mock.calls.filter(([query]) => query.includes('FROM themes'));
     expect(themeReads).toHaveLength(1);
   });

@@ -21,8 +21,9 @@ import { THEME_COLUMNS } from '../themes/theme-repository';
 import { fillMissingSlideCounts, slideCountColumns, storedSlideCount } from './slide-counts';
 
 /**
- * A song as a whole-library list holds it: no lyrics and no audio, so a list of
- * 10,000 songs stays small. The rows on screen read their lyrics with `lyricsOf`.
+ * A song as the whole-library list holds it: what a row shows before the song is
+ * read whole (no lyrics, audio or look), so a list of 10,000 songs stays small.
+ * The rows on screen read the rest with `getMany`.
  */
 export interface SongListItem {
   id: string;
@@ -30,21 +31,33 @@ export interface SongListItem {
   artist: string | null;
   bpm: number | null;
   tempo: number | null;
+  createdAt: string;
+}
+
+/** A song with its look and its last change, as a setlist row or the editor shows it. */
+export interface SongWithLook extends SongListItem {
   themeId: string | null;
   theme: ThemeLook;
-  createdAt: string;
   updatedAt: string;
 }
 
 /** A list row with the slide count its lyrics make (at least 1, as `Song` counts). */
-export interface SongSummary extends SongListItem {
+export interface SongSummary extends SongWithLook {
   slideCount: number;
 }
 
-export interface Song extends SongListItem {
+export interface Song extends SongWithLook {
   lyrics: string;
   audio: BackgroundAudioSettings | null;
   slideCount: number;
+}
+
+/** The first songs of the list, whole, and counts over every song of the library. */
+export interface SongListHead {
+  songs: Song[];
+  total: number;
+  /** Songs with neither tempo nor BPM. */
+  withoutTempo: number;
 }
 
 export interface SongInput {
@@ -66,8 +79,10 @@ export interface SongPatch {
 }
 
 export interface SongRepository {
-  /** Every song, newest first, without lyrics or audio. */
+  /** Every song, newest first, without lyrics, audio or look. */
   list(): Promise<SongListItem[]>;
+  /** The first `limit` songs in `list`'s order, whole, with the library's counts. */
+  listHead(limit: number): Promise<SongListHead>;
   /** Every song, newest first, with its slide count but without lyrics or audio. */
   listSummaries(): Promise<SongSummary[]>;
   /** Every song, newest first, whole. */
@@ -118,10 +133,10 @@ async function themeLooks(
   return looks;
 }
 
-function listItemFromRow(
+function withLookFromRow(
   row: Record<string, unknown>,
   looks: Map<string, ThemeLook>,
-): SongListItem {
+): SongWithLook {
   const themeId = textOrNull(row.theme_id);
   return {
     id: textOf(row.id),
@@ -137,17 +152,61 @@ function listItemFromRow(
   };
 }
 
+/**
+ * The list as `LIST_JSON` writes it: one array per song, fields in its order.
+ * Damaged text or entries give no songs rather than a failure.
+ */
+function listItemsFromJson(text: unknown): SongListItem[] {
+  let entries: unknown;
+  try {
+    entries = JSON.parse(textOf(text));
+  } catch {
+    return [];
+  }
+  if (!Array.isArray(entries)) return [];
+  const items: SongListItem[] = [];
+  for (const entry of entries) {
+    if (!Array.isArray(entry)) continue;
+    const [id, title, artist, tempo, bpm, createdAt] = entry as unknown[];
+    items.push({
+      id: textOf(id),
+      title: textOf(title),
+      artist: textOrNull(artist),
+      bpm: numberOrNull(bpm),
+      tempo: numberOrNull(tempo),
+      createdAt: textOf(createdAt),
+    });
+  }
+  return items;
+}
+
 function songFromRow(row: Record<string, unknown>, looks: Map<string, ThemeLook>): Song {
   const lyrics = textOf(row.lyrics);
   return {
-    ...listItemFromRow(row, looks),
+    ...withLookFromRow(row, looks),
     lyrics,
     audio: readStoredBackgroundAudio(row.audio),
     slideCount: splitLyricSlides(lyrics).length,
   };
 }
 
-const LIST_COLUMNS = 'id, title, artist, theme_id, tempo, bpm, created_at, updated_at';
+const SUMMARY_COLUMNS = 'id, title, artist, theme_id, tempo, bpm, created_at, updated_at';
+
+/**
+ * The live songs in the list's order, newest first. The songs_listed index holds
+ * them in this order with the list's fields, so neither a screenful nor the whole
+ * list steps over the songs' lyrics; id orders songs written in one millisecond.
+ */
+const LISTED = 'FROM songs WHERE deleted_at IS NULL ORDER BY created_at DESC, id';
+
+/**
+ * The whole list as one text of JSON arrays. A row object per song repeated every
+ * column name and cost the host a value per field to encode: at 10,000 songs the
+ * answer was 2.3 MB, and its bytes were most of the page's wait. The subquery's
+ * order is the aggregate's (an ordered subquery is not merged into an aggregate).
+ */
+const LIST_JSON = `SELECT json_group_array(json_array(id, title, artist, tempo, bpm, created_at)) AS list
+  FROM (SELECT id, title, artist, tempo, bpm, created_at ${LISTED})`;
 
 /** `$1, $2, …` for a list of values bound by position. */
 function placeholders(count: number): string {
@@ -180,30 +239,42 @@ export function createSongRepository(context: RepositoryContext): SongRepository
     get,
     async list() {
       const db = await context.database();
-      // The looks are asked for with the rows, not after them: the list waits for
-      // one round trip, however long it is.
-      const [rows, themeRows] = await Promise.all([
-        db.select(
-          `SELECT ${LIST_COLUMNS} FROM songs WHERE deleted_at IS NULL ORDER BY created_at DESC`,
-        ),
+      const rows = await db.select(LIST_JSON);
+      return listItemsFromJson(rows[0]?.list);
+    },
+    async listHead(limit) {
+      const db = await context.database();
+      // Asked together, so the looks do not queue behind a read sent after these.
+      const [rows, themeRows, counts] = await Promise.all([
+        db.select(`SELECT ${COLUMNS} ${LISTED} LIMIT $1`, [limit]),
         db.select(
           `SELECT ${THEME_COLUMNS} FROM themes WHERE id IN
-             (SELECT theme_id FROM songs WHERE deleted_at IS NULL AND theme_id IS NOT NULL)`,
+             (SELECT theme_id FROM (SELECT theme_id ${LISTED} LIMIT $1))`,
+          [limit],
+        ),
+        db.select(
+          `SELECT COUNT(*) AS total,
+             COUNT(CASE WHEN tempo IS NULL AND bpm IS NULL THEN 1 END) AS without_tempo
+           FROM songs WHERE deleted_at IS NULL`,
         ),
       ]);
       const looks = new Map(themeRows.map((row) => [textOf(row.id), themeLookFromRow(row)]));
-      return rows.map((row) => listItemFromRow(row, looks));
+      return {
+        songs: rows.map((row) => songFromRow(row, looks)),
+        total: Number(counts[0]?.total ?? 0),
+        withoutTempo: Number(counts[0]?.without_tempo ?? 0),
+      };
     },
     async listSummaries() {
       const db = await context.database();
       await fillMissingSlideCounts(db);
       const rows = await db.select(
-        `SELECT ${LIST_COLUMNS}, ${slideCountColumns('songs')} FROM songs
+        `SELECT ${SUMMARY_COLUMNS}, ${slideCountColumns('songs')} FROM songs
          WHERE deleted_at IS NULL ORDER BY created_at DESC`,
       );
       const looks = await themeLooks(db, rows);
       return rows.map((row) => ({
-        ...listItemFromRow(row, looks),
+        ...withLookFromRow(row, looks),
         slideCount: Math.max(1, storedSlideCount(row)),
       }));
     },
@@ -231,9 +302,13 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       const db = await context.database();
       const rows =
         [...needle].length >= TRIGRAM_LENGTH
-          ? await db.select(
-              `SELECT s.id FROM songs_fts JOIN songs s ON s.rowid = songs_fts.rowid
-               WHERE songs_fts MATCH $1 AND s.deleted_at IS NULL`,
+          ? // The matches are checked against the list's index (songs_listed holds
+            // each live song's rowid and id) instead of looking up each matching row
+            // with its lyrics: a broad query matches most of the library. The '+'
+            // keeps the planner from those lookups.
+            await db.select(
+              `SELECT id FROM songs WHERE deleted_at IS NULL
+                 AND +rowid IN (SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1)`,
               [trigramPhrase(needle)],
             )
           : await db.select(

@@ -101,18 +101,52 @@ function openMenu(trigger: HTMLElement) {
   fireEvent.keyDown(trigger, { key: 'Enter' });
 }
 
-/** A songs repository whose list waits for the test to let each answer through. */
+/**
+ * A songs repository whose load (the first screenful, then the whole list) reads
+ * when asked but answers only once the test lets it through.
+ */
 function heldSongs(songs: SongRepository) {
+  let open = () => {};
+  const gate = new Promise<void>((resolve) => (open = resolve));
+  const held: SongRepository = {
+    ...songs,
+    listHead: async (limit) => {
+      const answer = await songs.listHead(limit);
+      await gate;
+      return answer;
+    },
+    list: async () => {
+      const answer = await songs.list();
+      await gate;
+      return answer;
+    },
+  };
+  return { songs: held, release: open };
+}
+
+/** A songs repository whose whole-list reads (not the first screenful) wait for the test. */
+function heldList(songs: SongRepository) {
   const releases: (() => void)[] = [];
+  let reads = 0;
   const held: SongRepository = {
     ...songs,
     list: async () => {
+      reads += 1;
       const answer = await songs.list();
       await new Promise<void>((resolve) => releases.push(resolve));
       return answer;
     },
   };
-  return { songs: held, release: () => releases.shift()?.() };
+  return {
+    songs: held,
+    reads: () => reads,
+    /** Lets the oldest waiting answer through. */
+    release: () =>
+      act(async () => {
+        releases.shift()?.();
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }),
+  };
 }
 
 function cachedSong(title: string): Song {
@@ -186,37 +220,90 @@ describe('song list', () => {
     expect(getCachedSongs()?.map((song) => song.title)).toEqual(['Fresh']);
   });
 
-  it('reads the rows the cache puts first while the list loads, and a song new since then too', async () => {
+  it('draws the first screen whole from its first read, before the list is in', async () => {
     insertSong('Older', { lyrics: 'Older opening\nline two' });
     insertSong('Newer', { lyrics: 'Newer opening' });
     setCachedSongs(await t.repos.songs.list());
     // Written since the cache was filled (by another window, a sync).
     insertSong('Newest', { lyrics: 'Newest opening\n\nsecond slide' });
-    const held = heldSongs(t.repos.songs);
-    const cachedIds = getCachedSongs()?.map((song) => song.id);
-    const newestId = (await t.repos.songs.list())[0]?.id;
-    const asked: { ids: readonly string[]; loading: boolean }[] = [];
-    held.songs.getMany = (ids) => {
-      asked.push({ ids, loading: screen.queryByText('Loading songs…') !== null });
-      return t.repos.songs.getMany(ids);
-    };
-    await openPage({ ...t.repos, songs: held.songs });
-    await waitFor(() => expect(asked).toHaveLength(1));
-    await act(async () => {
-      held.release();
-      await Promise.resolve();
-    });
-    await waitFor(() => expect(screen.queryByText('Loading songs…')).toBeNull());
+    const held = heldList(t.repos.songs);
+    const getMany = vi.spyOn(held.songs, 'getMany');
+    await openLoaded({ ...t.repos, songs: held.songs });
     await settle();
-    // Both reads ran before the first screen was drawn, so it was drawn whole.
-    expect(asked).toEqual([
-      { ids: cachedIds, loading: true },
-      { ids: [newestId], loading: true },
-    ]);
+    expect(held.reads()).toBe(1);
     expect(rowTitles()).toEqual(['Newest', 'Newer', 'Older']);
     expect(within(row('Newest')).getByText('2 slides')).toBeTruthy();
     expect(within(row('Newer')).getByText('Newer opening')).toBeTruthy();
     expect(within(row('Older')).getByText('Older opening / line two')).toBeTruthy();
+    expect(getMany).not.toHaveBeenCalled();
+    await held.release();
+    expect(rowTitles()).toEqual(['Newest', 'Newer', 'Older']);
+    expect(within(row('Older')).getByText('Older opening / line two')).toBeTruthy();
+    expect(getCachedSongs()?.map((song) => song.title)).toEqual(['Newest', 'Newer', 'Older']);
+  });
+
+  describe('a library longer than the first screenful', () => {
+    // Song 1 is the oldest, so it is not among the first rows read.
+    const titles = Array.from({ length: 45 }, (_, index) => `Song ${index + 1}`);
+    beforeEach(() => {
+      titles.forEach((title, index) =>
+        insertSong(title, { tempo: index % 3 === 0 ? 90 : undefined }),
+      );
+    });
+    const placeOf = (title: string) => ({
+      posinset: row(title).getAttribute('aria-posinset'),
+      setsize: row(title).getAttribute('aria-setsize'),
+    });
+
+    it('counts the whole library while it shows the newest rows, then holds them all', async () => {
+      const held = heldList(t.repos.songs);
+      await openLoaded({ ...t.repos, songs: held.songs });
+      expect(rowTitles()[0]).toBe('Song 45');
+      expect(rowTitles()).not.toContain('Song 1');
+      expect(placeOf('Song 45')).toEqual({ posinset: '1', setsize: '45' });
+      expect(songsTabCount()).toBe('45');
+      expect(button(/^No tempo/).textContent).toBe('No tempo30');
+
+      button('Edit Song 44').focus();
+      await held.release();
+      expect(document.activeElement).toBe(button('Edit Song 44'));
+      expect(placeOf('Song 44')).toEqual({ posinset: '2', setsize: '45' });
+      expect(getCachedSongs()).toHaveLength(45);
+      type(searchField(), 'Song 1');
+      await waitFor(() => expect(rowTitles()).toContain('Song 1'));
+    });
+
+    it('waits for the whole list to search, filter or sort', async () => {
+      const held = heldList(t.repos.songs);
+      await openLoaded({ ...t.repos, songs: held.songs });
+      type(searchField(), 'Song 1');
+      expect(screen.getByText('Loading songs…')).toBeTruthy();
+      type(searchField(), '');
+      expect(screen.queryByText('Loading songs…')).toBeNull();
+      openMenu(button('Sort: Recently added'));
+      fireEvent.click(screen.getByRole('menuitemcheckbox', { name: 'A to Z' }));
+      expect(screen.getByText('Loading songs…')).toBeTruthy();
+      await held.release();
+      expect(screen.queryByText('Loading songs…')).toBeNull();
+      expect(rowTitles().slice(0, 3)).toEqual(['Song 1', 'Song 10', 'Song 11']);
+    });
+
+    it('reads the list again when a delete outdates its answer, so no song goes missing', async () => {
+      vi.spyOn(window, 'confirm').mockReturnValue(true);
+      const held = heldList(t.repos.songs);
+      await openLoaded({ ...t.repos, songs: held.songs });
+      // The list was read before this delete and answers after it.
+      openMenu(button('More actions for Song 45'));
+      await clickAndSettle(screen.getByRole('menuitem', { name: 'Delete song…' }));
+      await held.release();
+      expect(held.reads()).toBe(2);
+      await held.release();
+      expect(rowTitles()[0]).toBe('Song 44');
+      expect(songsTabCount()).toBe('44');
+      expect(getCachedSongs()?.map((song) => song.title)).toEqual(
+        titles.filter((title) => title !== 'Song 45').reverse(),
+      );
+    });
   });
 
   it('keeps what it had and says so when the load fails', async () => {
@@ -365,7 +452,7 @@ describe('new song', () => {
       tempo: 96,
       sync_dirty: 1,
     });
-    expect(getCachedSongs()?.[0]?.theme.background).toBe(
+    expect((getCachedSongs()?.[0] as Song | undefined)?.theme.background).toBe(
       t.db.sqlite.prepare(`SELECT background FROM themes WHERE id = 'theme-void'`).pluck().get(),
     );
   });

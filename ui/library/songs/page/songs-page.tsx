@@ -29,7 +29,6 @@ import { isLyricsMatch, LyricsLookup } from '../lookup';
 import { SongRow } from './song-row';
 import { EditSongDialog, NewSongDialog } from './song-dialogs';
 import {
-  countSongsWithoutTempo,
   deleteSongQuestion,
   searchNeedle,
   shownSongs,
@@ -98,7 +97,10 @@ export function SongsPage() {
       ),
     [listed, heldSong, needle, lyricHits, filter, sort],
   );
-  const noTempoCount = useMemo(() => countSongsWithoutTempo(listed), [listed]);
+  // Until the whole list is in, only the first screenful of the newest-first list
+  // is known: any other view of the library waits for the rest.
+  const partialView = needle !== '' || filter !== 'all' || sort !== 'recent';
+  const waiting = library.loading || (!library.complete && partialView);
 
   const openNew = (seed: NewSongSeed) => {
     setFormError(null);
@@ -177,13 +179,13 @@ export function SongsPage() {
   );
 
   let body;
-  if (library.loading) {
+  if (waiting) {
     body = (
       <p role="status" className="text-sm text-muted-foreground">
         Loading songs…
       </p>
     );
-  } else if (library.songs.length === 0) {
+  } else if (library.total === 0) {
     body = (
       <EmptyState
         icon={MusicIcon}
@@ -210,6 +212,7 @@ export function SongsPage() {
       <VirtualList
         label="Songs"
         items={shown}
+        setSize={library.complete ? undefined : library.total}
         itemKey={songKey}
         estimateRowPx={wide ? DESKTOP_ROW_PX : PHONE_ROW_PX}
         gapPx={ROW_GAP_PX}
@@ -237,7 +240,7 @@ export function SongsPage() {
         description="Lyrics shared across programs on this computer."
         action={newSongButton}
       />
-      <LibrarySectionTabs active="songs" counts={{ songs: library.songs.length }} />
+      <LibrarySectionTabs active="songs" counts={{ songs: library.total }} />
       <section aria-labelledby="songs-find-lyrics" className="flex flex-col gap-3">
         <div className="flex flex-col gap-1">
           <h2 id="songs-find-lyrics" className="font-medium">
@@ -265,7 +268,7 @@ export function SongsPage() {
         </FilterChip>
         <FilterChip
           pressed={filter === 'no-tempo'}
-          count={noTempoCount}
+          count={library.withoutTempo}
           onPressedChange={() => setFilter('no-tempo')}
         >
           No tempo

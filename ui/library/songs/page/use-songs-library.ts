@@ -1,8 +1,10 @@
 // The songs page's lists: shown first from the warm library cache, reloaded
 // from the repositories, and kept in step with the cache after every change.
-// The list holds no lyrics; the songs whose rows are drawn are read whole, a
-// screenful at a time, and only a bounded number of them is kept.
-import { useCallback, useEffect, useRef, useState } from 'react';
+// The load reads the first screenful whole with the library's counts, draws it,
+// then reads the whole list, which holds no lyrics; the songs whose rows are
+// drawn later are read whole a screenful at a time, and only a bounded number
+// of them is kept.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import {
   getCachedSongs,
   getCachedThemes,
@@ -11,13 +13,21 @@ import {
   type CachedSong,
 } from '../../library-cache';
 import type { LibraryRepositories } from '../../repositories';
-import type { Song, SongInput, SongPatch } from '../song-repository';
+import type { Song, SongInput, SongListHead, SongPatch } from '../song-repository';
 import { createRequestGuard } from '../../shared/request-guard';
+import { countSongsWithoutTempo } from './songs-model';
 import type { ThemeRecord } from '../../themes/theme-look';
 
 export interface SongsLibrary {
+  /** The library's songs, or only its first screenful until `complete`. */
   songs: CachedSong[];
+  /** Whether `songs` is the whole list (it is, but for the first screenful of a load). */
+  complete: boolean;
+  /** Songs in the library, and those with neither tempo nor BPM, over every song. */
+  total: number;
+  withoutTempo: number;
   themes: ThemeRecord[];
+  /** The first screenful is not in yet. */
   loading: boolean;
   loadFailed: boolean;
   /** The whole song of a drawn row, once read (or when the list holds it whole). */
@@ -31,7 +41,7 @@ export interface SongsLibrary {
 
 type Sources = Pick<LibraryRepositories, 'songs' | 'listThemeRecords'>;
 
-/** Rows read with the list, so the first screen is drawn whole at once. */
+/** Rows read whole before the list, so the first screen is drawn whole at once. */
 export const FIRST_ROWS = 40;
 /** Whole songs kept for drawn rows: a few screens' worth, not the library. */
 const KEPT_SONGS = 400;
@@ -54,8 +64,15 @@ function keep(kept: ReadonlyMap<string, Song>, songs: readonly Song[]): Map<stri
   return next;
 }
 
+type Counts = Pick<SongListHead, 'total' | 'withoutTempo'>;
+
 export function useSongsLibrary({ songs: repository, listThemeRecords }: Sources): SongsLibrary {
   const [songs, setSongs] = useState<CachedSong[]>(() => getCachedSongs() ?? []);
+  // The counts of the library while `songs` holds its first screenful only.
+  const [headCounts, setHeadCounts] = useState<Counts | null>(null);
+  // Bumped to read the whole list (again): after the first screenful is drawn,
+  // and when a change made since the list was asked for outdates its answer.
+  const [listReads, setListReads] = useState(0);
   const [themes, setThemes] = useState<ThemeRecord[]>(() => getCachedThemes() ?? []);
   const [whole, setWhole] = useState<ReadonlyMap<string, Song>>(() => new Map());
   const [loading, setLoading] = useState(true);
@@ -83,30 +100,19 @@ export function useSongsLibrary({ songs: repository, listThemeRecords }: Sources
   useEffect(() => {
     mounted.current = true;
     const ticket = guard.begin();
-    // The first rows the cache names are read whole alongside the list, so the
-    // first screen waits for one round trip, not two; only rows the fresh list
-    // puts first that the cache did not are read after it.
-    const cachedFirst = (getCachedSongs() ?? []).slice(0, FIRST_ROWS).map((song) => song.id);
-    const early = readWhole(cachedFirst);
-    Promise.all([repository.list(), listThemeRecords(), early])
+    Promise.all([repository.listHead(FIRST_ROWS), listThemeRecords()])
       .then(
-        async ([songList, themeList, readEarly]) => {
+        ([head, themeList]) => {
           if (!mounted.current) return;
           setLoadFailed(false);
           // A create, save or delete since the load began wins over its answer.
           if (!ticket.isCurrent()) return;
-          const early = new Set(readEarly.map((song) => song.id));
-          const late = songList
-            .slice(0, FIRST_ROWS)
-            .map((song) => song.id)
-            .filter((id) => !early.has(id));
-          const first = [...readEarly, ...(late.length === 0 ? [] : await readWhole(late))];
-          if (!mounted.current || !ticket.isCurrent()) return;
-          setSongs(songList);
+          setSongs(head.songs);
+          setHeadCounts({ total: head.total, withoutTempo: head.withoutTempo });
+          setWhole((kept) => keep(kept, head.songs));
           setThemes(themeList);
-          setWhole((kept) => keep(kept, first));
-          setCachedSongs(songList);
           setCachedThemes(themeList);
+          setListReads(1);
         },
         () => {
           if (mounted.current) setLoadFailed(true);
@@ -118,7 +124,37 @@ export function useSongsLibrary({ songs: repository, listThemeRecords }: Sources
     return () => {
       mounted.current = false;
     };
-  }, [guard, readWhole, repository, listThemeRecords]);
+  }, [guard, repository, listThemeRecords]);
+
+  // The whole list, asked once the first screenful is drawn, so its answer (the
+  // larger one) does not hold that screen up.
+  useEffect(() => {
+    if (listReads === 0) return;
+    let current = true;
+    const ticket = guard.begin();
+    repository.list().then(
+      (songList) => {
+        if (!current || !mounted.current) return;
+        // The first screenful must not stay as the list: an answer a change has
+        // outdated is asked for again, after that change.
+        if (!ticket.isCurrent()) return setListReads((reads) => reads + 1);
+        setSongs(songList);
+        setHeadCounts(null);
+        setCachedSongs(songList);
+      },
+      () => {
+        if (!current || !mounted.current) return;
+        setLoadFailed(true);
+        // What was shown before the load, with the changes made since.
+        const cached = getCachedSongs();
+        if (cached !== null) setSongs(cached);
+        setHeadCounts(null);
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [guard, listReads, repository]);
 
   const wholeSong = useCallback(
     (song: CachedSong): Song | null => whole.get(song.id) ?? (isWhole(song) ? song : null),
@@ -182,5 +218,20 @@ export function useSongsLibrary({ songs: repository, listThemeRecords }: Sources
     [change, guard, repository],
   );
 
-  return { songs, themes, loading, loadFailed, wholeSong, readRows, create, update, remove };
+  const complete = headCounts === null;
+  const listedWithoutTempo = useMemo(() => countSongsWithoutTempo(songs), [songs]);
+  return {
+    songs,
+    complete,
+    total: headCounts?.total ?? songs.length,
+    withoutTempo: headCounts?.withoutTempo ?? listedWithoutTempo,
+    themes,
+    loading,
+    loadFailed,
+    wholeSong,
+    readRows,
+    create,
+    update,
+    remove,
+  };
 }
