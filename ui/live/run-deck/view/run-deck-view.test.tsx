@@ -535,6 +535,20 @@ describe('run deck view, adding during the run', () => {
     expect(text('live-footer')).toBe('Grace · slide 2 of 3');
   });
 
+  it("finds a library song by a line of its lyrics in the sheet's search", async () => {
+    resetQueryCacheForTests();
+    await t.repos.songs.create({ title: 'Late Song', lyrics: 'A lantern in the night\n\nShine' });
+    await t.repos.songs.create({ title: 'Other Song', lyrics: 'Nothing to see\n\nHere' });
+    await openDeck();
+    await click(button('Add a song or media'));
+    const sheet = await screen.findByRole('dialog', { name: 'Add to program' });
+    await waitFor(() => expect(within(sheet).getByText('Other Song')).toBeTruthy());
+
+    fireEvent.change(within(sheet).getByLabelText('Search'), { target: { value: 'LANTERN in' } });
+    await waitFor(() => expect(within(sheet).getByText('Late Song')).toBeTruthy());
+    expect(within(sheet).queryByText('Other Song')).toBeNull();
+  });
+
   it('offers "Try again" when the library cannot be read', async () => {
     // The library an earlier test read would still be served from the cache.
     resetQueryCacheForTests();

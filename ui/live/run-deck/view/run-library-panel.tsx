@@ -1,18 +1,20 @@
 // The library part of the in-run "Add to program" sheet: the songs the program does not
-// hold yet, searched, then its images and videos, each with its own "Add". The sheet
+// hold yet, searched (their rows hold no lyrics: lyric hits come from the library's
+// index), then its images and videos, each with its own "Add". The sheet
 // adds nothing else (no slide decks, no menu of new things): its "New song" button sits
 // above this list.
 import { useState } from 'react';
 import { Button } from '../../../core/kit';
 import { useCachedQuery } from '../../../core/cache';
-import { filterSongs } from '../../../core/search/song-search';
 import { SongSearchField } from '../../../core/search/song-search-field';
 import type { MediaItem } from '../../../library/media/media-repository';
+import { useLyricHits } from '../../../library/songs/page/use-lyric-hits';
 import { slideCountText } from '../../../programs/builder/builder-model';
 import { filterByTitle, mediaKindLabel } from '../../../programs/list/title-filter';
 import { LibraryAddRow, type EntryKind } from '../../../programs/list/widgets';
 import type { RunDeckViewModel } from '../use-run-deck';
 import { runLibraryKey } from '../use-run-deck';
+import { runLibrarySongsLeft } from '../run-library-songs';
 
 export const RUN_LIBRARY_EMPTY = 'No songs in the library yet. Use New song to create one.';
 export const RUN_LIBRARY_NO_MATCH = 'No songs match that search.';
@@ -60,6 +62,7 @@ function AddButton({
 export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
   const library = useCachedQuery(() => deck.runLibrary(), runLibraryKey());
   const [query, setQuery] = useState('');
+  const lyricHits = useLyricHits(deck.songSearch, query.trim().toLowerCase(), library.data);
   if (library.data === null) {
     return library.error !== '' ? (
       <div role="alert" className="flex flex-col items-start gap-2 text-sm">
@@ -74,10 +77,7 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
   }
   const inProgram = new Set(deck.entries.map((item) => item.song.id));
   const { songs, media } = library.data;
-  const songsLeft = filterSongs(
-    songs.filter((song) => !inProgram.has(song.id)),
-    query,
-  );
+  const songsLeft = runLibrarySongsLeft(songs, inProgram, query, lyricHits);
   const mediaLeft = filterByTitle(
     media.filter((item) => item.kind !== 'slides' && !inProgram.has(item.id)),
     query,
