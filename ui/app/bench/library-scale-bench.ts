@@ -13,9 +13,9 @@
 //                                     QUARN_BENCH_COLD cold starts per size (3),
 //                                     QUARN_BENCH_SCREENS=cold,programs,songs,media,palette
 //                                     picks the groups of screens,
-//                                     QUARN_BENCH_BEFORE_HOST another host whose cold
+//                                     QUARN_BENCH_OTHER_HOST another host whose cold
 //                                     starts alternate with this one's)
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
@@ -36,9 +36,10 @@ import {
 const ROUNDS = Number(process.env.QUARN_BENCH_ROUNDS ?? 5);
 const COLD_STARTS = Number(process.env.QUARN_BENCH_COLD ?? 3);
 const SIZES = (process.env.QUARN_BENCH_SIZES ?? '0,1,2').split(',').map(Number);
-// A second host (another build) whose cold starts alternate with this one's on the same
-// library, so a before and an after are timed at one load.
-const BEFORE_HOST = process.env.QUARN_BENCH_BEFORE_HOST;
+// A second host (another build) whose cold starts alternate with this one's, on a copy of
+// the same library made before either starts it (a newer build may migrate its copy), so
+// a before and an after are timed at one load.
+const OTHER_HOST = process.env.QUARN_BENCH_OTHER_HOST;
 // The groups of screens measured: cold starts, the programs list with the builder and
 // the run deck, the songs page with its search and editor, the media page, the palette.
 const SCREEN_GROUPS = ['cold', 'programs', 'songs', 'media', 'palette'] as const;
@@ -493,29 +494,25 @@ function coldStarts(appDataDir: string, rows: Rows): Promise<void> {
   return withFloorPage('quarn-scale-cold-', async ({ scratch, wrapper, pageUrl }) => {
     const bridgePort = await freePort();
     const profile = join(scratch, 'quarn-profile');
-    const beforeProfile = join(scratch, 'before-profile');
+    const otherProfile = join(scratch, 'other-profile');
+    const otherData = join(scratch, 'other-data');
+    if (OTHER_HOST) cpSync(appDataDir, otherData, { recursive: true });
     const plainProfile = join(scratch, 'plain-profile');
     // The first start makes the profile; the ones timed come back to it, as every
     // start of the installed program after its first does.
     await quarnStart(wrapper, appDataDir, profile, bridgePort);
-    if (BEFORE_HOST) await quarnStart(wrapper, appDataDir, beforeProfile, bridgePort, BEFORE_HOST);
+    if (OTHER_HOST) await quarnStart(wrapper, otherData, otherProfile, bridgePort, OTHER_HOST);
     await plainStart(wrapper, pageUrl, plainProfile);
     for (let i = 0; i < COLD_STARTS; i += 1) {
       const quarn: Start = await quarnStart(wrapper, appDataDir, profile, bridgePort);
-      if (BEFORE_HOST) {
-        const before = await quarnStart(
-          wrapper,
-          appDataDir,
-          beforeProfile,
-          bridgePort,
-          BEFORE_HOST,
-        );
-        record(rows, 'before host: cold start → programs list drawn', {
-          ms: before.total,
+      if (OTHER_HOST) {
+        const other = await quarnStart(wrapper, otherData, otherProfile, bridgePort, OTHER_HOST);
+        record(rows, 'other host: cold start → programs list drawn', {
+          ms: other.total,
           calls: NaN,
         });
-        record(rows, 'before host: spawn → navigation', { ms: before.toNavigation, calls: NaN });
-        record(rows, 'before host: navigation → drawn', { ms: before.pageOwn, calls: NaN });
+        record(rows, 'other host: spawn → navigation', { ms: other.toNavigation, calls: NaN });
+        record(rows, 'other host: navigation → drawn', { ms: other.pageOwn, calls: NaN });
       }
       const plain: Start = await plainStart(wrapper, pageUrl, plainProfile);
       record(rows, 'cold start → programs list drawn', { ms: quarn.total, calls: NaN });
