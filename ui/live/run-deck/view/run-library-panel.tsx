@@ -6,6 +6,7 @@
 import { useState } from 'react';
 import { Button } from '../../../core/kit';
 import { useCachedQuery } from '../../../core/cache';
+import { VirtualList } from '../../../core/virtual-list';
 import { SongSearchField } from '../../../core/search/song-search-field';
 import type { MediaItem } from '../../../library/media/media-repository';
 import { useLyricHits } from '../../../library/songs/page/use-lyric-hits';
@@ -15,6 +16,9 @@ import { LibraryAddRow, type EntryKind } from '../../../programs/list/widgets';
 import type { RunDeckViewModel } from '../use-run-deck';
 import { runLibraryKey } from '../use-run-deck';
 import { runLibrarySongsLeft } from '../run-library-songs';
+
+const SONG_ROW_ESTIMATE_PX = 52;
+const SONG_ROW_GAP_PX = 4;
 
 export const RUN_LIBRARY_EMPTY = 'No songs in the library yet. Use New song to create one.';
 export const RUN_LIBRARY_NO_MATCH = 'No songs match that search.';
@@ -91,10 +95,18 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
       {songsLeft.length === 0 ? (
         <p className="text-sm text-muted-foreground">{songsEmptyText(query, songs.length)}</p>
       ) : (
-        <ul aria-label="Songs" className="flex flex-col gap-1">
-          {songsLeft.map((song) => (
+        // Only the rows in view of the sheet's scroll box are drawn: a library of
+        // thousands of songs opens as fast as a screenful.
+        <VirtualList
+          label="Songs"
+          items={songsLeft}
+          itemKey={(song) => song.id}
+          estimateRowPx={SONG_ROW_ESTIMATE_PX}
+          gapPx={SONG_ROW_GAP_PX}
+          renderRow={(song, rowProps) => (
             <LibraryAddRow
               key={song.id}
+              rowProps={rowProps}
               kind="song"
               title={song.title}
               meta={slideCountText(song.slideCount)}
@@ -106,8 +118,8 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
                 onAdd={() => void deck.setlist.addSong(song.id)}
               />
             </LibraryAddRow>
-          ))}
-        </ul>
+          )}
+        />
       )}
       {mediaLeft.length > 0 && (
         <ul aria-label="Media" className="flex flex-col gap-1">
