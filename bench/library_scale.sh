@@ -7,7 +7,8 @@
 # QUARN_HOST_BINARY (default build/quarn) and QUARN_UI_DIR (default: the host's embedded
 # UI) choose what is measured; QUARN_BENCH_SIZES=0,1,2 picks sizes, QUARN_BENCH_ROUNDS
 # (5) rounds per screen, QUARN_BENCH_COLD (3) cold starts per size, QUARN_BENCH_SCREENS
-# (cold,programs,songs,media,palette) the groups of screens.
+# (cold,programs,songs,media,palette) the groups of screens, QUARN_BENCH_OTHER_HOST a
+# second host whose cold starts alternate with this one's, on its own copy of each library.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/ui_bench.sh"
 run_ui_bench app/bench/library-scale-bench.ts "$@"

@@ -60,6 +60,7 @@ TEST(Migrations, ShippedTextsKeepTheirNamesAndDigests) {
       {17, "program_entry_indexes", "c6228235100add946ad16fc28afe59266f4818d2e563b142df1924e8a80902841b2540970f4369ef8b4e01e0e6657d82"},
       {18, "song_slide_counts", "04d7ac222f967b0ea28ee76875c2b731f2d507b0009a1c3baf862eb65bf92a99654c46faece0430eb4db6b6ff2f3aada"},
       {19, "song_list_index", "b2cacbdb941cf9f3b4ad1fe9a25930a62397f3d3dfe9456b8f06ee4389e28a1fb4c633f51a3f11793b7462dcbf2955e5"},
+      {20, "song_pacing_index", "3434fe20fc186053a7ec9085401cabff2f1c25a4ee18bdbf30731123d9c4af08add3ad3f66231c2a09d5f5eac53b701e"},
   };
   const auto list = database_migrations();
   ASSERT_EQ(list.size(), std::size(golden));
@@ -309,7 +310,7 @@ TEST_F(MigratedDatabase, FreshDatabaseHasExactlyTheGoldenColumns) {
                 "table bible_fts_idx", "table media_items", "table meta", "table present_live",
                 "table program_entries", "index program_entries_program_position",
                 "index program_entries_song", "table programs", "table quarn_schema_migrations",
-                "table slide_decks", "table songs", "table songs_fts",
+                "table slide_decks", "table songs", "index songs_entry_pacing", "table songs_fts",
                 "trigger songs_fts_after_delete", "trigger songs_fts_after_insert",
                 "trigger songs_fts_after_update", "table songs_fts_config", "table songs_fts_data",
                 "table songs_fts_docsize", "table songs_fts_idx", "index songs_listed",
@@ -353,7 +354,7 @@ TEST_F(MigratedDatabase, FreshDatabaseHoldsTheSeedsAndTheRecords) {
                                seeded_time));
 
   EXPECT_EQ(rows(db.get(), "SELECT key, value FROM meta WHERE key <> 'device_id' ORDER BY key"),
-            (std::vector<std::string>{"schema_version|19", "sync_last_synced_at|",
+            (std::vector<std::string>{"schema_version|20", "sync_last_synced_at|",
                                       "sync_supabase_anon_key|", "sync_supabase_url|"}));
   EXPECT_TRUE(std::regex_match(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"),
                                std::regex("[0-9a-f]{32}")));
@@ -382,7 +383,7 @@ TEST_F(MigratedDatabase, ApplyingAgainChangesNothing) {
   EXPECT_EQ(schema(db.get()), before);
   EXPECT_EQ(scalar(db.get(), "SELECT clicker_token FROM present_live"), token);
   EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"), device);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "19");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "20");
 }
 
 // A database left at any earlier version is brought up to the same schema as a
@@ -392,7 +393,7 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
   ASSERT_EQ(apply_migrations(reference.get(), database_migrations()), std::nullopt);
   const std::string fresh_schema = schema(reference.get());
 
-  for (std::size_t k = 1; k <= 18; ++k) {
+  for (std::size_t k = 1; k <= 19; ++k) {
     SCOPED_TRACE("from version " + std::to_string(k));
     Sqlite db = open("v" + std::to_string(k) + ".db");
     ASSERT_EQ(apply_migrations(db.get(), first(k)), std::nullopt);
@@ -405,8 +406,8 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 
     ASSERT_EQ(apply_migrations(db.get(), database_migrations()), std::nullopt);
     EXPECT_EQ(schema(db.get()), fresh_schema);
-    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "19");
-    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "19");
+    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "20");
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "20");
     EXPECT_EQ(scalar(db.get(), "SELECT title || '|' || sync_dirty || '|' || library_origin FROM songs"),
               "Kept|1|local");
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM themes"), "3");
@@ -422,10 +423,10 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 }
 
 TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
-  // A harmless 20th migration at the end shows that a refused database gets
+  // A harmless 21st migration at the end shows that a refused database gets
   // nothing applied at all.
   auto with_probe = [](std::vector<Migration> list) {
-    list.push_back({20, "probe", "CREATE TABLE probe (x);\r\n"});
+    list.push_back({21, "probe", "CREATE TABLE probe (x);\r\n"});
     return list;
   };
   struct Case {
@@ -440,11 +441,11 @@ TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
   const Case cases[] = {
       {"line ends changed", "", with_probe(changed),
        "migration 5 was previously applied but has been modified"},
-      {"recorded version unknown to this build", "", with_probe(first(18)),
-       "migration 19 was previously applied but is missing"},
+      {"recorded version unknown to this build", "", with_probe(first(19)),
+       "migration 20 was previously applied but is missing"},
       {"newer database", "INSERT INTO quarn_schema_migrations (version, description, success, "
-                         "checksum) VALUES (21, 'future', 1, x'00')",
-       with_probe(database_migrations()), "migration 21 was previously applied but is missing"},
+                         "checksum) VALUES (22, 'future', 1, x'00')",
+       with_probe(database_migrations()), "migration 22 was previously applied but is missing"},
       {"half-applied row", "UPDATE quarn_schema_migrations SET success = 0 WHERE version = 7",
        with_probe(database_migrations()), "migration 7 is partially applied"},
   };
@@ -472,13 +473,13 @@ TEST_F(MigratedDatabase, DatabaseWithoutRecordsAgrees) {
 TEST_F(MigratedDatabase, FailingMigrationRollsBackAloneAndCanBeRetried) {
   Sqlite db = open();
   auto list = database_migrations();
-  list.push_back({20, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
+  list.push_back({21, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
 
   EXPECT_EQ(apply_migrations(db.get(), list), std::optional<std::string>("no such table: no_such_table"));
   EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'half_applied'"), "0");
   EXPECT_EQ(scalar(db.get(), "SELECT group_concat(version) FROM quarn_schema_migrations"),
-            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19");
-  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "19");
+            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
+  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "20");
   EXPECT_TRUE(sqlite3_get_autocommit(db.get()));
 
   // Nothing half-applied was recorded, so a mended migration goes in next time.

@@ -1,4 +1,14 @@
 import { AppRoot } from './boot';
 import { mountPage } from '../core/mount';
+import { loadProgramsListFirst } from '../programs/list/first-load';
 
-mountPage(<AppRoot />);
+// The programs list's first answers are usually in already, or due within some tens of
+// milliseconds: the page mounts once they are, so React renders and lays out the shell
+// with the list in one pass (rendering first would also hold the answers' messages
+// behind that long task). A slow answer is not waited for past this.
+const FIRST_LIST_WAIT_MS = 400;
+
+void Promise.race([
+  loadProgramsListFirst(),
+  new Promise((done) => setTimeout(done, FIRST_LIST_WAIT_MS)),
+]).then(() => mountPage(<AppRoot />));

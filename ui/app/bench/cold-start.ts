@@ -175,11 +175,12 @@ export async function quarnStart(
   dataDir: string,
   profileDir: string,
   bridgePort: number,
+  host: string = HOST,
 ): Promise<Start> {
   const devtoolsPort = await freePort();
   let log = '';
   const spawned = now();
-  const child = spawn(HOST, [], {
+  const child = spawn(host, [], {
     env: {
       ...process.env,
       QUARN_CHROMIUM: wrapper,

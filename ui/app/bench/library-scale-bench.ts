@@ -12,8 +12,10 @@
 //                                     QUARN_BENCH_ROUNDS rounds per screen (5),
 //                                     QUARN_BENCH_COLD cold starts per size (3),
 //                                     QUARN_BENCH_SCREENS=cold,programs,songs,media,palette
-//                                     picks the groups of screens)
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+//                                     picks the groups of screens,
+//                                     QUARN_BENCH_OTHER_HOST another host whose cold
+//                                     starts alternate with this one's)
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
@@ -34,6 +36,10 @@ import {
 const ROUNDS = Number(process.env.QUARN_BENCH_ROUNDS ?? 5);
 const COLD_STARTS = Number(process.env.QUARN_BENCH_COLD ?? 3);
 const SIZES = (process.env.QUARN_BENCH_SIZES ?? '0,1,2').split(',').map(Number);
+// A second host (another build) whose cold starts alternate with this one's, on a copy of
+// the same library made before either starts it (a newer build may migrate its copy), so
+// a before and an after are timed at one load.
+const OTHER_HOST = process.env.QUARN_BENCH_OTHER_HOST;
 // The groups of screens measured: cold starts, the programs list with the builder and
 // the run deck, the songs page with its search and editor, the media page, the palette.
 const SCREEN_GROUPS = ['cold', 'programs', 'songs', 'media', 'palette'] as const;
@@ -232,6 +238,7 @@ function builderDrawn(entries: number): string {
 
 const BUILDER_SEARCH = '#program-library-search';
 const SONGS_SEARCH = '#desktop-songs-search';
+const RUN_LIBRARY_SEARCH = '#run-library-search';
 const PALETTE_FIELD = 'input[placeholder="Search songs, lyrics, or type a command"]';
 
 async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Rows): Promise<void> {
@@ -382,6 +389,28 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     }
     await after('run deck first step');
 
+    // The deck's "Add to program" sheet (the deck is still open from the rounds above):
+    // opened until its first song row is drawn, then its search, key by key.
+    for (let round = 0; round < roundsOf('programs'); round += 1) {
+      record(
+        rows,
+        'run deck "Add to program" sheet open',
+        await inPageUntil(
+          page,
+          `document.querySelector('button[aria-label="Add a song or media"]').click()`,
+          `document.querySelector('[role="dialog"] ul[aria-label="Songs"] li') !== null`,
+        ),
+      );
+      for (const word of SEARCH_WORDS) {
+        for (const sample of await typeTimed(page, RUN_LIBRARY_SEARCH, word))
+          record(rows, 'run deck library search, per key', sample);
+        await clearField(page, RUN_LIBRARY_SEARCH);
+      }
+      await page.keyboard.press('Escape');
+      await pageUntil(page, `document.querySelector('${RUN_LIBRARY_SEARCH}') === null`);
+    }
+    await after('run deck library search, per key');
+
     for (let round = 0; round < roundsOf('songs'); round += 1) {
       await showThemes(page);
       record(
@@ -465,16 +494,35 @@ function coldStarts(appDataDir: string, rows: Rows): Promise<void> {
   return withFloorPage('quarn-scale-cold-', async ({ scratch, wrapper, pageUrl }) => {
     const bridgePort = await freePort();
     const profile = join(scratch, 'quarn-profile');
+    const otherProfile = join(scratch, 'other-profile');
+    const otherData = join(scratch, 'other-data');
+    if (OTHER_HOST) cpSync(appDataDir, otherData, { recursive: true });
     const plainProfile = join(scratch, 'plain-profile');
     // The first start makes the profile; the ones timed come back to it, as every
     // start of the installed program after its first does.
     await quarnStart(wrapper, appDataDir, profile, bridgePort);
+    if (OTHER_HOST) await quarnStart(wrapper, otherData, otherProfile, bridgePort, OTHER_HOST);
     await plainStart(wrapper, pageUrl, plainProfile);
     for (let i = 0; i < COLD_STARTS; i += 1) {
       const quarn: Start = await quarnStart(wrapper, appDataDir, profile, bridgePort);
+      if (OTHER_HOST) {
+        const other = await quarnStart(wrapper, otherData, otherProfile, bridgePort, OTHER_HOST);
+        record(rows, 'other host: cold start → programs list drawn', {
+          ms: other.total,
+          calls: NaN,
+        });
+        record(rows, 'other host: spawn → navigation', { ms: other.toNavigation, calls: NaN });
+        record(rows, 'other host: navigation → drawn', { ms: other.pageOwn, calls: NaN });
+      }
       const plain: Start = await plainStart(wrapper, pageUrl, plainProfile);
       record(rows, 'cold start → programs list drawn', { ms: quarn.total, calls: NaN });
       record(rows, '`chromium --app` on a plain page (floor)', { ms: plain.total, calls: NaN });
+      // Where the start's time went, beside the floor's: the host and browser's own start
+      // until the page's navigation, then the page's own work until its first frame.
+      record(rows, 'cold start: spawn → navigation', { ms: quarn.toNavigation, calls: NaN });
+      record(rows, 'floor: spawn → navigation', { ms: plain.toNavigation, calls: NaN });
+      record(rows, 'cold start: navigation → drawn', { ms: quarn.pageOwn, calls: NaN });
+      record(rows, 'floor: navigation → drawn', { ms: plain.pageOwn, calls: NaN });
     }
   });
 }

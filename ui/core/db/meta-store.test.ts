@@ -27,7 +27,10 @@ function metaRowCount(key: string): number {
 
 describe('getMeta and setMeta', () => {
   it('reads a seeded key, null for a missing key and an empty text as empty', async () => {
-    expect(await getMeta('schema_version', db.database)).toBe(String(migrationFiles().length));
+    // The version the last migration sets is its number, the leading digits of its name.
+    expect(await getMeta('schema_version', db.database)).toBe(
+      String(Number.parseInt(migrationFiles().at(-1) ?? '', 10)),
+    );
     expect(await getMeta('display_name', db.database)).toBeNull();
 
     await setMeta('sync_workspace_name', '', db.database);

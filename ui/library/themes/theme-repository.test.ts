@@ -204,7 +204,7 @@ describe('the motion fields: scroll speed and particles', () => {
       expect((await themes.get('older'))?.particle).toEqual(DEFAULT_PARTICLE_SETTINGS);
       expect(
         sqlite.prepare(`SELECT value FROM meta WHERE key = 'schema_version'`).pluck().get(),
-      ).toBe(String(names.length));
+      ).toBe(String(Number.parseInt(names.at(-1) ?? '', 10)));
     } finally {
       older.close();
     }

@@ -54,6 +54,7 @@ export function createRunDeckServices(deps: RunDeckServiceDeps): RunDeckServices
       const library = await programFunctions.getRunLibraryFn();
       return { songs: library.songs, media: library.media };
     },
+    songSearch: repositories.songs,
     updateProgramOverride: async (programId: string, override: LookOverride) => {
       try {
         return await programFunctions.updateProgramOverrideFn({

@@ -10,12 +10,13 @@ import type { PhoneClickerLive } from './clicker/use-phone-clicker';
 import type { SetlistEditCalls } from './use-setlist-edits';
 import type { SongEditCalls } from './use-song-edits';
 import type { MediaItem } from '../../library/media/media-repository';
-import type { Song } from '../../library/songs/song-repository';
+import type { SongRepository, SongSummary } from '../../library/songs/song-repository';
 
 export type { RunDeckItem };
 
 export interface RunLibrary {
-  songs: Song[];
+  /** Without lyrics: the sheet's lyric search asks the library's index (`songSearch`). */
+  songs: SongSummary[];
   media: MediaItem[];
 }
 
@@ -36,6 +37,8 @@ export interface RunDeckServices {
   songs: SongEditCalls;
   /** The library the "Add to program" sheet offers. */
   runLibrary(): Promise<RunLibrary>;
+  /** The library's song search, which matches lyrics too. */
+  songSearch: Pick<SongRepository, 'search'>;
   updateProgramOverride(
     programId: string,
     override: LookOverride,

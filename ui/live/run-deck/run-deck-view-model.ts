@@ -124,6 +124,7 @@ export interface RunDeckViewModel {
   overlayEditor: OverlayEditor;
   openConfidenceMonitor(): void;
   runLibrary: RunDeckServices['runLibrary'];
+  songSearch: RunDeckServices['songSearch'];
 }
 
 /** What the live card shows now: blackout over everything, then a passage, then the slide. */

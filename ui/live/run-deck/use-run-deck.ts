@@ -430,6 +430,7 @@ export function useRunDeck(inputs: RunDeckInputs): RunDeckViewModel {
     songEdits,
     overlayEditor,
     runLibrary: () => services.runLibrary(),
+    songSearch: services.songSearch,
     openConfidenceMonitor: () =>
       void services
         .openConfidenceMonitor()

@@ -4,6 +4,7 @@
 // before the change never overwrites the list that follows it.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { getCachedPrograms, setCachedPrograms } from '../programs-cache';
+import { peekFirstProgramsList, settleFirstProgramsList } from './first-load';
 import type { ProgramPacing } from '../../library/look-override/pacing';
 import type { ProgramSummary } from '../repository/program-records';
 import type { ProgramsRepository } from '../repository/programs-repository';
@@ -40,16 +41,28 @@ export interface ProgramsListState {
   remove(programId: string): Promise<boolean>;
 }
 
+function pacingById(paces: readonly ProgramPacing[]): ReadonlyMap<string, ProgramPacing> {
+  return new Map(paces.map((entry) => [entry.programId, entry]));
+}
+
 export function useProgramsList(
   repository: Pick<ProgramsRepository, 'listSummaries' | 'create' | 'rename' | 'delete'>,
   functions: ProgramsListFunctions,
 ): ProgramsListState {
-  const [programs, setPrograms] = useState<ProgramSummary[] | null>(() => getCachedPrograms());
-  const [pacing, setPacing] = useState<ReadonlyMap<string, ProgramPacing>>(() => new Map());
+  // The start's first answers, when they are in already, are this mount's first list.
+  const [first] = useState(peekFirstProgramsList);
+  const [programs, setPrograms] = useState<ProgramSummary[] | null>(
+    () => first?.summaries ?? getCachedPrograms(),
+  );
+  const [pacing, setPacing] = useState<ReadonlyMap<string, ProgramPacing>>(() =>
+    pacingById(first?.pacing ?? []),
+  );
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
   const generation = useRef(0);
   const mounted = useRef(false);
+
+  const firstIsCurrent = useRef(first !== null);
 
   useEffect(() => {
     mounted.current = true;
@@ -57,6 +70,12 @@ export function useProgramsList(
       mounted.current = false;
     };
   }, []);
+
+  // From the first mount on, the list reads for itself; a late first answer is dropped.
+  useEffect(() => {
+    settleFirstProgramsList();
+    if (first !== null) setCachedPrograms(first.summaries);
+  }, [first]);
 
   const isCurrent = useCallback(
     (ticket: number) => mounted.current && ticket === generation.current,
@@ -73,7 +92,7 @@ export function useProgramsList(
         if (!isCurrent(ticket)) return;
         setCachedPrograms(summaries);
         setPrograms(summaries);
-        setPacing(new Map(paces.map((entry) => [entry.programId, entry])));
+        setPacing(pacingById(paces));
         setError('');
       },
       () => {
@@ -88,6 +107,11 @@ export function useProgramsList(
   }, [fetchList]);
 
   useEffect(() => {
+    // A mount that began with the start's answers has nothing to read yet.
+    if (firstIsCurrent.current) {
+      firstIsCurrent.current = false;
+      return;
+    }
     void fetchList();
   }, [fetchList]);
 

@@ -145,8 +145,10 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
   }
 
   return {
+    // Light rows: the run deck searches lyrics through the songs' index and reads a
+    // song whole only when it is added.
     getRunLibraryFn: defineNoDataServerFn(async () => ({
-      songs: await repos.songs.listFull(),
+      songs: await repos.songs.listSummaries(),
       media: await repos.media.list(),
       slides: await repos.slides.list(),
     })),

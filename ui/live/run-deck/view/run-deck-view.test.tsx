@@ -535,6 +535,45 @@ describe('run deck view, adding during the run', () => {
     expect(text('live-footer')).toBe('Grace · slide 2 of 3');
   });
 
+  it("finds a library song by a line of its lyrics in the sheet's search", async () => {
+    resetQueryCacheForTests();
+    await t.repos.songs.create({ title: 'Late Song', lyrics: 'A lantern in the night\n\nShine' });
+    await t.repos.songs.create({ title: 'Other Song', lyrics: 'Nothing to see\n\nHere' });
+    await openDeck();
+    await click(button('Add a song or media'));
+    const sheet = await screen.findByRole('dialog', { name: 'Add to program' });
+    await waitFor(() => expect(within(sheet).getByText('Other Song')).toBeTruthy());
+
+    fireEvent.change(within(sheet).getByLabelText('Search'), { target: { value: 'LANTERN in' } });
+    await waitFor(() => expect(within(sheet).getByText('Late Song')).toBeTruthy());
+    expect(within(sheet).queryByText('Other Song')).toBeNull();
+  });
+
+  it('draws only the songs near the screen of a long library, and finds one further down', async () => {
+    resetQueryCacheForTests();
+    const insert = t.db.sqlite.prepare(
+      `INSERT INTO songs (id, title, lyrics, lyric_slides, created_at, updated_at)
+       VALUES (?, ?, 'Line\n\nLine', 2, ?, ?)`,
+    );
+    for (let n = 0; n < 400; n += 1) {
+      const at = `2026-01-01T00:${String(Math.floor(n / 60)).padStart(2, '0')}:${String(n % 60).padStart(2, '0')}.000Z`;
+      insert.run(crypto.randomUUID(), `Long Song ${n}`, at, at);
+    }
+    await openDeck();
+    await click(button('Add a song or media'));
+    const sheet = await screen.findByRole('dialog', { name: 'Add to program' });
+    const songs = await within(sheet).findByRole('list', { name: 'Songs' });
+    const drawn = within(songs).getAllByRole('listitem');
+    expect(drawn.length).toBeGreaterThan(5);
+    expect(drawn.length).toBeLessThan(100);
+    expect(Number(drawn[0]?.getAttribute('aria-setsize'))).toBeGreaterThanOrEqual(400);
+    // The oldest song is last in the list, far below the rows drawn.
+    expect(within(sheet).queryByText('Long Song 0')).toBeNull();
+
+    fireEvent.change(within(sheet).getByLabelText('Search'), { target: { value: 'Long Song 0' } });
+    await waitFor(() => expect(within(sheet).getByText('Long Song 0')).toBeTruthy());
+  });
+
   it('offers "Try again" when the library cannot be read', async () => {
     // The library an earlier test read would still be served from the cache.
     resetQueryCacheForTests();

@@ -1,18 +1,24 @@
 // The library part of the in-run "Add to program" sheet: the songs the program does not
-// hold yet, searched, then its images and videos, each with its own "Add". The sheet
+// hold yet, searched (their rows hold no lyrics: lyric hits come from the library's
+// index), then its images and videos, each with its own "Add". The sheet
 // adds nothing else (no slide decks, no menu of new things): its "New song" button sits
 // above this list.
 import { useState } from 'react';
 import { Button } from '../../../core/kit';
 import { useCachedQuery } from '../../../core/cache';
-import { filterSongs } from '../../../core/search/song-search';
+import { VirtualList } from '../../../core/virtual-list';
 import { SongSearchField } from '../../../core/search/song-search-field';
 import type { MediaItem } from '../../../library/media/media-repository';
+import { useLyricHits } from '../../../library/songs/page/use-lyric-hits';
 import { slideCountText } from '../../../programs/builder/builder-model';
 import { filterByTitle, mediaKindLabel } from '../../../programs/list/title-filter';
 import { LibraryAddRow, type EntryKind } from '../../../programs/list/widgets';
 import type { RunDeckViewModel } from '../use-run-deck';
 import { runLibraryKey } from '../use-run-deck';
+import { runLibrarySongsLeft } from '../run-library-songs';
+
+const SONG_ROW_ESTIMATE_PX = 52;
+const SONG_ROW_GAP_PX = 4;
 
 export const RUN_LIBRARY_EMPTY = 'No songs in the library yet. Use New song to create one.';
 export const RUN_LIBRARY_NO_MATCH = 'No songs match that search.';
@@ -60,6 +66,7 @@ function AddButton({
 export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
   const library = useCachedQuery(() => deck.runLibrary(), runLibraryKey());
   const [query, setQuery] = useState('');
+  const lyricHits = useLyricHits(deck.songSearch, query.trim().toLowerCase(), library.data);
   if (library.data === null) {
     return library.error !== '' ? (
       <div role="alert" className="flex flex-col items-start gap-2 text-sm">
@@ -74,10 +81,7 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
   }
   const inProgram = new Set(deck.entries.map((item) => item.song.id));
   const { songs, media } = library.data;
-  const songsLeft = filterSongs(
-    songs.filter((song) => !inProgram.has(song.id)),
-    query,
-  );
+  const songsLeft = runLibrarySongsLeft(songs, inProgram, query, lyricHits);
   const mediaLeft = filterByTitle(
     media.filter((item) => item.kind !== 'slides' && !inProgram.has(item.id)),
     query,
@@ -91,10 +95,18 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
       {songsLeft.length === 0 ? (
         <p className="text-sm text-muted-foreground">{songsEmptyText(query, songs.length)}</p>
       ) : (
-        <ul aria-label="Songs" className="flex flex-col gap-1">
-          {songsLeft.map((song) => (
+        // Only the rows in view of the sheet's scroll box are drawn: a library of
+        // thousands of songs opens as fast as a screenful.
+        <VirtualList
+          label="Songs"
+          items={songsLeft}
+          itemKey={(song) => song.id}
+          estimateRowPx={SONG_ROW_ESTIMATE_PX}
+          gapPx={SONG_ROW_GAP_PX}
+          renderRow={(song, rowProps) => (
             <LibraryAddRow
               key={song.id}
+              rowProps={rowProps}
               kind="song"
               title={song.title}
               meta={slideCountText(song.slideCount)}
@@ -106,8 +118,8 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
                 onAdd={() => void deck.setlist.addSong(song.id)}
               />
             </LibraryAddRow>
-          ))}
-        </ul>
+          )}
+        />
       )}
       {mediaLeft.length > 0 && (
         <ul aria-label="Media" className="flex flex-col gap-1">
