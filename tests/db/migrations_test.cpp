@@ -485,7 +485,7 @@ TEST_F(MigratedDatabase, FailingMigrationRollsBackAloneAndCanBeRetried) {
   // Nothing half-applied was recorded, so a mended migration goes in next time.
   list.back().sql = "CREATE TABLE half_applied (x);\r\n";
   EXPECT_EQ(apply_migrations(db.get(), list), std::nullopt);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "20");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "21");
 }
 
 TEST_F(MigratedDatabase, FailureInTheMiddleKeepsTheVersionsBeforeIt) {

@@ -100,7 +100,7 @@ TEST_F(SqlPluginTest, FirstLoadCreatesTheFileAndMigratesIt) {
 
   // Loading again answers without running anything again.
   EXPECT_EQ(call("load", {{"db", library_url_}}).value(), library_url_);
-  EXPECT_EQ(select(library_url_, "SELECT count(*) AS n FROM quarn_schema_migrations").value()[0]["n"], 19);
+  EXPECT_EQ(select(library_url_, "SELECT count(*) AS n FROM quarn_schema_migrations").value()[0]["n"], 20);
 }
 
 TEST_F(SqlPluginTest, FailedLoadIsTriedAgain) {
