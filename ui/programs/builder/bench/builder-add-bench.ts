@@ -1,9 +1,13 @@
-// Adding to a full-sized setlist in the real host: from the "+" of a library
-// song until its row is drawn and the entry is in quarn.db, with the program
-// at 39 entries before each add (40 after); beside the same server function
-// (`appendProgramSongFn`, which answers only the new item) called directly over a
-// migrated SQLite file in the same run. Each add is undone by the row's own
-// "Remove", which is not timed.
+// Changing a full-sized setlist in the real host, each beside the server function
+// it calls, called directly over a migrated SQLite file in the same run:
+// - "+" (`appendProgramSongFn`): from the press until the new row is drawn and the
+//   entry is in quarn.db, at 39 entries before (40 after);
+// - a drop of a library song between rows 19 and 20 (`addProgramSongFn` with an
+//   index): from the drag until the row is drawn at 20 and stored;
+// - a row dragged from the top to the middle and back (`reorderProgramSongFn`):
+//   until it is drawn at its new place and stored there.
+// Each add and drop is undone by the row's own "Remove", which is not timed; the
+// drags include Playwright's pointer moves.
 //
 //   cd ui && npm run --silent build && \
 //     QUARN_HOST_BINARY=../build/quarn QUARN_UI_DIR=$PWD/dist xvfb-run -a -s "-screen 0 1920x1080x24" \
@@ -19,6 +23,8 @@ import { createProgramFunctions } from '../../server-functions/program-functions
 
 const OPERATIONS = Number(process.argv[2] ?? 200);
 const ENTRIES_BEFORE = 39;
+/** Where the drop lands and the dragged row goes: the middle of the setlist. */
+const DROP_PLACE = 19;
 
 function percentile(sorted: number[], p: number): number {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]!;
@@ -54,7 +60,13 @@ function seed(db: Database.Database, programId: string, songIds: string[]): void
   });
 }
 
-async function direct(): Promise<number[]> {
+interface Figures {
+  add: number[];
+  drop: number[];
+  move: number[];
+}
+
+async function direct(): Promise<Figures> {
   const t = openTestRepositories();
   const programId = randomUUID();
   const songIds = Array.from({ length: ENTRIES_BEFORE + 1 }, () => randomUUID());
@@ -65,19 +77,36 @@ async function direct(): Promise<number[]> {
     invoke: () => Promise.reject(new Error('no host')),
     clickerTokens: { read: () => Promise.resolve(''), save: () => Promise.resolve() },
   } as Parameters<typeof createProgramFunctions>[0]);
-  const samples: number[] = [];
+  const figures: Figures = { add: [], drop: [], move: [] };
+  const timed = async <T>(samples: number[], call: () => Promise<T>): Promise<T> => {
+    const started = performance.now();
+    const answer = await call();
+    samples.push(performance.now() - started);
+    return answer;
+  };
   const extra = songIds[ENTRIES_BEFORE]!;
   for (let i = 0; i < OPERATIONS; i += 1) {
-    const started = performance.now();
-    const { entry } = await fns.appendProgramSongFn({ programId, songId: extra });
-    samples.push(performance.now() - started);
+    const { entry } = await timed(figures.add, () =>
+      fns.appendProgramSongFn({ programId, songId: extra }),
+    );
     await fns.removeProgramSongFn({ programId, entryId: entry!.entryId });
+    const { program } = await timed(figures.drop, () =>
+      fns.addProgramSongFn({ programId, songId: extra, index: DROP_PLACE }),
+    );
+    await fns.removeProgramSongFn({ programId, entryId: program.items[DROP_PLACE]!.entryId });
+    const first = program.items[0]!.entryId;
+    await timed(figures.move, () =>
+      fns.reorderProgramSongFn({ programId, entryId: first, index: DROP_PLACE + 1 }),
+    );
+    await timed(figures.move, () =>
+      fns.reorderProgramSongFn({ programId, entryId: first, index: 0 }),
+    );
   }
   t.close();
-  return samples;
+  return figures;
 }
 
-async function throughThePage(): Promise<number[]> {
+async function throughThePage(): Promise<Figures> {
   const host = await startHost();
   try {
     const page = host.mainPage;
@@ -95,6 +124,10 @@ async function throughThePage(): Promise<number[]> {
     const stored = reader.prepare(
       `SELECT COUNT(*) AS n FROM program_entries WHERE program_id = ? AND deleted_at IS NULL`,
     );
+    const storedAt = reader.prepare(
+      `SELECT s.title AS title FROM program_entries e JOIN songs s ON s.id = e.song_id
+       WHERE e.program_id = ? AND e.deleted_at IS NULL ORDER BY e.position LIMIT 1 OFFSET ?`,
+    );
     await page.evaluate((id) => {
       window.location.hash = `#/app/programs/${id}`;
     }, programId);
@@ -103,35 +136,83 @@ async function throughThePage(): Promise<number[]> {
       `document.querySelectorAll('[data-setlist-row]').length === ${ENTRIES_BEFORE}`,
       20_000,
     );
+    const rows = page.locator('[data-setlist-row]');
     const title = `Song ${String(ENTRIES_BEFORE).padStart(2, '0')}`;
-    const samples: number[] = [];
-    for (let i = 0; i < OPERATIONS; i += 1) {
-      const started = performance.now();
-      await page.getByRole('button', { name: `Add ${title} to setlist` }).click();
+    /** Until the row at `place` (from 0) reads `name` on screen and in quarn.db. */
+    const drawnAndStored = async (place: number, name: string, count: number) => {
       for (;;) {
         const drawn = await page.evaluate(
-          (n) => document.querySelectorAll('[data-setlist-row]').length === n,
-          ENTRIES_BEFORE + 1,
+          ([n, at, label]) => {
+            const shown = document.querySelectorAll('[data-setlist-row]');
+            return shown.length === n && shown[at]?.getAttribute('aria-label') === label;
+          },
+          [count, place, `${place + 1}. ${name}`] as const,
         );
-        if (drawn && (stored.get(programId) as { n: number }).n === ENTRIES_BEFORE + 1) break;
+        if (
+          drawn &&
+          (stored.get(programId) as { n: number }).n === count &&
+          (storedAt.get(programId, place) as { title: string } | undefined)?.title === name
+        )
+          return;
       }
-      samples.push(performance.now() - started);
-      await page.getByRole('button', { name: `More actions for ${title}`, exact: true }).click();
-      await page.getByRole('menuitem', { name: 'Remove', exact: true }).click();
-      await until(
+    };
+    const idle = () =>
+      until(
         page,
         `document.querySelectorAll('[data-setlist-row]').length === ${ENTRIES_BEFORE} && !document.querySelector('button[aria-label^="Add "][disabled]')`,
       );
+    const removeAgain = async () => {
+      await page.getByRole('button', { name: `More actions for ${title}`, exact: true }).click();
+      await page.getByRole('menuitem', { name: 'Remove', exact: true }).click();
+      await idle();
+    };
+    const figures: Figures = { add: [], drop: [], move: [] };
+    for (let i = 0; i < OPERATIONS; i += 1) {
+      let started = performance.now();
+      await page.getByRole('button', { name: `Add ${title} to setlist` }).click();
+      await drawnAndStored(ENTRIES_BEFORE, title, ENTRIES_BEFORE + 1);
+      figures.add.push(performance.now() - started);
+      await removeAgain();
+
+      const librarySong = page
+        .locator('li', { hasText: title })
+        .filter({ has: page.getByRole('button', { name: `Add ${title} to setlist` }) });
+      started = performance.now();
+      await librarySong.dragTo(rows.nth(DROP_PLACE), { targetPosition: { x: 40, y: 3 } });
+      await drawnAndStored(DROP_PLACE, title, ENTRIES_BEFORE + 1);
+      figures.drop.push(performance.now() - started);
+      await removeAgain();
+
+      // The first row to the middle, then back to the top.
+      const first = (await rows.first().getAttribute('aria-label'))!.replace(/^1\. /, '');
+      started = performance.now();
+      await rows.first().dragTo(rows.nth(DROP_PLACE + 1), { targetPosition: { x: 40, y: 3 } });
+      await drawnAndStored(DROP_PLACE, first, ENTRIES_BEFORE);
+      figures.move.push(performance.now() - started);
+      await idle();
+      started = performance.now();
+      await rows.nth(DROP_PLACE).dragTo(rows.first(), { targetPosition: { x: 40, y: 3 } });
+      await drawnAndStored(0, first, ENTRIES_BEFORE);
+      figures.move.push(performance.now() - started);
+      await idle();
     }
     reader.close();
-    return samples;
+    return figures;
   } finally {
     await host.stop();
   }
 }
 
-const page = summary('add through the page (row drawn and stored)', await throughThePage());
-const call = summary('appendProgramSongFn called directly', await direct());
-console.log(
-  `ratio p50 ${(page.p50 / call.p50).toFixed(1)}x, p99 ${(page.p99 / call.p99).toFixed(1)}x`,
-);
+const page = await throughThePage();
+const call = await direct();
+for (const [name, label] of [
+  ['add', '"+" add'],
+  ['drop', 'drop from the library'],
+  ['move', 'row dragged to another place'],
+] as const) {
+  const through = summary(`${label} through the page (row drawn and stored)`, page[name]);
+  const alone = summary(`${label}: its server function called directly`, call[name]);
+  console.log(
+    `  ratio p50 ${(through.p50 / alone.p50).toFixed(1)}x, p99 ${(through.p99 / alone.p99).toFixed(1)}x`,
+  );
+}
