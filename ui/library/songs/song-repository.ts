@@ -36,8 +36,15 @@ export interface SongListItem {
   updatedAt: string;
 }
 
-/** A list row with the slide count its lyrics make (at least 1, as `Song` counts). */
-export interface SongSummary extends SongListItem {
+/**
+ * A row of the setlist builder's library panel: what it shows, searches and adds
+ * by, with the slide count the lyrics make (at least 1, as `Song` counts). No theme
+ * or dates, so 10,000 of them answer small and without a read of their themes.
+ */
+export interface SongSummary extends Pick<
+  SongListItem,
+  'id' | 'title' | 'artist' | 'bpm' | 'tempo'
+> {
   slideCount: number;
 }
 
@@ -198,12 +205,15 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       const db = await context.database();
       await fillMissingSlideCounts(db);
       const rows = await db.select(
-        `SELECT ${LIST_COLUMNS}, ${slideCountColumns('songs')} FROM songs
+        `SELECT id, title, artist, tempo, bpm, ${slideCountColumns('songs')} FROM songs
          WHERE deleted_at IS NULL ORDER BY created_at DESC`,
       );
-      const looks = await themeLooks(db, rows);
       return rows.map((row) => ({
-        ...listItemFromRow(row, looks),
+        id: textOf(row.id),
+        title: textOf(row.title),
+        artist: textOrNull(row.artist),
+        bpm: numberOrNull(row.bpm),
+        tempo: numberOrNull(row.tempo),
         slideCount: Math.max(1, storedSlideCount(row)),
       }));
     },

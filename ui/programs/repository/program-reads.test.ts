@@ -476,7 +476,7 @@ describe("the builder's library", () => {
     expect(await openWith(12)).toBe(one);
   });
 
-  it('lists every song with its slide count and without lyrics', async () => {
+  it('lists every song with what its row shows and its slide count, without lyrics', async () => {
     await seedTricky();
     const fns = programFunctions();
     const programId = (await t.repos.programs.create({ title: 'Open', scheduledOn: null })).id;
@@ -484,12 +484,14 @@ describe("the builder's library", () => {
     const whole = await t.repos.songs.listFull();
     expect(page.songs.some((song) => 'lyrics' in song || 'audio' in song)).toBe(false);
     expect(page.songs).toEqual(
-      whole.map((song) => {
-        const summary: Partial<typeof song> = { ...song };
-        delete summary.lyrics;
-        delete summary.audio;
-        return summary;
-      }),
+      whole.map(({ id, title, artist, bpm, tempo, slideCount }) => ({
+        id,
+        title,
+        artist,
+        bpm,
+        tempo,
+        slideCount,
+      })),
     );
   });
 
