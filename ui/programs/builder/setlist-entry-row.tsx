@@ -239,70 +239,79 @@ function RowThemePicker({
 }
 
 function WideMenu(props: SetlistEntryRowProps) {
-  const { item, actions } = props;
-  const disabled = useChangeRunning();
-  const title = item.cue.title;
-  const isSong = item.song !== null;
   return (
     <DropdownMenu>
       <DropdownMenuTrigger asChild>
         <Button
           variant="ghost"
           size="icon"
-          aria-label={`More actions for ${title}`}
+          aria-label={`More actions for ${props.item.cue.title}`}
           {...{ [MOVE_CONTROL_ATTRIBUTE]: '' }}
         >
           <MoreHorizontalIcon aria-hidden />
         </Button>
       </DropdownMenuTrigger>
       <DropdownMenuContent align="end">
-        <DropdownMenuItem
-          disabled={disabled || !props.canMoveUp}
-          onSelect={() => actions.move(item, 'up')}
-        >
-          <ArrowUpIcon aria-hidden />
-          Move up
-        </DropdownMenuItem>
-        <DropdownMenuItem
-          disabled={disabled || !props.canMoveDown}
-          onSelect={() => actions.move(item, 'down')}
-        >
-          <ArrowDownIcon aria-hidden />
-          Move down
-        </DropdownMenuItem>
-        {isSong && (
-          <DropdownMenuItem onSelect={() => actions.setExpanded(item.entryId, !props.expanded)}>
-            <EyeIcon aria-hidden />
-            {props.expanded ? 'Hide slides' : 'Show slides'}
-          </DropdownMenuItem>
-        )}
-        {canEdit(item) && (
-          <DropdownMenuItem disabled={disabled} onSelect={() => actions.edit(item)}>
-            <PencilIcon aria-hidden />
-            Edit
-          </DropdownMenuItem>
-        )}
-        {isSong && (
-          <DropdownMenuItem disabled={disabled} onSelect={() => actions.backgroundAudio(item)}>
-            <MusicIcon aria-hidden />
-            Background audio…
-          </DropdownMenuItem>
-        )}
-        <DropdownMenuItem disabled={disabled} onSelect={() => actions.tag(item)}>
-          <TagIcon aria-hidden />
-          {item.tag === null ? 'Add tag' : 'Edit tag'}
-        </DropdownMenuItem>
-        <DropdownMenuSeparator />
-        <DropdownMenuItem
-          variant="destructive"
-          disabled={disabled}
-          onSelect={() => actions.remove(item)}
-        >
-          <Trash2Icon aria-hidden />
-          Remove
-        </DropdownMenuItem>
+        <WideMenuItems {...props} />
       </DropdownMenuContent>
     </DropdownMenu>
+  );
+}
+
+// Drawn only while the menu is open, so a change that starts or ends draws no
+// closed menu.
+function WideMenuItems(props: SetlistEntryRowProps) {
+  const { item, actions } = props;
+  const disabled = useChangeRunning();
+  const isSong = item.song !== null;
+  return (
+    <>
+      <DropdownMenuItem
+        disabled={disabled || !props.canMoveUp}
+        onSelect={() => actions.move(item, 'up')}
+      >
+        <ArrowUpIcon aria-hidden />
+        Move up
+      </DropdownMenuItem>
+      <DropdownMenuItem
+        disabled={disabled || !props.canMoveDown}
+        onSelect={() => actions.move(item, 'down')}
+      >
+        <ArrowDownIcon aria-hidden />
+        Move down
+      </DropdownMenuItem>
+      {isSong && (
+        <DropdownMenuItem onSelect={() => actions.setExpanded(item.entryId, !props.expanded)}>
+          <EyeIcon aria-hidden />
+          {props.expanded ? 'Hide slides' : 'Show slides'}
+        </DropdownMenuItem>
+      )}
+      {canEdit(item) && (
+        <DropdownMenuItem disabled={disabled} onSelect={() => actions.edit(item)}>
+          <PencilIcon aria-hidden />
+          Edit
+        </DropdownMenuItem>
+      )}
+      {isSong && (
+        <DropdownMenuItem disabled={disabled} onSelect={() => actions.backgroundAudio(item)}>
+          <MusicIcon aria-hidden />
+          Background audio…
+        </DropdownMenuItem>
+      )}
+      <DropdownMenuItem disabled={disabled} onSelect={() => actions.tag(item)}>
+        <TagIcon aria-hidden />
+        {item.tag === null ? 'Add tag' : 'Edit tag'}
+      </DropdownMenuItem>
+      <DropdownMenuSeparator />
+      <DropdownMenuItem
+        variant="destructive"
+        disabled={disabled}
+        onSelect={() => actions.remove(item)}
+      >
+        <Trash2Icon aria-hidden />
+        Remove
+      </DropdownMenuItem>
+    </>
   );
 }
 

@@ -4,10 +4,11 @@
 //   entry is in quarn.db, at 39 entries before (40 after);
 // - a drop of a library song between rows 19 and 20 (`addProgramSongFn` with an
 //   index): from the drag until the row is drawn at 20 and stored;
-// - a row dragged from the top to the middle and back (`reorderProgramSongFn`):
-//   until it is drawn at its new place and stored there.
-// Each add and drop is undone by the row's own "Remove", which is not timed; the
-// drags include Playwright's pointer moves.
+// - a row dragged four places down and back (`reorderProgramSongFn`): until it is
+//   drawn at its new place and stored there.
+// Each is started inside the page (the drags as the events a drag by hand sends),
+// so the driver's own round trips are not timed; each add and drop is undone by the
+// row's own "Remove", which is not timed.
 //
 //   cd ui && npm run --silent build && \
 //     QUARN_HOST_BINARY=../build/quarn QUARN_UI_DIR=$PWD/dist xvfb-run -a -s "-screen 0 1920x1080x24" \
@@ -25,6 +26,8 @@ const OPERATIONS = Number(process.argv[2] ?? 200);
 const ENTRIES_BEFORE = 39;
 /** Where the drop lands and the dragged row goes: the middle of the setlist. */
 const DROP_PLACE = 19;
+/** The row dragged to the drop place and back. */
+const MOVE_FROM = DROP_PLACE - 4;
 
 function percentile(sorted: number[], p: number): number {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]!;
@@ -94,12 +97,12 @@ async function direct(): Promise<Figures> {
       fns.addProgramSongFn({ programId, songId: extra, index: DROP_PLACE }),
     );
     await fns.removeProgramSongFn({ programId, entryId: program.items[DROP_PLACE]!.entryId });
-    const first = program.items[0]!.entryId;
+    const moved = program.items[MOVE_FROM]!.entryId;
     await timed(figures.move, () =>
-      fns.reorderProgramSongFn({ programId, entryId: first, index: DROP_PLACE + 1 }),
+      fns.reorderProgramSongFn({ programId, entryId: moved, index: DROP_PLACE + 1 }),
     );
     await timed(figures.move, () =>
-      fns.reorderProgramSongFn({ programId, entryId: first, index: 0 }),
+      fns.reorderProgramSongFn({ programId, entryId: moved, index: MOVE_FROM }),
     );
   }
   t.close();
@@ -136,26 +139,52 @@ async function throughThePage(): Promise<Figures> {
       `document.querySelectorAll('[data-setlist-row]').length === ${ENTRIES_BEFORE}`,
       20_000,
     );
-    const rows = page.locator('[data-setlist-row]');
     const title = `Song ${String(ENTRIES_BEFORE).padStart(2, '0')}`;
-    /** Until the row at `place` (from 0) reads `name` on screen and in quarn.db. */
-    const drawnAndStored = async (place: number, name: string, count: number) => {
-      for (;;) {
-        const drawn = await page.evaluate(
-          ([n, at, label]) => {
-            const shown = document.querySelectorAll('[data-setlist-row]');
-            return shown.length === n && shown[at]?.getAttribute('aria-label') === label;
-          },
-          [count, place, `${place + 1}. ${name}`] as const,
-        );
-        if (
-          drawn &&
-          (stored.get(programId) as { n: number }).n === count &&
-          (storedAt.get(programId, place) as { title: string } | undefined)?.title === name
-        )
-          return;
+    /**
+     * Runs `action` in the page (so no driver round trip is timed) and times it until
+     * the row at `place` (from 0) reads `name` among `count` rows and has been drawn,
+     * and until quarn.db holds the entry there: the later of the two.
+     */
+    const timed = async (action: string, place: number, name: string, count: number) => {
+      const started = performance.now();
+      const drawn = await page.evaluate<number>(`(async () => {
+        const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
+        const rows = () => [...document.querySelectorAll('[data-setlist-row]')];
+        const began = performance.now();
+        ${action};
+        const end = began + 30000;
+        while (!(rows().length === ${count}
+            && rows()[${place}]?.getAttribute('aria-label') === ${JSON.stringify(`${place + 1}. ${name}`)})) {
+          if (performance.now() > end) throw new Error('not drawn: ' + rows().map((row) => row.getAttribute('aria-label')).join(', '));
+          await frame();
+        }
+        await frame();
+        return performance.now() - began;
+      })()`);
+      const end = performance.now() + 30_000;
+      while (
+        (stored.get(programId) as { n: number }).n !== count ||
+        (storedAt.get(programId, place) as { title: string } | undefined)?.title !== name
+      ) {
+        if (performance.now() > end) throw new Error(`${name} not stored at ${place + 1}`);
+        await new Promise((done) => setImmediate(done));
       }
+      return Math.max(drawn, performance.now() - started);
     };
+    // A drag by hand as the page receives it: the drag's start on the row taken, a
+    // pass over the place, and the drop 3 px below the top of the row it lands before.
+    const dragScript = (source: string, target: string) => `
+      const source = ${source};
+      const target = ${target};
+      const data = new DataTransfer();
+      source.dispatchEvent(new DragEvent('dragstart', { bubbles: true, cancelable: true, dataTransfer: data }));
+      const box = target.getBoundingClientRect();
+      const at = { bubbles: true, cancelable: true, dataTransfer: data, clientX: box.left + 40, clientY: box.top + 3 };
+      target.dispatchEvent(new DragEvent('dragover', at));
+      target.dispatchEvent(new DragEvent('drop', at));
+      source.dispatchEvent(new DragEvent('dragend', { bubbles: true, dataTransfer: data }))`;
+    const librarySong = `[...document.querySelectorAll('li')].find((li) => li.querySelector(${JSON.stringify(`button[aria-label="Add ${title} to setlist"]`)}))`;
+    const row = (place: number) => `rows()[${place}]`;
     const idle = () =>
       until(
         page,
@@ -167,33 +196,39 @@ async function throughThePage(): Promise<Figures> {
       await idle();
     };
     const figures: Figures = { add: [], drop: [], move: [] };
+    const moved = `Song ${String(MOVE_FROM).padStart(2, '0')}`;
     for (let i = 0; i < OPERATIONS; i += 1) {
-      let started = performance.now();
-      await page.getByRole('button', { name: `Add ${title} to setlist` }).click();
-      await drawnAndStored(ENTRIES_BEFORE, title, ENTRIES_BEFORE + 1);
-      figures.add.push(performance.now() - started);
+      figures.add.push(
+        await timed(
+          `document.querySelector(${JSON.stringify(`button[aria-label="Add ${title} to setlist"]`)}).click()`,
+          ENTRIES_BEFORE,
+          title,
+          ENTRIES_BEFORE + 1,
+        ),
+      );
       await removeAgain();
-
-      const librarySong = page
-        .locator('li', { hasText: title })
-        .filter({ has: page.getByRole('button', { name: `Add ${title} to setlist` }) });
-      started = performance.now();
-      await librarySong.dragTo(rows.nth(DROP_PLACE), { targetPosition: { x: 40, y: 3 } });
-      await drawnAndStored(DROP_PLACE, title, ENTRIES_BEFORE + 1);
-      figures.drop.push(performance.now() - started);
+      figures.drop.push(
+        await timed(
+          dragScript(librarySong, row(DROP_PLACE)),
+          DROP_PLACE,
+          title,
+          ENTRIES_BEFORE + 1,
+        ),
+      );
       await removeAgain();
-
-      // The first row to the middle, then back to the top.
-      const first = (await rows.first().getAttribute('aria-label'))!.replace(/^1\. /, '');
-      started = performance.now();
-      await rows.first().dragTo(rows.nth(DROP_PLACE + 1), { targetPosition: { x: 40, y: 3 } });
-      await drawnAndStored(DROP_PLACE, first, ENTRIES_BEFORE);
-      figures.move.push(performance.now() - started);
+      // A row four places down, then back.
+      figures.move.push(
+        await timed(
+          dragScript(row(MOVE_FROM), row(DROP_PLACE + 1)),
+          DROP_PLACE,
+          moved,
+          ENTRIES_BEFORE,
+        ),
+      );
       await idle();
-      started = performance.now();
-      await rows.nth(DROP_PLACE).dragTo(rows.first(), { targetPosition: { x: 40, y: 3 } });
-      await drawnAndStored(0, first, ENTRIES_BEFORE);
-      figures.move.push(performance.now() - started);
+      figures.move.push(
+        await timed(dragScript(row(DROP_PLACE), row(MOVE_FROM)), MOVE_FROM, moved, ENTRIES_BEFORE),
+      );
       await idle();
     }
     reader.close();
