@@ -24,6 +24,7 @@ import { useProgramsList } from './use-programs-list';
 import { PROGRAMS_DRAWN_MARK } from './drawn-mark';
 import { EmptyState } from './widgets';
 
+const NO_PROGRAMS: readonly ProgramSummary[] = [];
 const ROW_ESTIMATE_PX = 72;
 const ROW_GAP_PX = 8;
 
@@ -128,7 +129,7 @@ export function ProgramsPage() {
     return () => cancelAnimationFrame(frame);
   }, [loaded]);
 
-  const onScreen = list.programs ?? [];
+  const onScreen = list.programs ?? NO_PROGRAMS;
   const now = new Date();
   // Split again only when the list, the search or the day changes, not on every
   // draw of 2,000 programs (a dialog opening, the pacing arriving).
