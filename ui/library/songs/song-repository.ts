@@ -41,8 +41,15 @@ export interface SongWithLook extends SongListItem {
   updatedAt: string;
 }
 
-/** A list row with the slide count its lyrics make (at least 1, as `Song` counts). */
-export interface SongSummary extends SongWithLook {
+/**
+ * A row of the setlist builder's library panel: what it shows, searches and adds
+ * by, with the slide count the lyrics make (at least 1, as `Song` counts). No theme
+ * or dates, so 10,000 of them answer small and without a read of their themes.
+ */
+export interface SongSummary extends Pick<
+  SongListItem,
+  'id' | 'title' | 'artist' | 'bpm' | 'tempo'
+> {
   slideCount: number;
 }
 
@@ -190,8 +197,6 @@ function songFromRow(row: Record<string, unknown>, looks: Map<string, ThemeLook>
   };
 }
 
-const SUMMARY_COLUMNS = 'id, title, artist, theme_id, tempo, bpm, created_at, updated_at';
-
 /**
  * The live songs in the list's order, newest first. The songs_listed index holds
  * them in this order with the list's fields, so neither a screenful nor the whole
@@ -269,12 +274,15 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       const db = await context.database();
       await fillMissingSlideCounts(db);
       const rows = await db.select(
-        `SELECT ${SUMMARY_COLUMNS}, ${slideCountColumns('songs')} FROM songs
+        `SELECT id, title, artist, tempo, bpm, ${slideCountColumns('songs')} FROM songs
          WHERE deleted_at IS NULL ORDER BY created_at DESC`,
       );
-      const looks = await themeLooks(db, rows);
       return rows.map((row) => ({
-        ...withLookFromRow(row, looks),
+        id: textOf(row.id),
+        title: textOf(row.title),
+        artist: textOrNull(row.artist),
+        bpm: numberOrNull(row.bpm),
+        tempo: numberOrNull(row.tempo),
         slideCount: Math.max(1, storedSlideCount(row)),
       }));
     },

@@ -1,8 +1,9 @@
 // What the setlist builder derives from the program on screen: which rows a
 // tag filter hides, the tags in use, the count line, the setlist's usual
-// theme, where a move or a drop lands, what an undo must put back, and which
-// library songs a search shows.
+// theme, where a move or a drop lands, what an undo must put back, which
+// library songs a search shows, and which items a change left as they were.
 // Plain data in and out, so every rule is tested without a page.
+import { dequal } from 'dequal';
 import { isUuid } from '../../library/themes/uuid-pattern';
 import type {
   EntryTag,
@@ -259,4 +260,21 @@ export function librarySongMatches<
       song.title.toLowerCase().includes(needle) ||
       (song.artist ?? '').toLowerCase().includes(needle),
   );
+}
+
+/**
+ * The program a change answered, each item that reads the same as the one on
+ * screen kept as that very object (and the whole list when nothing in it changed),
+ * so the rows a change did not touch are not drawn again.
+ */
+export function withUnchangedItems(shown: OwnedProgram, answer: OwnedProgram): OwnedProgram {
+  const before = new Map(shown.items.map((item) => [item.entryId, item]));
+  let same = answer.items.length === shown.items.length;
+  const items = answer.items.map((item, place) => {
+    const old = before.get(item.entryId);
+    const kept = old !== undefined && dequal(old, item) ? old : item;
+    if (kept !== shown.items[place]) same = false;
+    return kept;
+  });
+  return { ...answer, items: same ? shown.items : items };
 }

@@ -5,7 +5,7 @@
 // rows hold no lyrics: titles and artists match at once, and the library's search
 // index brings the songs whose lyrics match.
 import { FilePlus2Icon, MusicIcon, UploadIcon } from 'lucide-react';
-import { useMemo, useState, type DragEvent } from 'react';
+import { memo, useMemo, useState, type DragEvent } from 'react';
 import { cn } from '../../core/kit';
 import { VirtualList } from '../../core/virtual-list';
 import type { MediaItem } from '../../library/media/media-repository';
@@ -23,6 +23,7 @@ import {
   type NewAction,
 } from '../list/widgets';
 import { librarySongMatches, slideCountText, songMetaText } from './builder-model';
+import { useChangeRunning, usePendingChange } from './pending-change';
 
 export type LibraryTab = 'songs' | 'media' | 'slides';
 
@@ -41,9 +42,6 @@ export interface LibraryAddPanelProps {
   /** Cue ids of what the setlist already holds; those rows are left out. */
   inSetlist: ReadonlySet<string>;
   wide: boolean;
-  disabled?: boolean;
-  /** The add under way ("add:" + song id or "add-media:" + id), for its spinner. */
-  pendingKey?: string | null;
   onAddSong: (song: SongSummary) => void;
   onAddMedia: (item: MediaItem) => void;
   newActions?: LibraryNewActions;
@@ -89,8 +87,40 @@ function libraryIconKind(kind: string): EntryKind {
 const ROW_ESTIMATE_PX = 64;
 const ROW_GAP_PX = 4;
 
-export function LibraryAddPanel(props: LibraryAddPanelProps) {
-  const { wide, disabled = false, pendingKey = null, inSetlist } = props;
+/**
+ * The "+" of one row: off while any change runs, with a spinner while its own add
+ * does. Read from the change under way here, so an add draws these buttons and
+ * not the panel.
+ */
+function RowAddButton({
+  label,
+  addKey,
+  onAdd,
+}: {
+  label: string;
+  addKey: string;
+  onAdd: () => void;
+}) {
+  const pending = usePendingChange();
+  return (
+    <RoundAddButton
+      label={label}
+      pending={pending === addKey}
+      disabled={pending !== null}
+      onClick={onAdd}
+    />
+  );
+}
+
+function NewMenu({ actions }: { actions: NewAction[] }) {
+  const running = useChangeRunning();
+  return <NewActionsMenu actions={actions} label="New" disabled={running} />;
+}
+
+// Drawn again only when its own props change, which the builder keeps for as long
+// as the library and what the setlist holds stay the same.
+export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPanelProps) {
+  const { wide, inSetlist } = props;
   const [tab, setTab] = useState<LibraryTab>('songs');
   const [query, setQuery] = useState('');
   const lyricHits = useLyricHits(props.songSearch, query.trim().toLowerCase(), props.songs);
@@ -130,10 +160,7 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
       icon: FilePlus2Icon,
       onSelect: onAddSlides,
     });
-  const menu =
-    actions.length > 0 ? (
-      <NewActionsMenu actions={actions} label="New" disabled={disabled} />
-    ) : null;
+  const menu = actions.length > 0 ? <NewMenu actions={actions} /> : null;
 
   const current = lists[tab];
   const hiddenCount = current.all - current.left.length;
@@ -205,8 +232,9 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
                     kind="song"
                     title={song.title}
                     meta={songMetaText(song)}
+                    // A drag started while a change runs is refused at its start.
                     drag={
-                      draggable && !disabled
+                      draggable
                         ? {
                             onStart: (event) => props.onSongDragStart?.(song, event),
                             onEnd: props.onDragEnd,
@@ -214,11 +242,10 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
                         : undefined
                     }
                   >
-                    <RoundAddButton
+                    <RowAddButton
                       label={`Add ${song.title} to setlist`}
-                      pending={pendingKey === `add:${song.id}`}
-                      disabled={disabled}
-                      onClick={() => props.onAddSong(song)}
+                      addKey={`add:${song.id}`}
+                      onAdd={() => props.onAddSong(song)}
                     />
                   </LibraryAddRow>
                 );
@@ -233,11 +260,10 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
                   title={media.title}
                   meta={mediaMeta(media)}
                 >
-                  <RoundAddButton
+                  <RowAddButton
                     label={`Add ${media.title} to setlist`}
-                    pending={pendingKey === `add-media:${media.id}`}
-                    disabled={disabled}
-                    onClick={() => props.onAddMedia(media)}
+                    addKey={`add-media:${media.id}`}
+                    onAdd={() => props.onAddMedia(media)}
                   />
                 </LibraryAddRow>
               );
@@ -250,4 +276,4 @@ export function LibraryAddPanel(props: LibraryAddPanelProps) {
       </div>
     </section>
   );
-}
+});

@@ -2,13 +2,15 @@
 // side by side from 1024 px (one at a time below), each setlist row wired to
 // its actions. The changes live in use-setlist-actions.ts and
 // use-library-creation.ts, the dialogs and notices in builder-dialogs.tsx.
-import { useMemo, useRef, useState, type DragEvent } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState, type DragEvent } from 'react';
 import { ResizableColumns } from '../../core/layout/resizable-columns';
 import { useWideLayout } from '../../core/layout/use-wide-layout';
 import type { AddMediaControl } from '../../library/media/add-media-button';
 import { LookOverrideControls } from '../../library/look-override/look-override-controls';
 import { SegmentedTabs } from '../list/widgets';
 import type { ProgramItem } from '../repository/program-records';
+import type { MediaItem } from '../../library/media/media-repository';
+import type { SongSummary } from '../../library/songs/song-repository';
 import {
   countLine,
   defaultSetlistTheme,
@@ -23,7 +25,8 @@ import { BuilderDialogs, BuilderNotices } from './builder-dialogs';
 import { BulkSelectionBar } from './bulk-selection-bar';
 import { LibraryAddPanel } from './library-add-panel';
 import { ProgramBuilderHeader, RunServiceButton } from './program-builder-header';
-import { SetlistEntryRow } from './setlist-entry-row';
+import { SetlistEntryRow, type SetlistRowActions } from './setlist-entry-row';
+import { PendingChange } from './pending-change';
 import { SetlistPanel, startDrag, type SetlistDragging } from './setlist-panel';
 import { deckEditorHash, useLibraryCreation } from './use-library-creation';
 import { useProgramBuilder, type BuilderData } from './use-program-builder';
@@ -57,7 +60,16 @@ export function ProgramBuilder({
   ).length;
   const defaultTheme = defaultSetlistTheme(items);
   const line = countLine(items);
-  const inSetlist = useMemo(() => new Set(items.map((item) => item.cue.id)), [items]);
+  // Kept while the setlist holds the same things, so a move or a tag leaves the
+  // library panel as it is.
+  const inSetlistKey = items
+    .map((item) => item.cue.id)
+    .sort()
+    .join('\n');
+  const inSetlist = useMemo(
+    () => new Set(inSetlistKey === '' ? [] : inSetlistKey.split('\n')),
+    [inSetlistKey],
+  );
 
   const endDrag = () => {
     dragging.current.payload = null;
@@ -70,49 +82,67 @@ export function ProgramBuilder({
     startDrag(dragging.current, payload, event);
   };
 
-  const renderRow = (item: ProgramItem, place: number) => {
-    const song = item.song;
-    const canUp = planMove(items, item.entryId, 'up', state.tagFilter) !== null;
-    const canDown = planMove(items, item.entryId, 'down', state.tagFilter) !== null;
-    return (
-      <SetlistEntryRow
-        key={item.entryId}
-        item={item}
-        place={place}
-        wide={wide}
-        disabled={busy}
-        canMoveUp={canUp}
-        canMoveDown={canDown}
-        onMove={(direction) => actions.move(item, direction)}
-        onRemove={() => actions.removeOne(item)}
-        onEdit={
-          song !== null
-            ? () => creation.openEditSong(song)
-            : item.slideDeckId !== null
-              ? () => {
-                  window.location.hash = deckEditorHash(item.slideDeckId!, programId);
-                }
-              : undefined
-        }
-        onBackgroundAudio={song !== null ? () => actions.openAudio(item) : undefined}
-        onTag={() => actions.openTag({ entryIds: [item.entryId], tag: item.tag, bulk: false })}
-        themes={state.themes}
-        defaultThemeId={defaultTheme}
-        onThemeChange={
-          song !== null ? (themeId) => actions.changeSongTheme(song.id, themeId) : undefined
-        }
-        themePending={song !== null && pending === `theme:${song.id}`}
-        expanded={state.expanded === item.entryId}
-        onExpandedChange={(open) => state.setExpanded(open ? item.entryId : null)}
-        selectMode={state.selectMode}
-        selected={state.selected.has(item.entryId)}
-        onSelectedChange={(on) => state.toggleSelected(item.entryId, on)}
-        draggable={wide}
-        onDragStart={(event) => beginDrag({ kind: 'setlist', entryId: item.entryId }, event)}
-        onDragEnd={endDrag}
-      />
-    );
-  };
+  // The rows and the library panel get one set of callbacks for the builder's
+  // life, which reach the page as it is at the press: a change then draws the
+  // rows it touched, not every row and the library beside them.
+  const latest = useRef({ actions, creation, state, beginDrag, endDrag });
+  useLayoutEffect(() => {
+    latest.current = { actions, creation, state, beginDrag, endDrag };
+  });
+  const rowActions = useMemo<SetlistRowActions>(
+    () => ({
+      move: (item, direction) => latest.current.actions.move(item, direction),
+      remove: (item) => latest.current.actions.removeOne(item),
+      edit: (item) => {
+        if (item.song !== null) latest.current.creation.openEditSong(item.song);
+        else if (item.slideDeckId !== null)
+          window.location.hash = deckEditorHash(item.slideDeckId, programId);
+      },
+      backgroundAudio: (item) => latest.current.actions.openAudio(item),
+      tag: (item) =>
+        latest.current.actions.openTag({ entryIds: [item.entryId], tag: item.tag, bulk: false }),
+      changeTheme: (songId, themeId) => latest.current.actions.changeSongTheme(songId, themeId),
+      setExpanded: (entryId, open) => latest.current.state.setExpanded(open ? entryId : null),
+      setSelected: (entryId, on) => latest.current.state.toggleSelected(entryId, on),
+      dragStart: (item, event) =>
+        latest.current.beginDrag({ kind: 'setlist', entryId: item.entryId }, event),
+      dragEnd: () => latest.current.endDrag(),
+    }),
+    [programId],
+  );
+  const libraryActions = useMemo(
+    () => ({
+      addSong: (song: SongSummary) => latest.current.actions.addSong(song),
+      addMedia: (item: MediaItem) => latest.current.actions.addMediaItem(item),
+      newActions: {
+        onNewSong: () => latest.current.creation.openNewSong(),
+        onUploadMedia: () => addMedia.current?.open(),
+        onAddSlides: () => latest.current.creation.setNewDeckOpen(true),
+      },
+      songDragStart: (song: SongSummary, event: DragEvent<HTMLLIElement>) =>
+        latest.current.beginDrag({ kind: 'library', songId: song.id }, event),
+      dragEnd: () => latest.current.endDrag(),
+    }),
+    [],
+  );
+
+  const renderRow = (item: ProgramItem, place: number) => (
+    <SetlistEntryRow
+      key={item.entryId}
+      item={item}
+      place={place}
+      wide={wide}
+      canMoveUp={planMove(items, item.entryId, 'up', state.tagFilter) !== null}
+      canMoveDown={planMove(items, item.entryId, 'down', state.tagFilter) !== null}
+      themes={state.themes}
+      defaultThemeId={defaultTheme}
+      expanded={state.expanded === item.entryId}
+      selectMode={state.selectMode}
+      selected={state.selected.has(item.entryId)}
+      draggable={wide}
+      actions={rowActions}
+    />
+  );
 
   const selectionBar = (
     <BulkSelectionBar
@@ -204,81 +234,77 @@ export function ProgramBuilder({
       media={state.media}
       inSetlist={inSetlist}
       wide={wide}
-      disabled={busy}
-      pendingKey={pending}
-      onAddSong={(song) => actions.addSong(song)}
-      onAddMedia={(item) => actions.addMediaItem(item)}
-      newActions={{
-        onNewSong: creation.openNewSong,
-        onUploadMedia: openUpload,
-        onAddSlides: () => creation.setNewDeckOpen(true),
-      }}
-      onSongDragStart={(song, event) => beginDrag({ kind: 'library', songId: song.id }, event)}
-      onDragEnd={endDrag}
+      onAddSong={libraryActions.addSong}
+      onAddMedia={libraryActions.addMedia}
+      newActions={libraryActions.newActions}
+      onSongDragStart={libraryActions.songDragStart}
+      onDragEnd={libraryActions.dragEnd}
     />
   );
 
   return (
-    <div data-screen="ProgramBuilderPage" className="flex h-full min-h-0 flex-col">
-      <p role="status" className="sr-only">
-        {actions.announcement}
-      </p>
-      {wide ? (
-        <ResizableColumns
-          id="program-builder"
-          layout="desktop"
-          leftDefault="56%"
-          leftMin="35%"
-          leftMax="72%"
-          className="min-h-0 flex-1"
-          left={
-            <section aria-label="Setlist" className="flex h-full flex-col overflow-y-auto">
-              {header}
-              {errorAndLook}
-              {setlist}
-            </section>
-          }
-          right={library}
-        />
-      ) : (
-        <section aria-label="Setlist builder" className="flex min-h-0 flex-1 flex-col">
-          {header}
-          <div className="px-4 pt-3">
-            <SegmentedTabs
-              idPrefix="builder-view"
-              label="Setlist or library"
-              value={view}
-              onChange={setView}
-              tabs={[
-                { value: 'setlist', label: 'Setlist', count: items.length },
-                { value: 'library', label: 'Add from library' },
-              ]}
-            />
-          </div>
-          {errorAndLook}
-          <div
-            role="tabpanel"
-            id={`builder-view-panel-${view}`}
-            aria-labelledby={`builder-view-tab-${view}`}
-            className="min-h-0 flex-1 overflow-y-auto"
-          >
-            {view === 'setlist' ? setlist : library}
-          </div>
-          <footer className="border-t p-3">
-            {view === 'setlist' && state.selectMode ? (
-              selectionBar
-            ) : (
-              <RunServiceButton
-                programId={programId}
-                empty={items.length === 0}
-                className="w-full"
+    <PendingChange.Provider value={pending}>
+      <div data-screen="ProgramBuilderPage" className="flex h-full min-h-0 flex-col">
+        <p role="status" className="sr-only">
+          {actions.announcement}
+        </p>
+        {wide ? (
+          <ResizableColumns
+            id="program-builder"
+            layout="desktop"
+            leftDefault="56%"
+            leftMin="35%"
+            leftMax="72%"
+            className="min-h-0 flex-1"
+            left={
+              <section aria-label="Setlist" className="flex h-full flex-col overflow-y-auto">
+                {header}
+                {errorAndLook}
+                {setlist}
+              </section>
+            }
+            right={library}
+          />
+        ) : (
+          <section aria-label="Setlist builder" className="flex min-h-0 flex-1 flex-col">
+            {header}
+            <div className="px-4 pt-3">
+              <SegmentedTabs
+                idPrefix="builder-view"
+                label="Setlist or library"
+                value={view}
+                onChange={setView}
+                tabs={[
+                  { value: 'setlist', label: 'Setlist', count: items.length },
+                  { value: 'library', label: 'Add from library' },
+                ]}
               />
-            )}
-          </footer>
-        </section>
-      )}
-      <BuilderNotices state={state} actions={actions} onViewSetlist={() => setView('setlist')} />
-      <BuilderDialogs state={state} actions={actions} creation={creation} addMedia={addMedia} />
-    </div>
+            </div>
+            {errorAndLook}
+            <div
+              role="tabpanel"
+              id={`builder-view-panel-${view}`}
+              aria-labelledby={`builder-view-tab-${view}`}
+              className="min-h-0 flex-1 overflow-y-auto"
+            >
+              {view === 'setlist' ? setlist : library}
+            </div>
+            <footer className="border-t p-3">
+              {view === 'setlist' && state.selectMode ? (
+                selectionBar
+              ) : (
+                <RunServiceButton
+                  programId={programId}
+                  empty={items.length === 0}
+                  className="w-full"
+                />
+              )}
+            </footer>
+          </section>
+        )}
+        <BuilderNotices state={state} actions={actions} onViewSetlist={() => setView('setlist')} />
+        <BuilderDialogs state={state} actions={actions} creation={creation} addMedia={addMedia} />
+      </div>
+    </PendingChange.Provider>
   );
 }

@@ -8,7 +8,7 @@ import type { Song, SongSummary } from '../../library/songs/song-repository';
 import { cueFromSong } from '../../library/cues/cue';
 import type { ThemeRecord } from '../../library/themes/theme-look';
 import type { OwnedProgram, ProgramItem, RestorableEntry } from '../repository/program-records';
-import { NO_TAG_FILTER, type TagFilter } from './builder-model';
+import { NO_TAG_FILTER, withUnchangedItems, type TagFilter } from './builder-model';
 
 export interface BuilderData {
   program: OwnedProgram;
@@ -129,8 +129,10 @@ export function useProgramBuilder(initial: BuilderData) {
           const song = outcome.song;
           setSongs((list) => withSongFirst(list, song));
         }
-        if (outcome.program !== null) setProgram(outcome.program);
-        else if (outcome.appended !== null) {
+        if (outcome.program !== null) {
+          const answered = outcome.program;
+          setProgram((current) => withUnchangedItems(current, answered));
+        } else if (outcome.appended !== null) {
           const item = outcome.appended;
           setProgram((current) => ({ ...current, items: [...current.items, item] }));
         } else if (outcome.song !== null) {

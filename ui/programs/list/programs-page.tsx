@@ -2,7 +2,7 @@
 // title search, and the create, rename, duplicate and delete actions.
 import { useNavigate } from '@tanstack/react-router';
 import { ListMusicIcon, PlusIcon } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { VirtualList } from '../../core/virtual-list';
 import { useRepositories } from '../repositories';
 import { Button, ErrorState, LoadingList } from '../../core/kit';
@@ -24,6 +24,7 @@ import { useProgramsList } from './use-programs-list';
 import { PROGRAMS_DRAWN_MARK } from './drawn-mark';
 import { EmptyState } from './widgets';
 
+const NO_PROGRAMS: readonly ProgramSummary[] = [];
 const ROW_ESTIMATE_PX = 72;
 const ROW_GAP_PX = 8;
 
@@ -75,7 +76,9 @@ function sectionsOf(programs: readonly ProgramSummary[], now: Date) {
   const bySection = new Map<ProgramSection, ProgramSummary[]>();
   for (const program of programs) {
     const section = programSectionOf(program.scheduledOn, now);
-    bySection.set(section, [...(bySection.get(section) ?? []), program]);
+    const rows = bySection.get(section);
+    if (rows === undefined) bySection.set(section, [program]);
+    else rows.push(program);
   }
   return PROGRAM_SECTIONS.flatMap((section) => {
     const rows = bySection.get(section);
@@ -126,9 +129,15 @@ export function ProgramsPage() {
     return () => cancelAnimationFrame(frame);
   }, [loaded]);
 
-  const onScreen = list.programs ?? [];
+  const onScreen = list.programs ?? NO_PROGRAMS;
   const now = new Date();
-  const shown = filterProgramsByTitle(onScreen, query);
+  // Split again only when the list, the search or the day changes, not on every
+  // draw of 2,000 programs (a dialog opening, the pacing arriving).
+  const today = now.toDateString();
+  const sections = useMemo(
+    () => sectionsOf(filterProgramsByTitle(onScreen, query), new Date(today)),
+    [onScreen, query, today],
+  );
   const newButton = (
     <Button
       className="bg-app-green text-app-green-foreground hover:bg-app-green-hover"
@@ -169,10 +178,10 @@ export function ProgramsPage() {
             description="Create a program to build a setlist for your next service."
             actions={newButton}
           />
-        ) : shown.length === 0 ? (
+        ) : sections.length === 0 ? (
           <p className="text-sm text-muted-foreground">No programs match your search.</p>
         ) : (
-          sectionsOf(shown, now).map(({ section, rows }) => {
+          sections.map(({ section, rows }) => {
             const headingId = `programs-section-${section.replace(' ', '-').toLowerCase()}`;
             return (
               <section key={section} aria-labelledby={headingId} className="flex flex-col gap-2">

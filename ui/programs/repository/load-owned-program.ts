@@ -184,17 +184,32 @@ async function itemsOf(
   return items;
 }
 
+/** The entries named, as the setlist shows them, by entry id; gone ones are left out. */
+export async function loadProgramItems(
+  db: DesktopDatabase,
+  sources: ProgramSources,
+  entryIds: readonly string[],
+): Promise<Map<string, ProgramItem>> {
+  const items = new Map<string, ProgramItem>();
+  for (let start = 0; start < entryIds.length; start += ID_BATCH) {
+    const batch = entryIds.slice(start, start + ID_BATCH);
+    const entries = await db.select(
+      `SELECT ${ENTRY_COLUMNS} FROM program_entries
+       WHERE deleted_at IS NULL AND id IN (${batch.map((_, i) => `$${i + 1}`).join(', ')})`,
+      batch,
+    );
+    for (const item of await itemsOf(db, sources, entries)) items.set(item.entryId, item);
+  }
+  return items;
+}
+
 /** One entry as the setlist shows it, or null when it or what it shows is gone. */
 export async function loadProgramItem(
   db: DesktopDatabase,
   sources: ProgramSources,
   entryId: string,
 ): Promise<ProgramItem | null> {
-  const entries = await db.select(
-    `SELECT ${ENTRY_COLUMNS} FROM program_entries WHERE id = $1 AND deleted_at IS NULL`,
-    [entryId],
-  );
-  return (await itemsOf(db, sources, entries))[0] ?? null;
+  return (await loadProgramItems(db, sources, [entryId])).get(entryId) ?? null;
 }
 
 export async function loadOwnedProgram(

@@ -1,7 +1,8 @@
 // The program reads that serve whole lists (the programs list's pacing, a program with
 // its setlist) on a seeded library with removed songs, decks, media and entries: the
 // same answer as reading one row at a time, in a fixed number of statements however
-// large the library is.
+// large the library is; and a change to a setlist answers what a fresh read would
+// find without reading the program a second time.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
   openTestRepositories,
@@ -22,6 +23,8 @@ import { upsertWebSong } from '../../sync/web-library/web-row-upserts';
 import { listDesktopProgramsPacing } from '../server-functions/programs-pacing';
 import { createProgramFunctions } from '../server-functions/program-functions';
 import { librarySongMatches } from '../builder/builder-model';
+import type { OwnedProgram } from './program-records';
+import type { ProgramsRepository } from './programs-repository';
 
 let t: TestRepositories;
 beforeEach(() => {
@@ -172,24 +175,27 @@ async function itemsEntryByEntry(programId: string) {
 function counting(db: DesktopDatabase): {
   db: DesktopDatabase;
   statements: () => number;
+  /** The text of every statement, in the order sent. */
+  queries: string[];
   answered: Record<string, unknown>[];
 } {
-  let statements = 0;
+  const queries: string[] = [];
   const answered: Record<string, unknown>[] = [];
   return {
     db: {
       select: async <Row extends SqlRow = SqlRow>(query: string, values?: readonly SqlValue[]) => {
-        statements += 1;
+        queries.push(query);
         const rows = await db.select<Row>(query, values);
         answered.push(...rows);
         return rows;
       },
       execute: (query, values) => {
-        statements += 1;
+        queries.push(query);
         return db.execute(query, values);
       },
     },
-    statements: () => statements,
+    statements: () => queries.length,
+    queries,
     answered,
   };
 }
@@ -352,6 +358,68 @@ describe('a program with its setlist', () => {
   });
 });
 
+describe('a change to a setlist', () => {
+  /** Six songs and a deck; the third song's row is gone and the fifth entry removed. */
+  async function setlist(): Promise<{ programId: string; songIds: string[]; deckId: string }> {
+    const { id: programId } = await t.repos.programs.create({ title: 'Sunday', scheduledOn: null });
+    const songIds: string[] = [];
+    for (let i = 0; i < 7; i += 1)
+      songIds.push((await t.repos.songs.create({ title: `Song ${i}`, lyrics: `Line ${i}` })).id);
+    for (const songId of songIds.slice(0, 6)) await t.repos.programs.addSong({ programId, songId });
+    const deck = await t.repos.slides.create({ title: 'Deck', scenes: scenes(2) });
+    await t.repos.programs.addSlideDeck({ programId, slideDeckId: deck.id, index: 3 });
+    const owned = await t.repos.programs.getOwned(programId);
+    await t.repos.programs.removeEntry(programId, owned!.items[5]!.entryId);
+    await t.repos.songs.delete(songIds[2]!);
+    return { programId, songIds, deckId: deck.id };
+  }
+
+  type Change = (
+    programs: ProgramsRepository,
+    program: OwnedProgram,
+    fixture: { songIds: string[]; deckId: string },
+  ) => Promise<OwnedProgram>;
+
+  it.each<[string, Change]>([
+    ['removing one entry', (repo, p) => repo.removeEntry(p.id, p.items[1]!.entryId)],
+    [
+      'removing several',
+      (repo, p) => repo.removeEntries(p.id, [p.items[0]!.entryId, p.items[3]!.entryId]),
+    ],
+    ['moving one down', (repo, p) => repo.reorderSong(p.id, p.items[0]!.entryId, 4)],
+    ['moving one up', (repo, p) => repo.reorderSong(p.id, p.items[4]!.entryId, 1)],
+    [
+      'undoing a removal',
+      (repo, p, { songIds, deckId }) =>
+        repo.restoreEntries(p.id, [
+          { kind: 'slides', refId: deckId, index: 0, tag: { label: 'Intro', color: 'teal' } },
+          { kind: 'song', refId: songIds[6]!, index: 2, tag: null },
+          // Its song is gone: written back, not shown, as a fresh read would have it.
+          { kind: 'song', refId: songIds[2]!, index: 3, tag: null },
+        ]),
+    ],
+    [
+      'dropping a song at a place',
+      (repo, p, { songIds }) => repo.addSong({ programId: p.id, songId: songIds[6]!, index: 2 }),
+    ],
+  ])('%s answers the program a fresh read finds, reading the program once', async (_, change) => {
+    const fixture = await setlist();
+    const before = await t.repos.programs.getOwned(fixture.programId);
+    const counted = counting(t.db.database);
+    const repos = createDesktopRepositories({
+      database: counted.db,
+      mediaOrigin: 'http://localhost:17891',
+      resolveMediaPath: () => Promise.reject('Media file not found.'),
+      writeSlideImage: () => Promise.reject(new Error('unused')),
+    });
+    const answer = await change(repos.programs, before!, fixture);
+    expect(answer).toEqual(await t.repos.programs.getOwned(fixture.programId));
+    expect(answer.items).not.toEqual(before!.items);
+    const programReads = counted.queries.filter((query) => /FROM programs WHERE id/.test(query));
+    expect(programReads).toHaveLength(1);
+  });
+});
+
 /** The program functions over the test library, with no host to call. */
 function programFunctions() {
   return createProgramFunctions({
@@ -408,7 +476,7 @@ describe("the builder's library", () => {
     expect(await openWith(12)).toBe(one);
   });
 
-  it('lists every song with its slide count and without lyrics', async () => {
+  it('lists every song with what its row shows and its slide count, without lyrics', async () => {
     await seedTricky();
     const fns = programFunctions();
     const programId = (await t.repos.programs.create({ title: 'Open', scheduledOn: null })).id;
@@ -416,12 +484,14 @@ describe("the builder's library", () => {
     const whole = await t.repos.songs.listFull();
     expect(page.songs.some((song) => 'lyrics' in song || 'audio' in song)).toBe(false);
     expect(page.songs).toEqual(
-      whole.map((song) => {
-        const summary: Partial<typeof song> = { ...song };
-        delete summary.lyrics;
-        delete summary.audio;
-        return summary;
-      }),
+      whole.map(({ id, title, artist, bpm, tempo, slideCount }) => ({
+        id,
+        title,
+        artist,
+        bpm,
+        tempo,
+        slideCount,
+      })),
     );
   });
 

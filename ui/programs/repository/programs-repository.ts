@@ -10,6 +10,7 @@ import { PROGRAM_SUMMARIES_SQL } from './list-statements';
 import {
   loadOwnedProgram,
   loadProgramItem,
+  loadProgramItems,
   readLiveProgramRow,
   type ProgramSources,
 } from './load-owned-program';
@@ -96,6 +97,11 @@ function placeholders(count: number, first: number): string {
   return Array.from({ length: count }, (_, index) => `$${first + index}`).join(', ');
 }
 
+/** The item at a new position; the same object where its position stays. */
+function atPosition(item: ProgramItem, position: number): ProgramItem {
+  return item.position === position ? item : { ...item, position };
+}
+
 function clampIndex(index: number, length: number): number {
   const whole = Number.isFinite(index) ? Math.trunc(index) : 0;
   return Math.min(Math.max(whole, 0), length);
@@ -139,11 +145,11 @@ export function createProgramsRepository(
     program: OwnedProgram,
     additions: readonly { entry: NewEntry; index: number }[],
     now: string,
-  ) {
+  ): Promise<OwnedProgram> {
     const order: (string | NewEntry)[] = program.items.map((item) => item.entryId);
     for (const { entry, index } of additions)
       order.splice(clampIndex(index, order.length), 0, entry);
-    if (order.length === 0) return;
+    if (order.length === 0) return program;
     // One statement: the new rows go in and the visible ones take their new
     // positions together. A listed id that is already a row only moves.
     const rows: string[] = [];
@@ -165,6 +171,21 @@ export function createProgramsRepository(
        ON CONFLICT (id) DO UPDATE SET position = excluded.position, updated_at = excluded.updated_at, sync_dirty = 1`,
       values,
     );
+    // The program as it now stands, without reading it again: the entries took the
+    // places of their new order, and only the new ones are read (one whose song,
+    // deck or media item has gone meanwhile is not shown, as a fresh read would).
+    const added = await loadProgramItems(
+      db,
+      sources,
+      additions.map(({ entry }) => entry.id),
+    );
+    const shown = new Map(program.items.map((item) => [item.entryId, item]));
+    const items: ProgramItem[] = [];
+    for (const [position, slot] of order.entries()) {
+      const item = typeof slot === 'string' ? shown.get(slot) : added.get(slot.id);
+      if (item !== undefined) items.push(atPosition(item, position));
+    }
+    return { ...program, items };
   }
 
   /**
@@ -201,17 +222,7 @@ export function createProgramsRepository(
     }
     const program = await loaded(db, input.programId);
     if (program.items.length >= PROGRAM_ENTRY_LIMIT) refuse('This program is full.');
-    await insertAtIndexes(db, program, [{ entry, index: input.index }], nowIso());
-    // The program as it now stands, without reading it again: the entries took the
-    // positions of their new order, and only the new one is read.
-    const at = clampIndex(input.index, program.items.length);
-    const items = program.items.map((item, place) => ({
-      ...item,
-      position: place < at ? place : place + 1,
-    }));
-    const added = await loadProgramItem(db, sources, entry.id);
-    if (added !== null) items.splice(at, 0, added);
-    return { ...program, items };
+    return insertAtIndexes(db, program, [{ entry, index: input.index }], nowIso());
   }
 
   async function softDeleteEntries(programId: string, entryIds: readonly string[]) {
@@ -227,7 +238,10 @@ export function createProgramsRepository(
         [now, program.id, ...ids],
       );
     }
-    return loaded(db, program.id);
+    // What the update removed is exactly the listed ids among the shown entries;
+    // the others keep their rows and positions, so there is nothing to read again.
+    const removed = new Set(ids);
+    return { ...program, items: program.items.filter((item) => !removed.has(item.entryId)) };
   }
 
   return {
@@ -375,8 +389,7 @@ export function createProgramsRepository(
           },
           index: entry.index,
         }));
-      await insertAtIndexes(db, program, additions, now);
-      return loaded(db, program.id);
+      return insertAtIndexes(db, program, additions, now);
     },
 
     async reorderSong(programId, entryId, index) {
@@ -392,7 +405,11 @@ export function createProgramsRepository(
       const target = clampIndex(index > from ? index - 1 : index, order.length);
       order.splice(target, 0, entryId);
       await setPositions(db, order, now);
-      return loaded(db, program.id);
+      const byId = new Map(program.items.map((item) => [item.entryId, item]));
+      return {
+        ...program,
+        items: order.map((id, position) => atPosition(byId.get(id)!, position)),
+      };
     },
 
     async updateEntryAudio(programId, entryId, audioJson) {

@@ -318,16 +318,20 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
       refusal: PROGRAM_NOT_FOUND,
       validate: (data) => ({ programId: parseProgramId(data.programId) }),
       handler: async ({ programId }) => {
+        // The program first: its reads follow one from another, and behind the
+        // library's large answers they would wait for each. The library's reads then
+        // go together, so the page takes in each answer while the next is made.
         const program = await programs.getOwned(programId);
         if (program === null) throw new Error(PROGRAM_NOT_FOUND);
-        return {
-          program,
-          songs: await repos.songs.listSummaries(),
-          themes: await repos.listThemeRecords(),
+        const [themes, decks, media, songs] = await Promise.all([
+          repos.listThemeRecords(),
+          deckMediaRecords(),
           // The panel names the items and adds them by id; their files are resolved when
           // they join the setlist, not once per item of the library here.
-          media: [...(await repos.media.listUnresolved()), ...(await deckMediaRecords())],
-        };
+          repos.media.listUnresolved(),
+          repos.songs.listSummaries(),
+        ]);
+        return { program, songs, themes, media: [...media, ...decks] };
       },
     }),
 

@@ -1,9 +1,14 @@
-// Adding to a full-sized setlist in the real host: from the "+" of a library
-// song until its row is drawn and the entry is in quarn.db, with the program
-// at 39 entries before each add (40 after); beside the same server function
-// (`appendProgramSongFn`, which answers only the new item) called directly over a
-// migrated SQLite file in the same run. Each add is undone by the row's own
-// "Remove", which is not timed.
+// Changing a full-sized setlist in the real host, each beside the server function
+// it calls, called directly over a migrated SQLite file in the same run:
+// - "+" (`appendProgramSongFn`): from the press until the new row is drawn and the
+//   entry is in quarn.db, at 39 entries before (40 after);
+// - a drop of a library song between rows 19 and 20 (`addProgramSongFn` with an
+//   index): from the drag until the row is drawn at 20 and stored;
+// - a row dragged four places down and back (`reorderProgramSongFn`): until it is
+//   drawn at its new place and stored there.
+// Each is started inside the page (the drags as the events a drag by hand sends),
+// so the driver's own round trips are not timed; each add and drop is undone by the
+// row's own "Remove", which is not timed.
 //
 //   cd ui && npm run --silent build && \
 //     QUARN_HOST_BINARY=../build/quarn QUARN_UI_DIR=$PWD/dist xvfb-run -a -s "-screen 0 1920x1080x24" \
@@ -19,6 +24,10 @@ import { createProgramFunctions } from '../../server-functions/program-functions
 
 const OPERATIONS = Number(process.argv[2] ?? 200);
 const ENTRIES_BEFORE = 39;
+/** Where the drop lands and the dragged row goes: the middle of the setlist. */
+const DROP_PLACE = 19;
+/** The row dragged to the drop place and back. */
+const MOVE_FROM = DROP_PLACE - 4;
 
 function percentile(sorted: number[], p: number): number {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]!;
@@ -54,7 +63,13 @@ function seed(db: Database.Database, programId: string, songIds: string[]): void
   });
 }
 
-async function direct(): Promise<number[]> {
+interface Figures {
+  add: number[];
+  drop: number[];
+  move: number[];
+}
+
+async function direct(): Promise<Figures> {
   const t = openTestRepositories();
   const programId = randomUUID();
   const songIds = Array.from({ length: ENTRIES_BEFORE + 1 }, () => randomUUID());
@@ -65,19 +80,36 @@ async function direct(): Promise<number[]> {
     invoke: () => Promise.reject(new Error('no host')),
     clickerTokens: { read: () => Promise.resolve(''), save: () => Promise.resolve() },
   } as Parameters<typeof createProgramFunctions>[0]);
-  const samples: number[] = [];
+  const figures: Figures = { add: [], drop: [], move: [] };
+  const timed = async <T>(samples: number[], call: () => Promise<T>): Promise<T> => {
+    const started = performance.now();
+    const answer = await call();
+    samples.push(performance.now() - started);
+    return answer;
+  };
   const extra = songIds[ENTRIES_BEFORE]!;
   for (let i = 0; i < OPERATIONS; i += 1) {
-    const started = performance.now();
-    const { entry } = await fns.appendProgramSongFn({ programId, songId: extra });
-    samples.push(performance.now() - started);
+    const { entry } = await timed(figures.add, () =>
+      fns.appendProgramSongFn({ programId, songId: extra }),
+    );
     await fns.removeProgramSongFn({ programId, entryId: entry!.entryId });
+    const { program } = await timed(figures.drop, () =>
+      fns.addProgramSongFn({ programId, songId: extra, index: DROP_PLACE }),
+    );
+    await fns.removeProgramSongFn({ programId, entryId: program.items[DROP_PLACE]!.entryId });
+    const moved = program.items[MOVE_FROM]!.entryId;
+    await timed(figures.move, () =>
+      fns.reorderProgramSongFn({ programId, entryId: moved, index: DROP_PLACE + 1 }),
+    );
+    await timed(figures.move, () =>
+      fns.reorderProgramSongFn({ programId, entryId: moved, index: MOVE_FROM }),
+    );
   }
   t.close();
-  return samples;
+  return figures;
 }
 
-async function throughThePage(): Promise<number[]> {
+async function throughThePage(): Promise<Figures> {
   const host = await startHost();
   try {
     const page = host.mainPage;
@@ -95,6 +127,10 @@ async function throughThePage(): Promise<number[]> {
     const stored = reader.prepare(
       `SELECT COUNT(*) AS n FROM program_entries WHERE program_id = ? AND deleted_at IS NULL`,
     );
+    const storedAt = reader.prepare(
+      `SELECT s.title AS title FROM program_entries e JOIN songs s ON s.id = e.song_id
+       WHERE e.program_id = ? AND e.deleted_at IS NULL ORDER BY e.position LIMIT 1 OFFSET ?`,
+    );
     await page.evaluate((id) => {
       window.location.hash = `#/app/programs/${id}`;
     }, programId);
@@ -104,34 +140,114 @@ async function throughThePage(): Promise<number[]> {
       20_000,
     );
     const title = `Song ${String(ENTRIES_BEFORE).padStart(2, '0')}`;
-    const samples: number[] = [];
-    for (let i = 0; i < OPERATIONS; i += 1) {
+    /**
+     * Runs `action` in the page (so no driver round trip is timed) and times it until
+     * the row at `place` (from 0) reads `name` among `count` rows and has been drawn,
+     * and until quarn.db holds the entry there: the later of the two.
+     */
+    const timed = async (action: string, place: number, name: string, count: number) => {
       const started = performance.now();
-      await page.getByRole('button', { name: `Add ${title} to setlist` }).click();
-      for (;;) {
-        const drawn = await page.evaluate(
-          (n) => document.querySelectorAll('[data-setlist-row]').length === n,
-          ENTRIES_BEFORE + 1,
-        );
-        if (drawn && (stored.get(programId) as { n: number }).n === ENTRIES_BEFORE + 1) break;
+      const drawn = await page.evaluate<number>(`(async () => {
+        const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
+        const rows = () => [...document.querySelectorAll('[data-setlist-row]')];
+        const began = performance.now();
+        ${action};
+        const end = began + 30000;
+        while (!(rows().length === ${count}
+            && rows()[${place}]?.getAttribute('aria-label') === ${JSON.stringify(`${place + 1}. ${name}`)})) {
+          if (performance.now() > end) throw new Error('not drawn: ' + rows().map((row) => row.getAttribute('aria-label')).join(', '));
+          await frame();
+        }
+        await frame();
+        return performance.now() - began;
+      })()`);
+      const end = performance.now() + 30_000;
+      while (
+        (stored.get(programId) as { n: number }).n !== count ||
+        (storedAt.get(programId, place) as { title: string } | undefined)?.title !== name
+      ) {
+        if (performance.now() > end) throw new Error(`${name} not stored at ${place + 1}`);
+        await new Promise((done) => setImmediate(done));
       }
-      samples.push(performance.now() - started);
-      await page.getByRole('button', { name: `More actions for ${title}`, exact: true }).click();
-      await page.getByRole('menuitem', { name: 'Remove', exact: true }).click();
-      await until(
+      return Math.max(drawn, performance.now() - started);
+    };
+    // A drag by hand as the page receives it: the drag's start on the row taken, a
+    // pass over the place, and the drop 3 px below the top of the row it lands before.
+    const dragScript = (source: string, target: string) => `
+      const source = ${source};
+      const target = ${target};
+      const data = new DataTransfer();
+      source.dispatchEvent(new DragEvent('dragstart', { bubbles: true, cancelable: true, dataTransfer: data }));
+      const box = target.getBoundingClientRect();
+      const at = { bubbles: true, cancelable: true, dataTransfer: data, clientX: box.left + 40, clientY: box.top + 3 };
+      target.dispatchEvent(new DragEvent('dragover', at));
+      target.dispatchEvent(new DragEvent('drop', at));
+      source.dispatchEvent(new DragEvent('dragend', { bubbles: true, dataTransfer: data }))`;
+    const librarySong = `[...document.querySelectorAll('li')].find((li) => li.querySelector(${JSON.stringify(`button[aria-label="Add ${title} to setlist"]`)}))`;
+    const row = (place: number) => `rows()[${place}]`;
+    const idle = () =>
+      until(
         page,
         `document.querySelectorAll('[data-setlist-row]').length === ${ENTRIES_BEFORE} && !document.querySelector('button[aria-label^="Add "][disabled]')`,
       );
+    const removeAgain = async () => {
+      await page.getByRole('button', { name: `More actions for ${title}`, exact: true }).click();
+      await page.getByRole('menuitem', { name: 'Remove', exact: true }).click();
+      await idle();
+    };
+    const figures: Figures = { add: [], drop: [], move: [] };
+    const moved = `Song ${String(MOVE_FROM).padStart(2, '0')}`;
+    for (let i = 0; i < OPERATIONS; i += 1) {
+      figures.add.push(
+        await timed(
+          `document.querySelector(${JSON.stringify(`button[aria-label="Add ${title} to setlist"]`)}).click()`,
+          ENTRIES_BEFORE,
+          title,
+          ENTRIES_BEFORE + 1,
+        ),
+      );
+      await removeAgain();
+      figures.drop.push(
+        await timed(
+          dragScript(librarySong, row(DROP_PLACE)),
+          DROP_PLACE,
+          title,
+          ENTRIES_BEFORE + 1,
+        ),
+      );
+      await removeAgain();
+      // A row four places down, then back.
+      figures.move.push(
+        await timed(
+          dragScript(row(MOVE_FROM), row(DROP_PLACE + 1)),
+          DROP_PLACE,
+          moved,
+          ENTRIES_BEFORE,
+        ),
+      );
+      await idle();
+      figures.move.push(
+        await timed(dragScript(row(DROP_PLACE), row(MOVE_FROM)), MOVE_FROM, moved, ENTRIES_BEFORE),
+      );
+      await idle();
     }
     reader.close();
-    return samples;
+    return figures;
   } finally {
     await host.stop();
   }
 }
 
-const page = summary('add through the page (row drawn and stored)', await throughThePage());
-const call = summary('appendProgramSongFn called directly', await direct());
-console.log(
-  `ratio p50 ${(page.p50 / call.p50).toFixed(1)}x, p99 ${(page.p99 / call.p99).toFixed(1)}x`,
-);
+const page = await throughThePage();
+const call = await direct();
+for (const [name, label] of [
+  ['add', '"+" add'],
+  ['drop', 'drop from the library'],
+  ['move', 'row dragged to another place'],
+] as const) {
+  const through = summary(`${label} through the page (row drawn and stored)`, page[name]);
+  const alone = summary(`${label}: its server function called directly`, call[name]);
+  console.log(
+    `  ratio p50 ${(through.p50 / alone.p50).toFixed(1)}x, p99 ${(through.p99 / alone.p99).toFixed(1)}x`,
+  );
+}
