@@ -17,8 +17,8 @@ import type { RunDeckViewModel } from '../use-run-deck';
 import { runLibraryKey } from '../use-run-deck';
 import { runLibrarySongsLeft } from '../run-library-songs';
 
-const SONG_ROW_ESTIMATE_PX = 52;
-const SONG_ROW_GAP_PX = 4;
+const ROW_ESTIMATE_PX = 52;
+const ROW_GAP_PX = 4;
 
 export const RUN_LIBRARY_EMPTY = 'No songs in the library yet. Use New song to create one.';
 export const RUN_LIBRARY_NO_MATCH = 'No songs match that search.';
@@ -101,8 +101,8 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
           label="Songs"
           items={songsLeft}
           itemKey={(song) => song.id}
-          estimateRowPx={SONG_ROW_ESTIMATE_PX}
-          gapPx={SONG_ROW_GAP_PX}
+          estimateRowPx={ROW_ESTIMATE_PX}
+          gapPx={ROW_GAP_PX}
           renderRow={(song, rowProps) => (
             <LibraryAddRow
               key={song.id}
@@ -122,10 +122,19 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
         />
       )}
       {mediaLeft.length > 0 && (
-        <ul aria-label="Media" className="flex flex-col gap-1">
-          {mediaLeft.map((item) => (
+        // A library holds thousands of pictures: like the songs, only the media rows
+        // in view are drawn, so neither the open nor a key of the search lays out
+        // every one.
+        <VirtualList
+          label="Media"
+          items={mediaLeft}
+          itemKey={(item) => item.id}
+          estimateRowPx={ROW_ESTIMATE_PX}
+          gapPx={ROW_GAP_PX}
+          renderRow={(item, rowProps) => (
             <LibraryAddRow
               key={item.id}
+              rowProps={rowProps}
               kind={iconKind(item.kind)}
               title={item.title}
               meta={mediaMeta(item)}
@@ -141,8 +150,8 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
                 }
               />
             </LibraryAddRow>
-          ))}
-        </ul>
+          )}
+        />
       )}
     </section>
   );
