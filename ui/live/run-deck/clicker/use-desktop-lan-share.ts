@@ -2,6 +2,7 @@
 // 3 s so the deck shows what the server really does (the idle watchdog may
 // stop it), a toggle that starts it as the deck's own or stops it, and the
 // keep-awake touch. A server this hook started stops when the deck goes.
+import { dequal } from 'dequal';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import {
   STOPPED_CLICKER_STATUS,
@@ -34,7 +35,13 @@ export function useDesktopLanShare(
   commands: ClickerCommands,
   enabled: boolean,
 ): DesktopLanShareState {
-  const [status, setStatus] = useState<ClickerServerStatus>(STOPPED_CLICKER_STATUS);
+  const [status, setShownStatus] = useState<ClickerServerStatus>(STOPPED_CLICKER_STATUS);
+  // The poll answers a new object every 3 s; one that reads as the status shown
+  // keeps it, so the whole deck (and any sheet open on it) is not drawn again
+  // for nothing.
+  const setStatus = useCallback((answer: ClickerServerStatus) => {
+    setShownStatus((shown) => (dequal(shown, answer) ? shown : answer));
+  }, []);
   const [pending, setPending] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const startedHere = useRef(false);
@@ -61,7 +68,7 @@ export function useDesktopLanShare(
     void refresh();
     const timer = setInterval(() => void refresh(), LAN_STATUS_POLL_MS);
     return () => clearInterval(timer);
-  }, [commands, enabled]);
+  }, [commands, enabled, setStatus]);
 
   // Only a server this deck started stops with it, so one the settings page
   // started keeps running.
@@ -97,7 +104,7 @@ export function useDesktopLanShare(
     } finally {
       if (mounted.current) setPending(false);
     }
-  }, [commands, touchActivity]);
+  }, [commands, setStatus, touchActivity]);
 
   const stopShare = useCallback(async () => {
     setPending(true);
@@ -112,7 +119,7 @@ export function useDesktopLanShare(
     } finally {
       if (mounted.current) setPending(false);
     }
-  }, [commands]);
+  }, [commands, setStatus]);
 
   const toggleShare = useCallback(
     () => (statusRef.current.running ? stopShare() : startShare()),

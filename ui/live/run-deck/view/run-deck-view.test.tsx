@@ -549,30 +549,45 @@ describe('run deck view, adding during the run', () => {
     expect(within(sheet).queryByText('Other Song')).toBeNull();
   });
 
-  it('draws only the songs near the screen of a long library, and finds one further down', async () => {
-    resetQueryCacheForTests();
-    const insert = t.db.sqlite.prepare(
-      `INSERT INTO songs (id, title, lyrics, lyric_slides, created_at, updated_at)
-       VALUES (?, ?, 'Line\n\nLine', 2, ?, ?)`,
-    );
-    for (let n = 0; n < 400; n += 1) {
-      const at = `2026-01-01T00:${String(Math.floor(n / 60)).padStart(2, '0')}:${String(n % 60).padStart(2, '0')}.000Z`;
-      insert.run(crypto.randomUUID(), `Long Song ${n}`, at, at);
-    }
-    await openDeck();
-    await click(button('Add a song or media'));
-    const sheet = await screen.findByRole('dialog', { name: 'Add to program' });
-    const songs = await within(sheet).findByRole('list', { name: 'Songs' });
-    const drawn = within(songs).getAllByRole('listitem');
-    expect(drawn.length).toBeGreaterThan(5);
-    expect(drawn.length).toBeLessThan(100);
-    expect(Number(drawn[0]?.getAttribute('aria-setsize'))).toBeGreaterThanOrEqual(400);
-    // The oldest song is last in the list, far below the rows drawn.
-    expect(within(sheet).queryByText('Long Song 0')).toBeNull();
+  // A long library of each kind the sheet lists; `title(0)` is its oldest, last in the list.
+  const LONG_LIBRARIES = [
+    {
+      list: 'Songs',
+      title: (n: number) => `Long Song ${n}`,
+      sql: `INSERT INTO songs (id, title, lyrics, lyric_slides, created_at, updated_at)
+            VALUES (?, ?, 'Line\n\nLine', 2, ?, ?)`,
+    },
+    {
+      list: 'Media',
+      title: (n: number) => `Long Picture ${n}`,
+      sql: `INSERT INTO media_items (id, title, kind, relative_path, mime_type, created_at, updated_at)
+            VALUES (?, ?, 'image', 'm/' || hex(randomblob(8)) || '.png', 'image/png', ?, ?)`,
+    },
+  ];
 
-    fireEvent.change(within(sheet).getByLabelText('Search'), { target: { value: 'Long Song 0' } });
-    await waitFor(() => expect(within(sheet).getByText('Long Song 0')).toBeTruthy());
-  });
+  it.each(LONG_LIBRARIES)(
+    'draws only the $list rows near the screen of a long library, and finds one further down',
+    async ({ list, title, sql }) => {
+      resetQueryCacheForTests();
+      const insert = t.db.sqlite.prepare(sql);
+      for (let n = 0; n < 400; n += 1) {
+        const at = `2026-01-01T00:${String(Math.floor(n / 60)).padStart(2, '0')}:${String(n % 60).padStart(2, '0')}.000Z`;
+        insert.run(crypto.randomUUID(), title(n), at, at);
+      }
+      await openDeck();
+      await click(button('Add a song or media'));
+      const sheet = await screen.findByRole('dialog', { name: 'Add to program' });
+      const rows = await within(sheet).findByRole('list', { name: list });
+      const drawn = within(rows).getAllByRole('listitem');
+      expect(drawn.length).toBeGreaterThan(5);
+      expect(drawn.length).toBeLessThan(100);
+      expect(Number(drawn[0]?.getAttribute('aria-setsize'))).toBeGreaterThanOrEqual(400);
+      expect(within(sheet).queryByText(title(0))).toBeNull();
+
+      fireEvent.change(within(sheet).getByLabelText('Search'), { target: { value: title(0) } });
+      await waitFor(() => expect(within(sheet).getByText(title(0))).toBeTruthy());
+    },
+  );
 
   it('offers "Try again" when the library cannot be read', async () => {
     // The library an earlier test read would still be served from the cache.

@@ -3,7 +3,7 @@
 // index), then its images and videos, each with its own "Add". The sheet
 // adds nothing else (no slide decks, no menu of new things): its "New song" button sits
 // above this list.
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { Button } from '../../../core/kit';
 import { useCachedQuery } from '../../../core/cache';
 import { VirtualList } from '../../../core/virtual-list';
@@ -17,12 +17,16 @@ import type { RunDeckViewModel } from '../use-run-deck';
 import { runLibraryKey } from '../use-run-deck';
 import { runLibrarySongsLeft } from '../run-library-songs';
 
-const SONG_ROW_ESTIMATE_PX = 52;
-const SONG_ROW_GAP_PX = 4;
+const ROW_ESTIMATE_PX = 52;
+const ROW_GAP_PX = 4;
 
 export const RUN_LIBRARY_EMPTY = 'No songs in the library yet. Use New song to create one.';
 export const RUN_LIBRARY_NO_MATCH = 'No songs match that search.';
 export const RUN_LIBRARY_ALL_IN = 'Every library song is already in this program.';
+
+// One key function for the lists' lifetime: a new one would make the list walk
+// every row again on each draw.
+const idOf = (row: { id: string }) => row.id;
 
 function songsEmptyText(query: string, librarySongs: number): string {
   if (librarySongs === 0) return RUN_LIBRARY_EMPTY;
@@ -67,7 +71,23 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
   const library = useCachedQuery(() => deck.runLibrary(), runLibraryKey());
   const [query, setQuery] = useState('');
   const lyricHits = useLyricHits(deck.songSearch, query.trim().toLowerCase(), library.data);
-  if (library.data === null) {
+  // The deck draws again on every step and status change; the lists are worked out
+  // again only when the library, the program or the search changes, so those draws
+  // neither filter thousands of songs nor hand the list new rows.
+  const { entries } = deck;
+  const left = useMemo(() => {
+    if (library.data === null) return null;
+    const inProgram = new Set(entries.map((item) => item.song.id));
+    const { songs, media } = library.data;
+    return {
+      songs: runLibrarySongsLeft(songs, inProgram, query, lyricHits),
+      media: filterByTitle(
+        media.filter((item) => item.kind !== 'slides' && !inProgram.has(item.id)),
+        query,
+      ),
+    };
+  }, [library.data, entries, query, lyricHits]);
+  if (library.data === null || left === null) {
     return library.error !== '' ? (
       <div role="alert" className="flex flex-col items-start gap-2 text-sm">
         <p className="text-destructive">{library.error}</p>
@@ -79,30 +99,25 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
       <p className="text-sm text-muted-foreground">Loading library</p>
     );
   }
-  const inProgram = new Set(deck.entries.map((item) => item.song.id));
-  const { songs, media } = library.data;
-  const songsLeft = runLibrarySongsLeft(songs, inProgram, query, lyricHits);
-  const mediaLeft = filterByTitle(
-    media.filter((item) => item.kind !== 'slides' && !inProgram.has(item.id)),
-    query,
-  );
+  const librarySongs = library.data.songs.length;
+  const { songs: songsLeft, media: mediaLeft } = left;
   const { busy, pendingKey } = deck.setlist;
   return (
     <section aria-label="Library" className="flex flex-col gap-3">
-      {songs.length > 0 && (
+      {librarySongs > 0 && (
         <SongSearchField id="run-library-search" value={query} onChange={setQuery} labelHidden />
       )}
       {songsLeft.length === 0 ? (
-        <p className="text-sm text-muted-foreground">{songsEmptyText(query, songs.length)}</p>
+        <p className="text-sm text-muted-foreground">{songsEmptyText(query, librarySongs)}</p>
       ) : (
         // Only the rows in view of the sheet's scroll box are drawn: a library of
         // thousands of songs opens as fast as a screenful.
         <VirtualList
           label="Songs"
           items={songsLeft}
-          itemKey={(song) => song.id}
-          estimateRowPx={SONG_ROW_ESTIMATE_PX}
-          gapPx={SONG_ROW_GAP_PX}
+          itemKey={idOf}
+          estimateRowPx={ROW_ESTIMATE_PX}
+          gapPx={ROW_GAP_PX}
           renderRow={(song, rowProps) => (
             <LibraryAddRow
               key={song.id}
@@ -122,10 +137,19 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
         />
       )}
       {mediaLeft.length > 0 && (
-        <ul aria-label="Media" className="flex flex-col gap-1">
-          {mediaLeft.map((item) => (
+        // A library holds thousands of pictures: like the songs, only the media rows
+        // in view are drawn, so neither the open nor a key of the search lays out
+        // every one.
+        <VirtualList
+          label="Media"
+          items={mediaLeft}
+          itemKey={idOf}
+          estimateRowPx={ROW_ESTIMATE_PX}
+          gapPx={ROW_GAP_PX}
+          renderRow={(item, rowProps) => (
             <LibraryAddRow
               key={item.id}
+              rowProps={rowProps}
               kind={iconKind(item.kind)}
               title={item.title}
               meta={mediaMeta(item)}
@@ -141,8 +165,8 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
                 }
               />
             </LibraryAddRow>
-          ))}
-        </ul>
+          )}
+        />
       )}
     </section>
   );
