@@ -3,13 +3,9 @@
 import { createContext, useContext, useMemo } from 'react';
 import { getRepositories } from '../repositories';
 import { getDesktopDatabase } from '../../core/db';
-import { invoke } from '../../core/shell';
 import { createSongFunctions, type SongFunctions } from '../../library/songs/editor/song-functions';
-import {
-  createProgramFunctions,
-  type ProgramFunctions,
-} from '../server-functions/program-functions';
-import { liveRowClickerTokens } from '../server-functions/clicker-token';
+import type { ProgramFunctions } from '../server-functions/program-functions';
+import { windowProgramFunctions } from '../server-functions/window-program-functions';
 
 export interface BuilderFunctions {
   programs: ProgramFunctions;
@@ -22,15 +18,9 @@ export function useBuilderFunctions(): BuilderFunctions {
   const given = useContext(BuilderFunctionsContext);
   return useMemo(() => {
     if (given) return given;
-    const repositories = getRepositories();
     return {
-      programs: createProgramFunctions({
-        repositories,
-        database: getDesktopDatabase,
-        invoke,
-        clickerTokens: liveRowClickerTokens(getDesktopDatabase),
-      }),
-      songs: createSongFunctions({ repositories, database: getDesktopDatabase }),
+      programs: windowProgramFunctions(),
+      songs: createSongFunctions({ repositories: getRepositories(), database: getDesktopDatabase }),
     };
   }, [given]);
 }

@@ -4,12 +4,11 @@
 // the page once, not the shell with a loading list and then the list. Only the first
 // mount may take them; an answer that comes later is dropped, as the list reads for
 // itself by then.
-import { getDesktopDatabase } from '../../core/db';
-import { invoke } from '../../core/shell';
 import type { ProgramPacing } from '../../library/look-override/pacing';
 import { getRepositories } from '../repositories';
 import type { ProgramSummary } from '../repository/program-records';
-import { createProgramFunctions, liveRowClickerTokens } from '../server-functions';
+import type { ProgramsRepository } from '../repository/programs-repository';
+import { windowProgramFunctions, type ProgramFunctions } from '../server-functions';
 
 export interface FirstProgramsList {
   summaries: ProgramSummary[];
@@ -51,17 +50,18 @@ export function resetFirstProgramsListForTests(): void {
   first = null;
 }
 
-async function readFromDatabase(): Promise<FirstProgramsList> {
-  const repositories = getRepositories();
-  const functions = createProgramFunctions({
-    repositories,
-    database: getDesktopDatabase,
-    invoke,
-    clickerTokens: liveRowClickerTokens(getDesktopDatabase),
-  });
+/** The list's two reads, asked for together: the programs and their pacing. */
+export async function readProgramsList(
+  repository: Pick<ProgramsRepository, 'listSummaries'>,
+  functions: Pick<ProgramFunctions, 'getProgramsPacingFn'>,
+): Promise<FirstProgramsList> {
   const [summaries, pacing] = await Promise.all([
-    repositories.programs.listSummaries(),
+    repository.listSummaries(),
     functions.getProgramsPacingFn(),
   ]);
   return { summaries, pacing };
+}
+
+function readFromDatabase(): Promise<FirstProgramsList> {
+  return readProgramsList(getRepositories().programs, windowProgramFunctions());
 }

@@ -2,10 +2,7 @@
 // the server functions' own repositories on the window's database handle; a
 // test or a fixture page hands in ones built over another handle.
 import { createContext, useContext, useMemo, type ReactNode } from 'react';
-import { getRepositories } from '../repositories';
-import { getDesktopDatabase } from '../../core/db';
-import { invoke } from '../../core/shell';
-import { createProgramFunctions, liveRowClickerTokens } from '../server-functions';
+import { windowProgramFunctions } from '../server-functions';
 import type { ProgramsListFunctions } from './use-programs-list';
 
 const ListFunctionsContext = createContext<ProgramsListFunctions | null>(null);
@@ -24,15 +21,5 @@ export function ProgramsListFunctionsProvider({
 
 export function useProgramsListFunctions(): ProgramsListFunctions {
   const given = useContext(ListFunctionsContext);
-  return useMemo(
-    () =>
-      given ??
-      createProgramFunctions({
-        repositories: getRepositories(),
-        database: getDesktopDatabase,
-        invoke,
-        clickerTokens: liveRowClickerTokens(getDesktopDatabase),
-      }),
-    [given],
-  );
+  return useMemo(() => given ?? windowProgramFunctions(), [given]);
 }

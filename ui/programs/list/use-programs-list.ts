@@ -4,7 +4,7 @@
 // before the change never overwrites the list that follows it.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { getCachedPrograms, setCachedPrograms } from '../programs-cache';
-import { peekFirstProgramsList, settleFirstProgramsList } from './first-load';
+import { peekFirstProgramsList, readProgramsList, settleFirstProgramsList } from './first-load';
 import type { ProgramPacing } from '../../library/look-override/pacing';
 import type { ProgramSummary } from '../repository/program-records';
 import type { ProgramsRepository } from '../repository/programs-repository';
@@ -87,8 +87,8 @@ export function useProgramsList(
   const fetchList = useCallback((): Promise<void> => {
     generation.current += 1;
     const ticket = generation.current;
-    return Promise.all([repository.listSummaries(), functions.getProgramsPacingFn()]).then(
-      ([summaries, paces]) => {
+    return readProgramsList(repository, functions).then(
+      ({ summaries, pacing: paces }) => {
         if (!isCurrent(ticket)) return;
         setCachedPrograms(summaries);
         setPrograms(summaries);

@@ -200,6 +200,16 @@ function counting(db: DesktopDatabase): {
   };
 }
 
+/** The desktop repositories over `db`, with no host behind them for media files. */
+function repositoriesOver(db: DesktopDatabase) {
+  return createDesktopRepositories({
+    database: db,
+    mediaOrigin: 'http://localhost:17891',
+    resolveMediaPath: () => Promise.reject('Media file not found.'),
+    writeSlideImage: () => Promise.reject(new Error('unused')),
+  });
+}
+
 // Lyrics whose slides are easy to miscount: CR LF line ends, a lone CR, blank-only
 // lines (which split nothing), a block longer than one slide, header lines of every
 // form, a header with nothing under it, a blank bracket line (a lyric line), and
@@ -343,12 +353,7 @@ describe('a program with its setlist', () => {
       for (const songId of ids.slice(0, entries))
         await t.repos.programs.addSong({ programId: id, songId });
       const counted = counting(t.db.database);
-      const repos = createDesktopRepositories({
-        database: counted.db,
-        mediaOrigin: 'http://localhost:17891',
-        resolveMediaPath: () => Promise.reject('Media file not found.'),
-        writeSlideImage: () => Promise.reject(new Error('unused')),
-      });
+      const repos = repositoriesOver(counted.db);
       const owned = await repos.programs.getOwned(id);
       expect(owned?.items).toHaveLength(entries);
       return counted.statements();
@@ -406,12 +411,7 @@ describe('a change to a setlist', () => {
     const fixture = await setlist();
     const before = await t.repos.programs.getOwned(fixture.programId);
     const counted = counting(t.db.database);
-    const repos = createDesktopRepositories({
-      database: counted.db,
-      mediaOrigin: 'http://localhost:17891',
-      resolveMediaPath: () => Promise.reject('Media file not found.'),
-      writeSlideImage: () => Promise.reject(new Error('unused')),
-    });
+    const repos = repositoriesOver(counted.db);
     const answer = await change(repos.programs, before!, fixture);
     expect(answer).toEqual(await t.repos.programs.getOwned(fixture.programId));
     expect(answer.items).not.toEqual(before!.items);
@@ -451,12 +451,7 @@ describe("the builder's library", () => {
         await t.repos.slides.create({ title: `Deck ${n}`, scenes: scenes(1 + (n % 3)) });
       const counted = counting(t.db.database);
       const fns = createProgramFunctions({
-        repositories: createDesktopRepositories({
-          database: counted.db,
-          mediaOrigin: 'http://localhost:17891',
-          resolveMediaPath: () => Promise.reject('Media file not found.'),
-          writeSlideImage: () => Promise.reject(new Error('unused')),
-        }),
+        repositories: repositoriesOver(counted.db),
         database: () => Promise.resolve(counted.db),
         invoke: () => Promise.reject(new Error('no host')),
         clickerTokens: { read: () => Promise.resolve(''), save: () => Promise.resolve() },

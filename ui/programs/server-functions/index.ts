@@ -3,3 +3,4 @@ export * from '../../library/server-functions/define-server-fn';
 export * from './program-functions';
 export * from './programs-pacing';
 export * from '../../library/server-functions/validators';
+export * from './window-program-functions';
