@@ -23,8 +23,9 @@ export interface TestRepositories {
   close(): void;
 }
 
-export function openTestRepositories(): TestRepositories {
-  const db = openMigratedDatabase();
+/** Over an in-memory database unless `file` names one on disk. */
+export function openTestRepositories(file?: string): TestRepositories {
+  const db = openMigratedDatabase(file);
   const files = new Set<string>();
   const resolveCalls: string[] = [];
   const slideImageBytes = new Map<string, Uint8Array>();

@@ -1,5 +1,6 @@
 // Changing a full-sized setlist in the real host, each beside the server function
-// it calls, called directly over a migrated SQLite file in the same run:
+// it calls, called directly over a migrated SQLite database (in memory, and a file
+// on disk in the host's journal mode) in the same run:
 // - "+" (`appendProgramSongFn`): from the press until the new row is drawn and the
 //   entry is in quarn.db, at 39 entries before (40 after);
 // - a drop of a library song between rows 19 and 20 (`addProgramSongFn` with an
@@ -14,6 +15,8 @@
 //     QUARN_HOST_BINARY=../build/quarn QUARN_UI_DIR=$PWD/dist xvfb-run -a -s "-screen 0 1920x1080x24" \
 //     npx jiti programs/builder/bench/builder-add-bench.ts [operations]   (default 200)
 import { randomUUID } from 'node:crypto';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import Database from 'better-sqlite3';
@@ -69,8 +72,13 @@ interface Figures {
   move: number[];
 }
 
-async function direct(): Promise<Figures> {
-  const t = openTestRepositories();
+/**
+ * The server functions called directly: over an in-memory database, or over a file
+ * on disk in the host's journal mode, so each write waits on the disk as the host's do.
+ */
+async function direct(file?: string): Promise<Figures> {
+  const t = openTestRepositories(file);
+  if (file !== undefined) t.db.sqlite.pragma('journal_mode = WAL');
   const programId = randomUUID();
   const songIds = Array.from({ length: ENTRIES_BEFORE + 1 }, () => randomUUID());
   seed(t.db.sqlite, programId, songIds);
@@ -240,14 +248,19 @@ async function throughThePage(): Promise<Figures> {
 
 const page = await throughThePage();
 const call = await direct();
+const scratch = mkdtempSync(join(tmpdir(), 'quarn-add-bench-'));
+const onDisk = await direct(join(scratch, 'quarn.db'));
+rmSync(scratch, { recursive: true, force: true });
 for (const [name, label] of [
   ['add', '"+" add'],
   ['drop', 'drop from the library'],
   ['move', 'row dragged to another place'],
 ] as const) {
   const through = summary(`${label} through the page (row drawn and stored)`, page[name]);
-  const alone = summary(`${label}: its server function called directly`, call[name]);
+  const alone = summary(`${label}: its server function called directly, in memory`, call[name]);
+  const disk = summary(`${label}: its server function called directly, on disk`, onDisk[name]);
   console.log(
-    `  ratio p50 ${(through.p50 / alone.p50).toFixed(1)}x, p99 ${(through.p99 / alone.p99).toFixed(1)}x`,
+    `  ratio to in memory p50 ${(through.p50 / alone.p50).toFixed(1)}x, p99 ${(through.p99 / alone.p99).toFixed(1)}x;` +
+      ` to on disk p50 ${(through.p50 / disk.p50).toFixed(1)}x, p99 ${(through.p99 / disk.p99).toFixed(1)}x`,
   );
 }
