@@ -475,7 +475,9 @@ describe('getDeckLiveFn', () => {
       contentRev: 1,
       override: NAVY_OVERRIDE,
     });
-    const reads = vi.spyOn(t.repos.programs, 'getOwned');
+    const reads = vi.spyOn(t.repos.programs, 'getLookOverride');
+    // Its look is all the deck's read needs of the program, never the setlist again.
+    const wholeReads = vi.spyOn(t.repos.programs, 'getOwned');
 
     expect(await fns.getDeckLiveFn({ programId })).toMatchObject({
       active: true,
@@ -490,10 +492,10 @@ describe('getDeckLiveFn', () => {
 
     // Without a stored look the program's own is the answer, so it is read.
     t.db.sqlite.prepare('UPDATE present_live SET look_override = NULL').run();
-    expect((await fns.getDeckLiveFn({ programId })).override).toEqual(
-      (await t.repos.programs.getOwned(programId))!.lookOverride,
-    );
-    expect(reads).toHaveBeenCalledTimes(3);
+    const answer = await fns.getDeckLiveFn({ programId });
+    expect(reads).toHaveBeenCalledTimes(2);
+    expect(wholeReads).not.toHaveBeenCalled();
+    expect(answer.override).toEqual((await t.repos.programs.getOwned(programId))!.lookOverride);
   });
 
   it("answers another program's row without its passage or a controller, and this program's own override", async () => {

@@ -183,9 +183,9 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
       // comes with every phone step and every deck poll.
       let ownOverride: LookOverride | null = null;
       if (held === null || held.programId !== programId || override === null) {
-        const program = await programs.getOwned(programId);
-        if (program === null) throw new Error(PROGRAM_NOT_FOUND);
-        ownOverride = program.lookOverride;
+        const look = await programs.getLookOverride(programId);
+        if (look === null) throw new Error(PROGRAM_NOT_FOUND);
+        ownOverride = look;
       }
       const active = stored.programId === programId;
       const db = await deps.database();
@@ -222,7 +222,7 @@ export function createLiveFunctions(deps: LiveFunctionDeps) {
       if (stored.programId === null) return null;
       // The program is read only for its override; a deleted one is no failure.
       const override = storedOverride(stored.lookOverride) ??
-        (await programs.getOwned(stored.programId))?.lookOverride ?? { ...DEFAULT_LOOK_OVERRIDE };
+        (await programs.getLookOverride(stored.programId)) ?? { ...DEFAULT_LOOK_OVERRIDE };
       return {
         programId: stored.programId,
         songIndex: stored.songIndex,

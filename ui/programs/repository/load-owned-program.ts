@@ -11,6 +11,7 @@ import type { MediaItem, MediaRepository } from '../../library/media/media-repos
 import type { Song, SongRepository } from '../../library/songs/song-repository';
 import { THEME_COLUMNS } from '../../library/themes/theme-repository';
 import { buildLookOverride } from '../../library/look-override/override-values';
+import type { LookOverride } from '../../library/look-override/look-override';
 import { entryTagOf, type OwnedProgram, type ProgramItem } from './program-records';
 
 export interface ProgramSources {
@@ -225,16 +226,35 @@ export async function loadOwnedProgram(
     [programId],
   );
   const items = await itemsOf(db, sources, entries);
-  const themeId = textOrNull(program.theme_override_id);
-  const themeRows =
-    themeId === null
-      ? []
-      : await db.select(`SELECT ${THEME_COLUMNS} FROM themes WHERE id = $1 LIMIT 1`, [themeId]);
+  const theme = await overrideTheme(db, program);
   return {
     id: textOf(program.id),
     title: textOf(program.title),
     scheduledOn: textOrNull(program.scheduled_on),
     items,
-    lookOverride: buildLookOverride(program, themeRows[0] ?? null),
+    lookOverride: buildLookOverride(program, theme),
   };
+}
+
+/** The theme row a program's look names, or null when it names none. */
+async function overrideTheme(db: DesktopDatabase, program: Record<string, unknown>) {
+  const themeId = textOrNull(program.theme_override_id);
+  if (themeId === null) return null;
+  const rows = await db.select(`SELECT ${THEME_COLUMNS} FROM themes WHERE id = $1 LIMIT 1`, [
+    themeId,
+  ]);
+  return rows[0] ?? null;
+}
+
+/**
+ * A program's own look without its setlist, or null when the program is gone: what a
+ * whole read answers as `lookOverride`, for the live reads that need nothing else.
+ */
+export async function loadProgramLook(
+  db: DesktopDatabase,
+  programId: string,
+): Promise<LookOverride | null> {
+  const program = await readLiveProgramRow(db, programId);
+  if (program === null) return null;
+  return buildLookOverride(program, await overrideTheme(db, program));
 }

@@ -343,6 +343,22 @@ describe('a program with its setlist', () => {
     expect(checked).toBeGreaterThan(100);
   });
 
+  it('answers its own look as the whole read does, without reading its setlist', async () => {
+    const programIds = await seed(40);
+    const counted = counting(t.db.database);
+    const repos = repositoriesOver(counted.db);
+    const looks = new Set<string>();
+    for (const id of [...programIds, 'no-such-program']) {
+      const whole = await t.repos.programs.getOwned(id);
+      const look = await repos.programs.getLookOverride(id);
+      expect(look).toEqual(whole?.lookOverride ?? null);
+      looks.add(JSON.stringify(look));
+    }
+    // The deleted program, plain ones, and ones whose look names a theme, on and off.
+    expect(looks.size).toBeGreaterThanOrEqual(4);
+    expect(counted.queries.filter((query) => /program_entries|FROM songs/.test(query))).toEqual([]);
+  });
+
   it('is read in a fixed few statements however long its setlist', async () => {
     await seed(6);
     const ids = (await t.db.database.select('SELECT id FROM songs WHERE deleted_at IS NULL')).map(

@@ -7,10 +7,12 @@
 import { nowIso, type DesktopDatabase, type SqlValue } from '../../core/db';
 import { newRowId, refuse, textOf, type RepositoryContext } from '../../core/db/repository-context';
 import { PROGRAM_SUMMARIES_SQL } from './list-statements';
+import type { LookOverride } from '../../library/look-override/look-override';
 import {
   loadOwnedProgram,
   loadProgramItem,
   loadProgramItems,
+  loadProgramLook,
   readLiveProgramRow,
   type ProgramSources,
 } from './load-owned-program';
@@ -43,6 +45,8 @@ export interface ProgramOverrideWrite {
 export interface ProgramsRepository {
   listSummaries(): Promise<ProgramSummary[]>;
   getOwned(programId: string): Promise<OwnedProgram | null>;
+  /** The program's own look as `getOwned` answers it, without its setlist; null when gone. */
+  getLookOverride(programId: string): Promise<LookOverride | null>;
   create(input: { title: string; scheduledOn: string | null }): Promise<{ id: string }>;
   rename(programId: string, title: string): Promise<void>;
   updateSchedule(programId: string, scheduledOn: string | null): Promise<void>;
@@ -259,6 +263,10 @@ export function createProgramsRepository(
 
     async getOwned(programId) {
       return load(await context.database(), programId);
+    },
+
+    async getLookOverride(programId) {
+      return loadProgramLook(await context.database(), programId);
     },
 
     async create({ title, scheduledOn }) {
