@@ -250,8 +250,8 @@ describe('songs.searchMatches', () => {
     ['one letter beyond ASCII, whose capital SQLite does not fold', 'é'],
     ['two letters', 'ra'],
     ['two letters in every song', 'li'],
-    ['a per cent sign and an underscore, which LIKE reads as wildcards', '%'],
-    ['an underscore', '_'],
+    ['a per cent sign, a wildcard to LIKE', '%'],
+    ['an underscore, another', '_'],
     ['two wildcards', '%_'],
     ['a backslash', '\\'],
     ['a trigram', 'gra'],
@@ -266,7 +266,7 @@ describe('songs.searchMatches', () => {
     ['an artist most songs have', 'choir'],
     ['a title and a number', 'hymn 1'],
     ['nothing in the library', 'no such words'],
-  ])('answers %s for every song as the old search did', async (_case, query) => {
+  ])('matches for %s, song by song, what the old search matched', async (_case, query) => {
     const before = idsMatchedBefore(query);
     const matches = await t.repos.songs.searchMatches(query);
     expect(matches).not.toBeNull();

@@ -263,27 +263,39 @@ function searchNeedleOf(query: string): SearchNeedle | null {
     : { indexed: false, bound: likePattern(needle) };
 }
 
-/** The live songs matching `$1`, as `id` and `song_rowid`. */
-function liveMatches({ indexed }: SearchNeedle): string {
-  return indexed
-    ? // The matches are checked against a covering index of the live songs
-      // instead of looking up each matching row with its lyrics: a broad query
-      // matches most of the library. The '+' keeps the planner from those lookups.
-      `SELECT id, rowid AS song_rowid FROM songs WHERE deleted_at IS NULL
-         AND +rowid IN (SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1)`
-    : `SELECT id, rowid AS song_rowid FROM songs WHERE deleted_at IS NULL
-         AND (title LIKE $1 ESCAPE '\\' OR artist LIKE $1 ESCAPE '\\' OR lyrics LIKE $1 ESCAPE '\\')`;
-}
+/** The rowids of the songs (deleted ones too) the trigram index finds for `$1`. */
+const INDEX_FOUND = 'SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1';
 
 /**
- * The matches as one JSON text: their ids, or, when they are most of the library,
- * the ids of every other song (deleted ones too). A broad query ("g", "grace")
- * matches most songs, and 36 bytes an id over the bridge cost more than the query.
- * Songs are never taken out of the table (a delete marks them), so every id a page
- * holds is one of these rows and the other songs' ids answer it exactly.
+ * The live songs the index finds. They are checked against a covering index of the
+ * live songs instead of looking up each found row with its lyrics: a broad query
+ * finds most of the library. The '+' keeps the planner from those lookups.
  */
-function matchesQuery(needle: SearchNeedle): string {
-  return `WITH hits AS MATERIALIZED (${liveMatches(needle)}),
+const INDEX_LIVE = `deleted_at IS NULL AND +rowid IN (${INDEX_FOUND})`;
+
+/** The live songs a needle shorter than a trigram matches, by reading every row. */
+const SCANNED_LIVE = `deleted_at IS NULL
+  AND (title LIKE $1 ESCAPE '\\' OR artist LIKE $1 ESCAPE '\\' OR lyrics LIKE $1 ESCAPE '\\')`;
+
+/**
+ * The matches as one JSON text (`ids`): their ids, or, when they are most of the
+ * library (`others` is 1), the ids of every other song, deleted ones too. A broad
+ * query ("g", "grace") matches most songs, and about 40 bytes an id over the bridge
+ * cost more than the query. Songs are never taken out of the table (a delete marks
+ * them), so every id a page holds is one of these rows and the other songs' ids
+ * answer it exactly. Which of the two is sent changes its size, never its answer:
+ * with the index, the count of what it found (deleted songs too) decides, so the
+ * live songs are stepped over once; a scan counts its matches as it goes.
+ */
+function matchesQuery({ indexed }: SearchNeedle): string {
+  if (indexed) {
+    return `SELECT others, CASE WHEN others
+        THEN (SELECT json_group_array(id) FROM songs WHERE (${INDEX_LIVE}) IS NOT TRUE)
+        ELSE (SELECT json_group_array(id) FROM songs WHERE ${INDEX_LIVE})
+      END AS ids
+    FROM (SELECT (SELECT COUNT(*) FROM (${INDEX_FOUND})) * 2 > (SELECT COUNT(*) FROM songs) AS others)`;
+  }
+  return `WITH hits AS MATERIALIZED (SELECT id, rowid AS song_rowid FROM songs WHERE ${SCANNED_LIVE}),
     counts AS (SELECT (SELECT COUNT(*) FROM hits) AS hit_count, (SELECT COUNT(*) FROM songs) AS song_count)
   SELECT hit_count * 2 > song_count AS others,
     CASE WHEN hit_count * 2 > song_count
@@ -398,7 +410,8 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       const needle = searchNeedleOf(query);
       if (needle === null) return null;
       const db = await context.database();
-      const rows = await db.select(`SELECT id FROM (${liveMatches(needle)})`, [needle.bound]);
+      const live = needle.indexed ? INDEX_LIVE : SCANNED_LIVE;
+      const rows = await db.select(`SELECT id FROM songs WHERE ${live}`, [needle.bound]);
       return new Set(rows.map((row) => textOf(row.id)));
     },
     async searchMatches(query) {
