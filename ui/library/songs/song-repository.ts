@@ -267,9 +267,10 @@ function searchNeedleOf(query: string): SearchNeedle | null {
 const INDEX_FOUND = 'SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1';
 
 /**
- * The live songs the index finds. They are checked against a covering index of the
- * live songs instead of looking up each found row with its lyrics: a broad query
- * finds most of the library. The '+' keeps the planner from those lookups.
+ * The live songs the index finds. They are checked against a covering index that
+ * holds each song's id and deletion instead of looking up each found row with its
+ * lyrics: a broad query finds most of the library. The '+' keeps the planner from
+ * those lookups.
  */
 const INDEX_LIVE = `deleted_at IS NULL AND +rowid IN (${INDEX_FOUND})`;
 
