@@ -218,3 +218,92 @@ describe('songs.search', () => {
     expect(await t.repos.songs.search('grace')).toEqual(await matchedBefore('grace'));
   });
 });
+
+describe('songs.searchMatches', () => {
+  /** The search as the page asked it before: every matching id, a row each. */
+  function idsMatchedBefore(query: string): Set<string> {
+    const needle = query.trim().toLowerCase();
+    const rows =
+      [...needle].length >= 3
+        ? t.db.sqlite
+            .prepare(
+              `SELECT id FROM songs WHERE deleted_at IS NULL
+                 AND +rowid IN (SELECT rowid FROM songs_fts WHERE songs_fts MATCH ?)`,
+            )
+            .pluck()
+            .all(`"${needle.replaceAll('"', '""')}"`)
+        : t.db.sqlite
+            .prepare(
+              `SELECT id FROM songs WHERE deleted_at IS NULL AND (instr(lower(title), $n) > 0
+               OR instr(lower(coalesce(artist, '')), $n) > 0 OR instr(lower(lyrics), $n) > 0)`,
+            )
+            .pluck()
+            .all({ n: needle });
+    return new Set(rows as string[]);
+  }
+
+  const everySong = () => t.db.sqlite.prepare('SELECT id FROM songs').pluck().all() as string[];
+
+  it.each([
+    ['one letter', 'y'],
+    ['one letter in every song', 'E'],
+    ['one letter beyond ASCII, whose capital SQLite does not fold', 'é'],
+    ['two letters', 'ra'],
+    ['two letters in every song', 'li'],
+    ['a per cent sign, a wildcard to LIKE', '%'],
+    ['an underscore, another', '_'],
+    ['two wildcards', '%_'],
+    ['a backslash', '\\'],
+    ['a trigram', 'gra'],
+    ['a word in every song', 'REFRAIN'],
+    ['a phrase across a space', 'once was'],
+    ['double quotes', '"amen"'],
+    ['FTS operators', 'grace OR mercy'],
+    ['an FTS prefix and column filter', 'lyrics: ref*'],
+    ['a leading minus and a caret', '-^line'],
+    ['accents in another case', 'étoile'],
+    ['an artist only', 'band river'],
+    ['an artist most songs have', 'choir'],
+    ['a title and a number', 'hymn 1'],
+    ['nothing in the library', 'no such words'],
+  ])('matches for %s, song by song, what the old search matched', async (_case, query) => {
+    const before = idsMatchedBefore(query);
+    const matches = await t.repos.songs.searchMatches(query);
+    expect(matches).not.toBeNull();
+    const songs = everySong();
+    expect(songs.filter((id) => matches?.has(id))).toEqual(songs.filter((id) => before.has(id)));
+    // The older search answers the same ids, a row each.
+    expect(await t.repos.songs.search(query)).toEqual(before);
+  });
+
+  it('answers the matches, or when they are most of the library the other songs', async () => {
+    const select = vi.spyOn(t.db.database, 'select');
+    const answered = async (query: string) => {
+      select.mockClear();
+      await t.repos.songs.searchMatches(query);
+      const rows = (await select.mock.results[0]?.value) as Record<string, unknown>[];
+      return { others: rows[0]?.others, ids: JSON.parse(String(rows[0]?.ids)) as string[] };
+    };
+    const songs = everySong().length;
+    const few = await answered('grace');
+    expect(few.others).toBe(0);
+    expect(few.ids.length).toBe(idsMatchedBefore('grace').size);
+    // Every live song holds "refrain": the answer is the deleted songs alone.
+    const most = await answered('refrain');
+    expect(most.others).toBe(1);
+    expect(new Set(most.ids)).toEqual(
+      new Set(
+        t.db.sqlite.prepare('SELECT id FROM songs WHERE deleted_at IS NOT NULL').pluck().all(),
+      ),
+    );
+    expect(most.ids.length).toBeLessThan(songs / 2);
+    expect(select).toHaveBeenCalledTimes(1);
+  });
+
+  it('answers null for a blank query and no song for damaged text', async () => {
+    expect(await t.repos.songs.searchMatches('  ')).toBeNull();
+    const [someone] = everySong();
+    vi.spyOn(t.db.database, 'select').mockResolvedValueOnce([{ others: 1, ids: '[not json' }]);
+    expect((await t.repos.songs.searchMatches('refrain'))?.has(someone ?? '')).toBe(false);
+  });
+});

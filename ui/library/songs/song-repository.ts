@@ -67,6 +67,11 @@ export interface SongListHead {
   withoutTempo: number;
 }
 
+/** Whether a song of the library is among a search's matches. */
+export interface SongMatches {
+  has(id: string): boolean;
+}
+
 export interface SongInput {
   title: string;
   artist?: string | null;
@@ -101,6 +106,11 @@ export interface SongRepository {
    * any case), or null for a blank query, which every song matches.
    */
   search(query: string): Promise<Set<string> | null>;
+  /**
+   * The songs `search` finds, answered small however many match: for a blank
+   * query null, which every song matches.
+   */
+  searchMatches(query: string): Promise<SongMatches | null>;
   get(id: string): Promise<Song | null>;
   create(input: SongInput): Promise<Song>;
   update(id: string, patch: SongPatch): Promise<Song>;
@@ -226,8 +236,101 @@ function trigramPhrase(needle: string): string {
   return `"${needle.replaceAll('"', '""')}"`;
 }
 
+/**
+ * A LIKE pattern that holds the needle anywhere. LIKE folds the case of ASCII
+ * letters only, as `lower` does, so it matches what `instr(lower(…))` matched
+ * without writing a lower-case copy of every lyric first.
+ */
+function likePattern(needle: string): string {
+  return `%${needle.replace(/[\\%_]/g, (special) => `\\${special}`)}%`;
+}
+
 /** The index matches runs of three characters (code points); a shorter query scans the rows. */
 const TRIGRAM_LENGTH = 3;
+
+interface SearchNeedle {
+  /** Whether the trigram index can answer it. */
+  indexed: boolean;
+  /** What the query binds as `$1`. */
+  bound: string;
+}
+
+function searchNeedleOf(query: string): SearchNeedle | null {
+  const needle = query.trim().toLowerCase();
+  if (needle === '') return null;
+  return [...needle].length >= TRIGRAM_LENGTH
+    ? { indexed: true, bound: trigramPhrase(needle) }
+    : { indexed: false, bound: likePattern(needle) };
+}
+
+/** The rowids of the songs (deleted ones too) the trigram index finds for `$1`. */
+const INDEX_FOUND = 'SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1';
+
+/**
+ * The live songs the index finds. They are checked against a covering index that
+ * holds each song's id and deletion instead of looking up each found row with its
+ * lyrics: a broad query finds most of the library. The '+' keeps the planner from
+ * those lookups.
+ */
+const INDEX_LIVE = `deleted_at IS NULL AND +rowid IN (${INDEX_FOUND})`;
+
+/** The live songs a needle shorter than a trigram matches, by reading every row. */
+const SCANNED_LIVE = `deleted_at IS NULL
+  AND (title LIKE $1 ESCAPE '\\' OR artist LIKE $1 ESCAPE '\\' OR lyrics LIKE $1 ESCAPE '\\')`;
+
+/**
+ * The matches as one JSON text (`ids`): their ids, or, when they are most of the
+ * library (`others` is 1), the ids of every other song, deleted ones too. A broad
+ * query ("g", "grace") matches most songs, and about 40 bytes an id over the bridge
+ * cost more than the query. Songs are never taken out of the table (a delete marks
+ * them), so every id a page holds is one of these rows and the other songs' ids
+ * answer it exactly. Which of the two is sent changes its size, never its answer:
+ * with the index, the count of what it found (deleted songs too) decides, so the
+ * live songs are stepped over once; a scan counts its matches as it goes.
+ */
+function matchesQuery({ indexed }: SearchNeedle): string {
+  if (indexed) {
+    return `SELECT others, CASE WHEN others
+        THEN (SELECT json_group_array(id) FROM songs WHERE (${INDEX_LIVE}) IS NOT TRUE)
+        ELSE (SELECT json_group_array(id) FROM songs WHERE ${INDEX_LIVE})
+      END AS ids
+    FROM (SELECT (SELECT COUNT(*) FROM (${INDEX_FOUND})) * 2 > (SELECT COUNT(*) FROM songs) AS others)`;
+  }
+  return `WITH hits AS MATERIALIZED (SELECT id, rowid AS song_rowid FROM songs WHERE ${SCANNED_LIVE}),
+    counts AS (SELECT (SELECT COUNT(*) FROM hits) AS hit_count, (SELECT COUNT(*) FROM songs) AS song_count)
+  SELECT hit_count * 2 > song_count AS others,
+    CASE WHEN hit_count * 2 > song_count
+      THEN (SELECT json_group_array(id) FROM songs WHERE rowid NOT IN (SELECT song_rowid FROM hits))
+      ELSE (SELECT json_group_array(id) FROM hits)
+    END AS ids
+  FROM counts`;
+}
+
+/**
+ * The answer of `matchesQuery`, its ids read only when first asked, so an answer
+ * the page no longer wants (a newer key's is on its way) costs no more than it
+ * took to arrive. Damaged text matches no song.
+ */
+function songMatchesFromRow(row: Record<string, unknown> | undefined): SongMatches {
+  const others = Number(row?.others ?? 0) === 1;
+  let listed: Set<string> | null | undefined;
+  const ids = (): Set<string> | null => {
+    if (listed !== undefined) return listed;
+    try {
+      const entries: unknown = JSON.parse(textOf(row?.ids));
+      listed = Array.isArray(entries) ? new Set(entries.map((id) => textOf(id))) : null;
+    } catch {
+      listed = null;
+    }
+    return listed;
+  };
+  return {
+    has(id) {
+      const read = ids();
+      return read !== null && read.has(id) !== others;
+    },
+  };
+}
 
 export function createSongRepository(context: RepositoryContext): SongRepository {
   async function get(id: string): Promise<Song | null> {
@@ -305,26 +408,19 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       return rows.map((row) => songFromRow(row, looks));
     },
     async search(query) {
-      const needle = query.trim().toLowerCase();
-      if (needle === '') return null;
+      const needle = searchNeedleOf(query);
+      if (needle === null) return null;
       const db = await context.database();
-      const rows =
-        [...needle].length >= TRIGRAM_LENGTH
-          ? // The matches are checked against the list's index (songs_listed holds
-            // each live song's rowid and id) instead of looking up each matching row
-            // with its lyrics: a broad query matches most of the library. The '+'
-            // keeps the planner from those lookups.
-            await db.select(
-              `SELECT id FROM songs WHERE deleted_at IS NULL
-                 AND +rowid IN (SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1)`,
-              [trigramPhrase(needle)],
-            )
-          : await db.select(
-              `SELECT id FROM songs WHERE deleted_at IS NULL AND (instr(lower(title), $1) > 0
-               OR instr(lower(coalesce(artist, '')), $1) > 0 OR instr(lower(lyrics), $1) > 0)`,
-              [needle],
-            );
+      const live = needle.indexed ? INDEX_LIVE : SCANNED_LIVE;
+      const rows = await db.select(`SELECT id FROM songs WHERE ${live}`, [needle.bound]);
       return new Set(rows.map((row) => textOf(row.id)));
+    },
+    async searchMatches(query) {
+      const needle = searchNeedleOf(query);
+      if (needle === null) return null;
+      const db = await context.database();
+      const rows = await db.select(matchesQuery(needle), [needle.bound]);
+      return songMatchesFromRow(rows[0]);
     },
     async create(input) {
       const title = input.title.trim();

@@ -38,7 +38,7 @@ export interface RunDeckServices {
   /** The library the "Add to program" sheet offers. */
   runLibrary(): Promise<RunLibrary>;
   /** The library's song search, which matches lyrics too. */
-  songSearch: Pick<SongRepository, 'search'>;
+  songSearch: Pick<SongRepository, 'searchMatches'>;
   updateProgramOverride(
     programId: string,
     override: LookOverride,

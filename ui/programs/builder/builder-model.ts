@@ -5,6 +5,7 @@
 // Plain data in and out, so every rule is tested without a page.
 import { dequal } from 'dequal';
 import { isUuid } from '../../library/themes/uuid-pattern';
+import type { SongMatches } from '../../library/songs/song-repository';
 import type {
   EntryTag,
   OwnedProgram,
@@ -251,7 +252,7 @@ export function songMetaText(song: {
  */
 export function librarySongMatches<
   SongLike extends { id: string; title: string; artist: string | null },
->(songs: readonly SongLike[], query: string, lyricHits: ReadonlySet<string> | null): SongLike[] {
+>(songs: readonly SongLike[], query: string, lyricHits: SongMatches | null): SongLike[] {
   const needle = query.trim().toLowerCase();
   if (needle === '') return [...songs];
   return songs.filter(

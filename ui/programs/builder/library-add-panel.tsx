@@ -36,7 +36,7 @@ export interface LibraryNewActions {
 export interface LibraryAddPanelProps {
   songs: readonly SongSummary[];
   /** The library's search, which matches lyrics too. */
-  songSearch: Pick<SongRepository, 'search'>;
+  songSearch: Pick<SongRepository, 'searchMatches'>;
   /** Media items and slide decks (kind "slides") together. */
   media: readonly MediaItem[];
   /** Cue ids of what the setlist already holds; those rows are left out. */

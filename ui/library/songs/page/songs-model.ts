@@ -1,6 +1,6 @@
 // What the songs page shows of the library: the search, filter and sort over
 // the repository's list, and the short texts of one row.
-import type { SongListItem } from '../song-repository';
+import type { SongListItem, SongMatches } from '../song-repository';
 import { countLyricSlides, splitLyricSlides } from '../../lyrics/slide-split';
 
 export type SongSort = 'recent' | 'az';
@@ -44,7 +44,7 @@ const titleOrder = new Intl.Collator();
 export function shownSongs<SongLike extends SongListItem>(
   songs: readonly SongLike[],
   needle: string,
-  lyricHits: ReadonlySet<string> | null,
+  lyricHits: SongMatches | null,
   heldLyrics: (song: SongLike) => string | null,
   filter: SongFilter,
   sort: SongSort,
