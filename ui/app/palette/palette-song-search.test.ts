@@ -53,4 +53,28 @@ describe('palette songs through the search index', () => {
     expect(found.map((song) => song.title)).toEqual(listed.slice(0, 8).map((song) => song.title));
     expect(await search('   ', 8)).toEqual([]);
   });
+
+  // The index answers the matches themselves when few songs match, and the songs that
+  // do not when most do; the palette must pick the same rows from either.
+  it.each([
+    ['few', 'none'],
+    ['most', 'grace'],
+  ])(
+    'picks the matching songs in library order when %s of the library match',
+    async (_, lyrics) => {
+      const matching: string[] = [];
+      for (let n = 0; n < 30; n += 1) {
+        const title = `Song ${n}`;
+        const matches = n % 5 === 0 || lyrics === 'grace';
+        await t.repos.songs.create({ title, lyrics: matches ? `grace ${n}` : 'none' });
+        if (matches) matching.push(title);
+      }
+      const listed = await t.repos.songs.list();
+      setCachedSongs(listed);
+      const found = await indexedSongSearch(t.repos.songs)('grace', 4);
+      const expected = listed.filter((song) => matching.includes(song.title)).slice(0, 4);
+      expect(expected).toHaveLength(4);
+      expect(found.map((song) => song.title)).toEqual(expected.map((song) => song.title));
+    },
+  );
 });

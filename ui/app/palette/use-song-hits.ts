@@ -4,7 +4,7 @@
 // Bible rows are; an answer counts only for the query it was asked for.
 import { useEffect, useState } from 'react';
 import { getCachedSongs, type CachedSong } from '../../library/library-cache';
-import type { SongRepository } from '../../library/songs/song-repository';
+import type { SongMatches, SongRepository } from '../../library/songs/song-repository';
 import { PALETTE_BIBLE_DELAY_MS } from './palette-items';
 
 /** The songs matching a query, in library order, at most `limit`. */
@@ -48,16 +48,36 @@ export function useSongHits(
 /**
  * The search over the library's index: the matching ids, the first `limit` of
  * them in the cache's (library) order, read whole so each row has its slide count.
+ * With the cache in hand the compact answer is enough to pick them from it; without
+ * it the ids themselves are needed.
  */
-export function indexedSongSearch(songs: Pick<SongRepository, 'search' | 'getMany'>): SongSearch {
+export function indexedSongSearch(
+  songs: Pick<SongRepository, 'search' | 'searchMatches' | 'getMany'>,
+): SongSearch {
   return async (query, limit) => {
-    const ids = await songs.search(query);
-    if (ids === null || ids.size === 0) return [];
     const cached = getCachedSongs();
-    const ordered =
-      cached === null ? [...ids] : cached.filter((song) => ids.has(song.id)).map((song) => song.id);
-    const wanted = ordered.slice(0, limit);
+    let wanted: string[];
+    if (cached !== null) {
+      const matches = await songs.searchMatches(query);
+      if (matches === null) return [];
+      wanted = pickIds(cached, matches, limit);
+    } else {
+      const ids = await songs.search(query);
+      if (ids === null) return [];
+      wanted = [...ids].slice(0, limit);
+    }
+    if (wanted.length === 0) return [];
     const byId = new Map((await songs.getMany(wanted)).map((song) => [song.id, song]));
     return wanted.flatMap((id) => byId.get(id) ?? []);
   };
+}
+
+/** The first `limit` cached songs the matches hold, in the cache's order. */
+function pickIds(cached: readonly CachedSong[], matches: SongMatches, limit: number): string[] {
+  const picked: string[] = [];
+  for (const song of cached) {
+    if (picked.length === limit) break;
+    if (matches.has(song.id)) picked.push(song.id);
+  }
+  return picked;
 }
