@@ -49,10 +49,16 @@ function refuseInlineScripts(): Plugin {
   };
 }
 
+// The interface's two faces, in the subset its English texts use. Left to the
+// style sheet, Chromium asks for a face only when it first styles text in it,
+// deep in the first render, and the face then arrives behind that long task:
+// the page is laid out with a fallback face and then laid out again, whole.
+const FIRST_SCREEN_FONTS = /^assets\/(outfit|syne)-latin-wght-normal-[\w-]+\.woff2$/;
+
 // The main page's first script is small and imports the rest of the program
-// (app/main-app.tsx) itself; the page names that rest's scripts and styles up
-// front, so Chromium fetches and compiles them while the first script runs
-// instead of after it.
+// (app/main-app.tsx) itself; the page names that rest's scripts, styles and
+// fonts up front, so Chromium fetches and compiles them while the first script
+// runs instead of after it.
 function preloadMainApp(): Plugin {
   return {
     name: 'quarn-preload-main-app',
@@ -77,12 +83,26 @@ function preloadMainApp(): Plugin {
           chunk.imports.forEach(visit);
         };
         visit(app.fileName);
+        const fonts = Object.keys(bundle).filter((file) => FIRST_SCREEN_FONTS.test(file));
         const tags = [
-          ...[...scripts].map((file) => ({ rel: 'modulepreload', href: `/${file}` })),
-          ...[...styles].map((file) => ({ rel: 'stylesheet', href: `/${file}` })),
+          ...[...scripts].map((file) => ({
+            rel: 'modulepreload',
+            href: `/${file}`,
+            attributes: '',
+          })),
+          ...[...styles].map((file) => ({ rel: 'stylesheet', href: `/${file}`, attributes: '' })),
+          // A font is fetched in CORS mode, hence crossorigin on its preload too.
+          ...fonts.map((file) => ({
+            rel: 'preload',
+            href: `/${file}`,
+            attributes: ' as="font" type="font/woff2"',
+          })),
         ]
           .filter(({ href }) => !html.includes(`href="${href}"`) && !html.includes(`src="${href}"`))
-          .map(({ rel, href }) => `<link rel="${rel}" crossorigin href="${href}">`);
+          .map(
+            ({ rel, href, attributes }) =>
+              `<link rel="${rel}"${attributes} crossorigin href="${href}">`,
+          );
         return html.replace('</head>', `  ${tags.join('\n    ')}\n  </head>`);
       },
     },

@@ -1,6 +1,8 @@
 import { AppRoot } from './boot';
 import { mountPage } from '../core/mount';
 import { loadProgramsListFirst } from '../programs/list/first-load';
+import { startAppRouter } from './routing';
+import { prepareClassMerge } from '../core/kit';
 
 // The programs list's first answers are usually in already, or due within some tens of
 // milliseconds: the page mounts once they are, so React renders and lays out the shell
@@ -8,7 +10,13 @@ import { loadProgramsListFirst } from '../programs/list/first-load';
 // behind that long task). A slow answer is not waited for past this.
 const FIRST_LIST_WAIT_MS = 400;
 
+// The router matches the window's address while the answers travel, so the first render
+// draws the shell and the list, not an empty router that matches once mounted and then
+// renders everything again. The class merger's tables are built meanwhile too.
+const { router, matched } = startAppRouter();
+prepareClassMerge();
+
 void Promise.race([
-  loadProgramsListFirst(),
+  Promise.all([loadProgramsListFirst(), matched]),
   new Promise((done) => setTimeout(done, FIRST_LIST_WAIT_MS)),
-]).then(() => mountPage(<AppRoot />));
+]).then(() => mountPage(<AppRoot router={router} />));

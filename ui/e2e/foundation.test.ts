@@ -137,6 +137,24 @@ describe('the operator window on a fresh data folder', () => {
     expect(chunks.later.length).toBeGreaterThan(0);
     expect(chunks.statics.filter((path) => chunks.later.includes(path))).toEqual([]);
   });
+
+  // Left to the style sheet, the interface's two faces are asked for only once the first
+  // render styles text in them, and arrive after that long task: the page is laid out
+  // with a fallback face, then laid out again, whole.
+  it('asks for the interface faces with the page, not when the first render needs them', async () => {
+    const faces = await inPage<{ file: string; initiator: string }[]>(
+      host.mainPage,
+      `await document.fonts.ready;
+       return performance.getEntriesByType('resource')
+         .filter((entry) => /\\/(outfit|syne)-latin-wght-normal-[^/]+\\.woff2$/.test(entry.name))
+         .map((entry) => ({ file: entry.name.split('/').pop().split('-')[0], initiator: entry.initiatorType }))
+         .sort((a, b) => a.file.localeCompare(b.file));`,
+    );
+    expect(faces).toEqual([
+      { file: 'outfit', initiator: 'link' },
+      { file: 'syne', initiator: 'link' },
+    ]);
+  });
 });
 
 describe('a data folder that cannot be created', () => {

@@ -3,6 +3,7 @@ import { act, cleanup, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DesktopDatabase } from '../../core/db';
 import { AppRoot } from './app-root';
+import { startAppRouter } from '../routing';
 import { standInWindowLayout } from '../testing/page-fixture';
 import { PROGRAMS_DRAWN_MARK } from '../../programs/list/drawn-mark';
 
@@ -10,6 +11,8 @@ import { PROGRAMS_DRAWN_MARK } from '../../programs/list/drawn-mark';
 // (repositories, router, shell) is the real code.
 const db = vi.hoisted(() => ({
   open: null as null | { resolve: (value: unknown) => void; reject: (reason: unknown) => void },
+  // Whether the page's first script had opened the database before the root mounted.
+  openAtStart: false,
   // Memoised like the real handle; each test is a new page life.
   handle: null as Promise<DesktopDatabase> | null,
   setMeta: vi.fn<(key: string, value: string) => Promise<void>>(() => Promise.resolve()),
@@ -19,6 +22,7 @@ vi.mock('../../core/db', async (importOriginal) => {
   const original = await importOriginal<typeof import('../../core/db')>();
   return {
     ...original,
+    isDesktopDatabaseOpen: () => db.openAtStart,
     getDesktopDatabase: () =>
       (db.handle ??= new Promise<DesktopDatabase>((resolve, reject) => {
         db.open = { resolve: resolve as (value: unknown) => void, reject };
@@ -53,6 +57,7 @@ vi.mock('../routing/screens', async (importOriginal) => {
 beforeEach(() => {
   performance.clearMarks(PROGRAMS_DRAWN_MARK);
   db.handle = null;
+  db.openAtStart = false;
   db.setMeta.mockClear();
   readyWork.warm.mockClear();
   readyWork.shortcuts.mockClear();
@@ -99,6 +104,19 @@ describe('AppRoot', () => {
     db.setMeta.mockClear();
     window.dispatchEvent(new Event('beforeunload'));
     expect(db.setMeta).not.toHaveBeenCalled();
+  });
+
+  // A start mounts the root once the router has matched the address: the shell and the
+  // list then come in one render, laid out once, not an empty router first.
+  it('draws the programs screen in its first render with a router that has matched', async () => {
+    db.openAtStart = true;
+    db.handle = Promise.resolve({} as DesktopDatabase);
+    vi.useRealTimers();
+    const { router, matched } = startAppRouter();
+    await matched;
+    render(<AppRoot router={router} />);
+    expect(screen.getByRole('heading', { name: 'Programs' })).toBeTruthy();
+    expect(window.location.hash).toBe('#/app');
   });
 
   it('shows the time-out after 10 s and keeps it when the open completes later', async () => {

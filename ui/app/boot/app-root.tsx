@@ -2,7 +2,7 @@ import { RouterProvider } from '@tanstack/react-router';
 import { useEffect, useRef, useState } from 'react';
 import { Toaster, TooltipProvider } from '../../core/kit';
 import { createDesktopRepositories, type DesktopRepositories } from '../repositories';
-import { createAppRouter } from '../routing';
+import { createAppRouter, type AppRouter } from '../routing';
 import { installBootErrorHandlers } from './boot-error-handlers';
 import { BootLoadingScreen } from './boot-loading-screen';
 import { recordCleanExit } from './clean-exit';
@@ -17,10 +17,13 @@ import { useDatabaseReady } from './use-database-ready';
 const ROOT_CLASSES = ['dark', 'app-green'];
 
 // The operator window: waits for the local database, then shows the routed
-// library; any failure on the way ends on the failure screen for good.
-export function AppRoot() {
+// library; any failure on the way ends on the failure screen for good. A
+// `router` that has matched the window's address already (see main-app.tsx)
+// draws its screen in the first render; without one, the router is made here
+// and matches once mounted, a render later.
+export function AppRoot({ router: given }: { router?: AppRouter } = {}) {
   const [repos] = useState<DesktopRepositories>(() => createDesktopRepositories());
-  const [router] = useState(() => createAppRouter());
+  const [router] = useState(() => given ?? createAppRouter());
   const { ready, failure: openFailure } = useDatabaseReady();
   const [failure, setFailure] = useState<StartupFailure | null>(null);
   const readyWorkStarted = useRef(false);

@@ -9,7 +9,7 @@ export { LIBRARY_LINKS, LibraryNavigation, type LibraryLink } from './library-li
 export { MobileNavigationDrawer } from './navigation-drawer';
 export { ResizableHandle, ResizablePanel, ResizablePanelGroup } from '../../core/layout/resizable';
 export { ResizableColumns, type ResizableColumnsProps } from '../../core/layout/resizable-columns';
-export { APP_ROUTES, createAppRouter, type AppRouter } from './routes';
+export { APP_ROUTES, createAppRouter, startAppRouter, type AppRouter } from './routes';
 export {
   clampSearchText,
   filterSongs,

@@ -162,6 +162,20 @@ export function createAppRouter(history: RouterHistory = createHashHistory()) {
 
 export type AppRouter = ReturnType<typeof createAppRouter>;
 
+/**
+ * A router that starts matching the window's address (following the start's
+ * redirect to the programs list) before anything is mounted; `matched` settles
+ * once it has, and a router mounted then draws its screen in its first render.
+ * A failure is left to the mounted router, which loads again and shows it.
+ */
+export function startAppRouter(history?: RouterHistory): {
+  router: AppRouter;
+  matched: Promise<void>;
+} {
+  const router = createAppRouter(history);
+  return { router, matched: router.load().catch(() => {}) };
+}
+
 declare module '@tanstack/react-router' {
   interface Register {
     router: AppRouter;

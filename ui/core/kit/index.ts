@@ -12,7 +12,7 @@ export {
 export { BrandMark, BrandWordmark, type BrandMarkVariant, type BrandTone } from './brand-mark';
 export { Button, buttonVariants, type ButtonProps } from './button';
 export { Checkbox } from './checkbox';
-export { cn } from './cn';
+export { cn, prepareClassMerge } from './cn';
 export {
   Dialog,
   DialogClose,
