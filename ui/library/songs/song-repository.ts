@@ -18,7 +18,7 @@ import {
   type RepositoryContext,
 } from '../../core/db/repository-context';
 import { THEME_COLUMNS } from '../themes/theme-repository';
-import { jsonRows } from './json-rows';
+import { jsonRows } from '../../core/db/json-rows';
 import { readSongSummaries, type SongSummary } from './song-summaries';
 
 export type { SongSummary } from './song-summaries';

@@ -3,7 +3,7 @@
 import type { DesktopDatabase } from '../../core/db';
 import { numberOrNull, textOf, textOrNull } from '../../core/db/repository-context';
 import { countLyricSlides } from '../lyrics/slide-split';
-import { jsonRows } from './json-rows';
+import { jsonRows } from '../../core/db/json-rows';
 import { fillMissingSlideCounts } from './slide-counts';
 
 /**
