@@ -56,9 +56,11 @@ function summariesFromJson(text: unknown, uncounted: ReadonlyMap<string, number>
 /** Every live song newest first, with its slide count and without lyrics or audio. */
 export async function readSongSummaries(db: DesktopDatabase): Promise<SongSummary[]> {
   await fillMissingSlideCounts(db);
-  const [listRows, uncountedRows] = await Promise.all([
-    db.select(SONG_SUMMARIES_SQL),
+  // The small answer first: asked after the list, it waited behind the page's
+  // taking in of the list's large message before the list could be read.
+  const [uncountedRows, listRows] = await Promise.all([
     db.select(UNCOUNTED_SQL),
+    db.select(SONG_SUMMARIES_SQL),
   ]);
   const uncounted = new Map(
     uncountedRows.map((row) => [textOf(row.id), countLyricSlides(textOf(row.lyrics))]),
