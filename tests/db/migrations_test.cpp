@@ -61,6 +61,7 @@ TEST(Migrations, ShippedTextsKeepTheirNamesAndDigests) {
       {18, "song_slide_counts", "04d7ac222f967b0ea28ee76875c2b731f2d507b0009a1c3baf862eb65bf92a99654c46faece0430eb4db6b6ff2f3aada"},
       {19, "song_list_index", "b2cacbdb941cf9f3b4ad1fe9a25930a62397f3d3dfe9456b8f06ee4389e28a1fb4c633f51a3f11793b7462dcbf2955e5"},
       {20, "song_pacing_index", "3434fe20fc186053a7ec9085401cabff2f1c25a4ee18bdbf30731123d9c4af08add3ad3f66231c2a09d5f5eac53b701e"},
+      {21, "song_list_slide_counts", "840c73a255c31c0e2fdbb4f94b07b631869fbd3d30d6b155f916e2f5185069b3a791236d042f01808f4f2344db67af18"},
   };
   const auto list = database_migrations();
   ASSERT_EQ(list.size(), std::size(golden));
@@ -354,7 +355,7 @@ TEST_F(MigratedDatabase, FreshDatabaseHoldsTheSeedsAndTheRecords) {
                                seeded_time));
 
   EXPECT_EQ(rows(db.get(), "SELECT key, value FROM meta WHERE key <> 'device_id' ORDER BY key"),
-            (std::vector<std::string>{"schema_version|20", "sync_last_synced_at|",
+            (std::vector<std::string>{"schema_version|21", "sync_last_synced_at|",
                                       "sync_supabase_anon_key|", "sync_supabase_url|"}));
   EXPECT_TRUE(std::regex_match(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"),
                                std::regex("[0-9a-f]{32}")));
@@ -383,7 +384,7 @@ TEST_F(MigratedDatabase, ApplyingAgainChangesNothing) {
   EXPECT_EQ(schema(db.get()), before);
   EXPECT_EQ(scalar(db.get(), "SELECT clicker_token FROM present_live"), token);
   EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"), device);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "20");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "21");
 }
 
 // A database left at any earlier version is brought up to the same schema as a
@@ -393,7 +394,7 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
   ASSERT_EQ(apply_migrations(reference.get(), database_migrations()), std::nullopt);
   const std::string fresh_schema = schema(reference.get());
 
-  for (std::size_t k = 1; k <= 19; ++k) {
+  for (std::size_t k = 1; k <= 20; ++k) {
     SCOPED_TRACE("from version " + std::to_string(k));
     Sqlite db = open("v" + std::to_string(k) + ".db");
     ASSERT_EQ(apply_migrations(db.get(), first(k)), std::nullopt);
@@ -406,8 +407,8 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 
     ASSERT_EQ(apply_migrations(db.get(), database_migrations()), std::nullopt);
     EXPECT_EQ(schema(db.get()), fresh_schema);
-    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "20");
-    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "20");
+    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "21");
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "21");
     EXPECT_EQ(scalar(db.get(), "SELECT title || '|' || sync_dirty || '|' || library_origin FROM songs"),
               "Kept|1|local");
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM themes"), "3");
@@ -423,10 +424,10 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 }
 
 TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
-  // A harmless 21st migration at the end shows that a refused database gets
+  // A harmless 22nd migration at the end shows that a refused database gets
   // nothing applied at all.
   auto with_probe = [](std::vector<Migration> list) {
-    list.push_back({21, "probe", "CREATE TABLE probe (x);\r\n"});
+    list.push_back({22, "probe", "CREATE TABLE probe (x);\r\n"});
     return list;
   };
   struct Case {
@@ -441,11 +442,11 @@ TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
   const Case cases[] = {
       {"line ends changed", "", with_probe(changed),
        "migration 5 was previously applied but has been modified"},
-      {"recorded version unknown to this build", "", with_probe(first(19)),
-       "migration 20 was previously applied but is missing"},
+      {"recorded version unknown to this build", "", with_probe(first(20)),
+       "migration 21 was previously applied but is missing"},
       {"newer database", "INSERT INTO quarn_schema_migrations (version, description, success, "
-                         "checksum) VALUES (22, 'future', 1, x'00')",
-       with_probe(database_migrations()), "migration 22 was previously applied but is missing"},
+                         "checksum) VALUES (23, 'future', 1, x'00')",
+       with_probe(database_migrations()), "migration 23 was previously applied but is missing"},
       {"half-applied row", "UPDATE quarn_schema_migrations SET success = 0 WHERE version = 7",
        with_probe(database_migrations()), "migration 7 is partially applied"},
   };
@@ -473,19 +474,19 @@ TEST_F(MigratedDatabase, DatabaseWithoutRecordsAgrees) {
 TEST_F(MigratedDatabase, FailingMigrationRollsBackAloneAndCanBeRetried) {
   Sqlite db = open();
   auto list = database_migrations();
-  list.push_back({21, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
+  list.push_back({22, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
 
   EXPECT_EQ(apply_migrations(db.get(), list), std::optional<std::string>("no such table: no_such_table"));
   EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'half_applied'"), "0");
   EXPECT_EQ(scalar(db.get(), "SELECT group_concat(version) FROM quarn_schema_migrations"),
-            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
-  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "20");
+            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21");
+  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "21");
   EXPECT_TRUE(sqlite3_get_autocommit(db.get()));
 
   // Nothing half-applied was recorded, so a mended migration goes in next time.
   list.back().sql = "CREATE TABLE half_applied (x);\r\n";
   EXPECT_EQ(apply_migrations(db.get(), list), std::nullopt);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "21");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "22");
 }
 
 TEST_F(MigratedDatabase, FailureInTheMiddleKeepsTheVersionsBeforeIt) {

@@ -8,6 +8,7 @@ import {
 import { repositoryContext } from '../../core/db/repository-context';
 import { createMediaRepository, type MediaItem, type MediaRepository } from './media-repository';
 import { mediaUrlForPath } from './media-url';
+import { scenes } from '../slides/testing/scenes';
 
 const ORIGIN = 'http://localhost:17891';
 const ROOT = '/data/Quarn/media';
@@ -132,5 +133,25 @@ describe('media.list', () => {
     expect(new Set(listed.map((item) => item.slides[0]?.src))).toEqual(
       new Set([mediaUrlForPath(ORIGIN, `${ROOT}/${shared}`)]),
     );
+  });
+});
+
+describe('media.listUnresolved', () => {
+  it('answers the list without its files, in its order, as one text', async () => {
+    // Ties on the order's column, stored scenes and titles that need escaping in JSON.
+    db.sqlite.exec(
+      `UPDATE media_items SET updated_at = '2026-03-01T00:00:00.000Z' WHERE rowid % 4 = 0`,
+    );
+    db.sqlite
+      .prepare(`UPDATE media_items SET scenes = ?, kind = 'deck' WHERE rowid % 7 = 1`)
+      .run(JSON.stringify(scenes(2)));
+    db.sqlite.exec(
+      `UPDATE media_items SET title = 'Say "amen" \\ é 😀' || rowid WHERE rowid % 3 = 0`,
+    );
+    const media = repository();
+    const whole = (await media.list()).map((item) => ({ ...item, slides: [] }));
+    const unresolved = await media.listUnresolved();
+    expect(unresolved).toEqual(whole);
+    expect(unresolved.some((item) => item.scenes.length === 2)).toBe(true);
   });
 });

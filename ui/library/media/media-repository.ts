@@ -11,6 +11,7 @@ import {
   textOrNull,
   type RepositoryContext,
 } from '../../core/db/repository-context';
+import { jsonRows } from '../../core/db/json-rows';
 import { resolveMediaUrl, resolveMediaUrls } from './media-url';
 
 export interface MediaSlide {
@@ -56,7 +57,16 @@ const COLUMNS =
   'id, title, kind, relative_path, mime_type, slide_count, scenes, created_at, updated_at';
 
 const FILE_KINDS: readonly string[] = ['image', 'video', 'audio'];
-const LIST_SQL = `SELECT ${COLUMNS} FROM media_items WHERE deleted_at IS NULL AND kind <> 'slides' ORDER BY updated_at DESC`;
+const LISTED = `FROM media_items WHERE deleted_at IS NULL AND kind <> 'slides' ORDER BY updated_at DESC`;
+const LIST_SQL = `SELECT ${COLUMNS} ${LISTED}`;
+
+/**
+ * The list without the files' paths, as one text of JSON arrays that SQLite writes:
+ * a row object per item repeated every column name, 530 kB for 2,000 pictures. The
+ * subquery's order is the aggregate's.
+ */
+const UNRESOLVED_LIST_JSON = `SELECT json_group_array(json_array(id, title, kind, slide_count, scenes, created_at, updated_at)) AS list
+  FROM (SELECT id, title, kind, slide_count, scenes, created_at, updated_at ${LISTED})`;
 
 function unresolvedRecord(row: Record<string, unknown>): MediaItem & { slides: MediaSlide[] } {
   return {
@@ -135,7 +145,19 @@ export function createMediaRepository(context: RepositoryContext): MediaReposito
     },
     async listUnresolved() {
       const db = await context.database();
-      return (await db.select(LIST_SQL)).map(unresolvedRecord);
+      const rows = await db.select(UNRESOLVED_LIST_JSON);
+      return jsonRows(rows[0]?.list).map(
+        ([id, title, kind, slideCount, scenes, createdAt, updatedAt]) =>
+          unresolvedRecord({
+            id,
+            title,
+            kind,
+            slide_count: slideCount,
+            scenes,
+            created_at: createdAt,
+            updated_at: updatedAt,
+          }),
+      );
     },
     async create(input) {
       const db = await context.database();

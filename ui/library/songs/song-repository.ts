@@ -18,7 +18,10 @@ import {
   type RepositoryContext,
 } from '../../core/db/repository-context';
 import { THEME_COLUMNS } from '../themes/theme-repository';
-import { fillMissingSlideCounts, slideCountColumns, storedSlideCount } from './slide-counts';
+import { jsonRows } from '../../core/db/json-rows';
+import { readSongSummaries, type SongSummary } from './song-summaries';
+
+export type { SongSummary } from './song-summaries';
 
 /**
  * A song as the whole-library list holds it: what a row shows before the song is
@@ -39,18 +42,6 @@ export interface SongWithLook extends SongListItem {
   themeId: string | null;
   theme: ThemeLook;
   updatedAt: string;
-}
-
-/**
- * A row of the setlist builder's library panel: what it shows, searches and adds
- * by, with the slide count the lyrics make (at least 1, as `Song` counts). No theme
- * or dates, so 10,000 of them answer small and without a read of their themes.
- */
-export interface SongSummary extends Pick<
-  SongListItem,
-  'id' | 'title' | 'artist' | 'bpm' | 'tempo'
-> {
-  slideCount: number;
 }
 
 export interface Song extends SongWithLook {
@@ -174,27 +165,14 @@ function withLookFromRow(
  * Damaged text or entries give no songs rather than a failure.
  */
 function listItemsFromJson(text: unknown): SongListItem[] {
-  let entries: unknown;
-  try {
-    entries = JSON.parse(textOf(text));
-  } catch {
-    return [];
-  }
-  if (!Array.isArray(entries)) return [];
-  const items: SongListItem[] = [];
-  for (const entry of entries) {
-    if (!Array.isArray(entry)) continue;
-    const [id, title, artist, tempo, bpm, createdAt] = entry as unknown[];
-    items.push({
-      id: textOf(id),
-      title: textOf(title),
-      artist: textOrNull(artist),
-      bpm: numberOrNull(bpm),
-      tempo: numberOrNull(tempo),
-      createdAt: textOf(createdAt),
-    });
-  }
-  return items;
+  return jsonRows(text).map(([id, title, artist, tempo, bpm, createdAt]) => ({
+    id: textOf(id),
+    title: textOf(title),
+    artist: textOrNull(artist),
+    bpm: numberOrNull(bpm),
+    tempo: numberOrNull(tempo),
+    createdAt: textOf(createdAt),
+  }));
 }
 
 function songFromRow(row: Record<string, unknown>, looks: Map<string, ThemeLook>): Song {
@@ -374,20 +352,7 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       };
     },
     async listSummaries() {
-      const db = await context.database();
-      await fillMissingSlideCounts(db);
-      const rows = await db.select(
-        `SELECT id, title, artist, tempo, bpm, ${slideCountColumns('songs')} FROM songs
-         WHERE deleted_at IS NULL ORDER BY created_at DESC`,
-      );
-      return rows.map((row) => ({
-        id: textOf(row.id),
-        title: textOf(row.title),
-        artist: textOrNull(row.artist),
-        bpm: numberOrNull(row.bpm),
-        tempo: numberOrNull(row.tempo),
-        slideCount: Math.max(1, storedSlideCount(row)),
-      }));
+      return readSongSummaries(await context.database());
     },
     async listFull() {
       const db = await context.database();

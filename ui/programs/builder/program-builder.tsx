@@ -31,6 +31,10 @@ import { SetlistPanel, startDrag, type SetlistDragging } from './setlist-panel';
 import { deckEditorHash, useLibraryCreation } from './use-library-creation';
 import { useProgramBuilder, type BuilderData } from './use-program-builder';
 import { useSetlistActions } from './use-setlist-actions';
+import { useMediaQuery } from './use-media-query';
+
+/** Room for a setlist row to name its song's theme. */
+const WIDE_TITLE_QUERY = '(min-width: 1280px)';
 
 export function ProgramBuilder({
   data,
@@ -44,6 +48,7 @@ export function ProgramBuilder({
   const { program, pending } = state;
   const programId = program.id;
   const wide = useWideLayout();
+  const wideTitle = useMediaQuery(WIDE_TITLE_QUERY);
   const busy = pending !== null;
 
   const [lookOpen, setLookOpen] = useState(false);
@@ -136,6 +141,7 @@ export function ProgramBuilder({
       canMoveDown={planMove(items, item.entryId, 'down', state.tagFilter) !== null}
       themes={state.themes}
       defaultThemeId={defaultTheme}
+      wideTitle={wideTitle}
       expanded={state.expanded === item.entryId}
       selectMode={state.selectMode}
       selected={state.selected.has(item.entryId)}

@@ -37,7 +37,6 @@ import { MediaKindIcon, StatusPill } from '../list/widgets';
 import type { EntryTag, ProgramItem } from '../repository/program-records';
 import { entryKind, slideCountText, tempoText, type MoveDirection } from './builder-model';
 import { EntryTagStripe } from './entry-tag-stripe';
-import { useMediaQuery } from './use-media-query';
 import { useChangeRunning, usePendingChange } from './pending-change';
 
 /** What the rows ask of the builder, given the row's own entry. */
@@ -66,6 +65,11 @@ export interface SetlistEntryRowProps {
   themes: readonly ThemeRecord[];
   /** The theme most songs of the setlist use; a song with another shows the theme's name when there is room. */
   defaultThemeId?: string | null;
+  /**
+   * Whether the window has that room (1280 px): asked once by the builder, not by
+   * each row, whose every render would otherwise parse the media query again.
+   */
+  wideTitle: boolean;
   expanded: boolean;
   selectMode?: boolean;
   selected?: boolean;
@@ -90,7 +94,6 @@ export const SetlistEntryRow = memo(function SetlistEntryRow(props: SetlistEntry
   const title = item.cue.title;
   const song = item.song;
   const isSong = song !== null;
-  const wideTitle = useMediaQuery('(min-width: 1280px)');
   const [sheetOpen, setSheetOpen] = useState(false);
 
   // A move asked for while another change runs is refused by the builder.
@@ -107,7 +110,7 @@ export const SetlistEntryRow = memo(function SetlistEntryRow(props: SetlistEntry
 
   const slidesLabel = `${props.expanded ? 'Hide' : 'Show'} slides for ${title}`;
   const showTitle =
-    wideTitle && song !== null && (props.defaultThemeId ?? null) !== (song.themeId ?? null);
+    props.wideTitle && song !== null && (props.defaultThemeId ?? null) !== (song.themeId ?? null);
 
   return (
     <li

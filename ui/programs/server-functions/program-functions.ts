@@ -320,16 +320,18 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
       handler: async ({ programId }) => {
         // The program first: its reads follow one from another, and behind the
         // library's large answers they would wait for each. The library's reads then
-        // go together, so the page takes in each answer while the next is made.
+        // go together, so the page takes in each answer while the next is made. The
+        // songs go first: their slide-count check must answer before their list is
+        // asked, and asked after the others it waited behind the media's answer.
         const program = await programs.getOwned(programId);
         if (program === null) throw new Error(PROGRAM_NOT_FOUND);
-        const [themes, decks, media, songs] = await Promise.all([
+        const [songs, themes, decks, media] = await Promise.all([
+          repos.songs.listSummaries(),
           repos.listThemeRecords(),
           deckMediaRecords(),
           // The panel names the items and adds them by id; their files are resolved when
           // they join the setlist, not once per item of the library here.
           repos.media.listUnresolved(),
-          repos.songs.listSummaries(),
         ]);
         return { program, songs, themes, media: [...media, ...decks] };
       },
