@@ -93,6 +93,11 @@ describe('a new user fills a program on the builder and plays it', () => {
     // The song left the library list: it is in the setlist now.
     expect(await page.getByRole('button', { name: 'Add Morning Hymn to setlist' }).count()).toBe(0);
 
+    // The deck's script was fetched while the builder sat idle, before "Run service".
+    await until(
+      page,
+      `performance.getEntriesByType('resource').some((entry) => /\\/run-deck-page-[^/]+\\.js$/.test(entry.name))`,
+    );
     await runService(page, programId);
     await deckAt(page, 0, 0);
     const live = page.getByRole('region', { name: 'Live' });

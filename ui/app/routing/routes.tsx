@@ -9,7 +9,7 @@ import {
   type ErrorComponentProps,
   type RouterHistory,
 } from '@tanstack/react-router';
-import type { ReactNode } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { AppShell } from './app-shell';
 import {
   DesktopSettingsPage,
@@ -98,10 +98,30 @@ const settingsRoute = createRoute({
   component: DesktopSettingsPage,
 });
 
+const RUN_DECK_FETCH_WAIT_MS = 3_000;
+
+/**
+ * The run deck's chunk, fetched once the builder has drawn and the window is idle:
+ * "Run service" then opens the deck without waiting for its script, and the fetch
+ * stays off the builder's own open.
+ */
+function useRunDeckFetchedWhenIdle(): void {
+  useEffect(() => {
+    if (typeof window.requestIdleCallback !== 'function') return;
+    const idle = window.requestIdleCallback(() => void RunDeckPage.preload?.(), {
+      timeout: RUN_DECK_FETCH_WAIT_MS,
+    });
+    return () => window.cancelIdleCallback(idle);
+  }, []);
+}
+
 const programRoute = createRoute({
   getParentRoute: () => appRoute,
   path: 'programs/$programId',
-  component: ProgramBuilderPage,
+  component: drawing(ProgramBuilderPage, function ProgramRouteScreen() {
+    useRunDeckFetchedWhenIdle();
+    return <ProgramBuilderPage />;
+  }),
 });
 
 // The deck editor and the run deck take the whole window, without the shell.
