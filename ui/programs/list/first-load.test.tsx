@@ -13,6 +13,7 @@ import { createProgramFunctions, liveRowClickerTokens } from '../server-function
 import {
   loadProgramsListFirst,
   peekFirstProgramsList,
+  readProgramsList,
   resetFirstProgramsListForTests,
   type FirstProgramsList,
 } from './first-load';
@@ -42,13 +43,7 @@ afterEach(() => {
   t.close();
 });
 
-async function readList(): Promise<FirstProgramsList> {
-  const [summaries, pacing] = await Promise.all([
-    t.repos.programs.listSummaries(),
-    functions.getProgramsPacingFn(),
-  ]);
-  return { summaries, pacing };
-}
+const readList = (): Promise<FirstProgramsList> => readProgramsList(t.repos.programs, functions);
 
 const mountList = () => renderHook(() => useProgramsList(t.repos.programs, functions));
 

@@ -55,6 +55,11 @@ interface EntryTargets {
 // Ids bound in one statement, well under SQLite's limit on parameters.
 const ID_BATCH = 500;
 
+/** "$1, $2, …" for the ids of one batch. */
+function idParameters(batch: readonly string[]): string {
+  return batch.map((_, i) => `$${i + 1}`).join(', ');
+}
+
 async function readDecks(
   db: DesktopDatabase,
   sources: ProgramSources,
@@ -65,7 +70,7 @@ async function readDecks(
   for (let start = 0; start < unique.length; start += ID_BATCH) {
     const batch = unique.slice(start, start + ID_BATCH);
     const rows = await db.select(
-      `SELECT id, title, scenes FROM slide_decks WHERE deleted_at IS NULL AND id IN (${batch.map((_, i) => `$${i + 1}`).join(', ')})`,
+      `SELECT id, title, scenes FROM slide_decks WHERE deleted_at IS NULL AND id IN (${idParameters(batch)})`,
       batch,
     );
     for (const deck of rows) {
@@ -196,7 +201,7 @@ export async function loadProgramItems(
     const batch = entryIds.slice(start, start + ID_BATCH);
     const entries = await db.select(
       `SELECT ${ENTRY_COLUMNS} FROM program_entries
-       WHERE deleted_at IS NULL AND id IN (${batch.map((_, i) => `$${i + 1}`).join(', ')})`,
+       WHERE deleted_at IS NULL AND id IN (${idParameters(batch)})`,
       batch,
     );
     for (const item of await itemsOf(db, sources, entries)) items.set(item.entryId, item);
