@@ -40,13 +40,14 @@ TEST_F(Minisign, ThePublicKeyReadsFromTheSettingTheFileOrTheBareLine) {
   const std::string file = key_->public_file_text();
   const std::string line = file.substr(file.find('\n') + 1, 56);
   const std::string setting = key_->public_key_setting();
-  EXPECT_EQ(setting.size(), 152u);
   for (const std::string& form : {setting, file, line}) {
     auto parsed = parse_minisign_public_key(form);
     ASSERT_TRUE(parsed) << form;
     EXPECT_EQ(parsed->key, public_key(*key_).key);
   }
-  for (const std::string& bad : {std::string(), std::string("not a key"), setting.substr(0, 150),
+  // Minisign writes the key id without leading zeros, so the setting's length
+  // depends on the key made: cut it relative to its own length.
+  for (const std::string& bad : {std::string(), std::string("not a key"), setting.substr(0, setting.size() - 2),
                                  line.substr(0, 55) + "!", test::base64("untrusted comment: x\nRWQ=\n")})
     EXPECT_FALSE(parse_minisign_public_key(bad)) << bad;
 }
