@@ -19,9 +19,14 @@ import {
 } from '../../core/db/repository-context';
 import { THEME_COLUMNS } from '../themes/theme-repository';
 import { jsonRows } from '../../core/db/json-rows';
-import { readSongSummaries, type SongSummary } from './song-summaries';
+import {
+  readSongSummaries,
+  readSongSummaryHead,
+  type SongSummary,
+  type SongSummaryHead,
+} from './song-summaries';
 
-export type { SongSummary } from './song-summaries';
+export type { SongSummary, SongSummaryHead } from './song-summaries';
 
 /**
  * A song as the whole-library list holds it: what a row shows before the song is
@@ -88,6 +93,8 @@ export interface SongRepository {
   listHead(limit: number): Promise<SongListHead>;
   /** Every song, newest first, with its slide count but without lyrics or audio. */
   listSummaries(): Promise<SongSummary[]>;
+  /** The first `limit` songs of `listSummaries`, with the number of live songs. */
+  listSummaryHead(limit: number): Promise<SongSummaryHead>;
   /** Every song, newest first, whole. */
   listFull(): Promise<Song[]>;
   /** The given songs whole (deleted or unknown ones left out), in one read. */
@@ -353,6 +360,9 @@ export function createSongRepository(context: RepositoryContext): SongRepository
     },
     async listSummaries() {
       return readSongSummaries(await context.database());
+    },
+    async listSummaryHead(limit) {
+      return readSongSummaryHead(await context.database(), limit);
     },
     async listFull() {
       const db = await context.database();

@@ -108,5 +108,16 @@ describe('the light song rows', () => {
 
   it('answer an empty library as no songs', async () => {
     expect(await t.repos.songs.listSummaries()).toEqual([]);
+    expect(await t.repos.songs.listSummaryHead(40)).toEqual({ songs: [], total: 0 });
+  });
+
+  it('answer their first rows as the whole list begins, with the number of live songs', async () => {
+    seedLibrary(t);
+    const whole = await summariesBefore(t.db.database);
+    for (const limit of [1, 7, whole.length, whole.length + 10])
+      expect(await t.repos.songs.listSummaryHead(limit)).toEqual({
+        songs: whole.slice(0, limit),
+        total: whole.length,
+      });
   });
 });

@@ -1,6 +1,6 @@
 // The light rows of every live song, for the lists that show, search and add songs
 // without their lyrics (the setlist builder's library panel, the run deck's library).
-import type { DesktopDatabase } from '../../core/db';
+import type { DesktopDatabase, SqlValue } from '../../core/db';
 import { numberOrNull, textOf, textOrNull } from '../../core/db/repository-context';
 import { countLyricSlides } from '../lyrics/slide-split';
 import { jsonRows } from '../../core/db/json-rows';
@@ -30,6 +30,19 @@ export const SONG_SUMMARIES_SQL = `SELECT json_group_array(json_array(id, title,
   FROM (SELECT id, title, artist, tempo, bpm, lyric_slides FROM songs
         WHERE deleted_at IS NULL ORDER BY created_at DESC, id)`;
 
+/** The first `$1` rows of the same list, with the number of live songs. */
+const SONG_SUMMARY_HEAD_SQL = `SELECT
+    (SELECT COUNT(*) FROM songs WHERE deleted_at IS NULL) AS total,
+    json_group_array(json_array(id, title, artist, tempo, bpm, lyric_slides)) AS list
+  FROM (SELECT id, title, artist, tempo, bpm, lyric_slides FROM songs
+        WHERE deleted_at IS NULL ORDER BY created_at DESC, id LIMIT $1)`;
+
+/** The first rows of the newest-first list and how many songs the whole list holds. */
+export interface SongSummaryHead {
+  songs: SongSummary[];
+  total: number;
+}
+
 /**
  * The live songs still without a count after the filling: a song whose lyrics
  * changed while it ran. Normally none; found through the uncounted songs' index.
@@ -53,17 +66,36 @@ function summariesFromJson(text: unknown, uncounted: ReadonlyMap<string, number>
   });
 }
 
-/** Every live song newest first, with its slide count and without lyrics or audio. */
-export async function readSongSummaries(db: DesktopDatabase): Promise<SongSummary[]> {
+/** The list's statement read after the filling, with the songs it leaves uncounted. */
+async function readCounted(
+  db: DesktopDatabase,
+  sql: string,
+  parameters: readonly SqlValue[] = [],
+): Promise<{ row: Record<string, unknown> | undefined; uncounted: Map<string, number> }> {
   await fillMissingSlideCounts(db);
   // The small answer first: asked after the list, it waited behind the page's
   // taking in of the list's large message before the list could be read.
   const [uncountedRows, listRows] = await Promise.all([
     db.select(UNCOUNTED_SQL),
-    db.select(SONG_SUMMARIES_SQL),
+    db.select(sql, parameters),
   ]);
   const uncounted = new Map(
     uncountedRows.map((row) => [textOf(row.id), countLyricSlides(textOf(row.lyrics))]),
   );
-  return summariesFromJson(listRows[0]?.list, uncounted);
+  return { row: listRows[0], uncounted };
+}
+
+/** Every live song newest first, with its slide count and without lyrics or audio. */
+export async function readSongSummaries(db: DesktopDatabase): Promise<SongSummary[]> {
+  const { row, uncounted } = await readCounted(db, SONG_SUMMARIES_SQL);
+  return summariesFromJson(row?.list, uncounted);
+}
+
+/** The first `limit` songs of `readSongSummaries`' list, and the number of live songs. */
+export async function readSongSummaryHead(
+  db: DesktopDatabase,
+  limit: number,
+): Promise<SongSummaryHead> {
+  const { row, uncounted } = await readCounted(db, SONG_SUMMARY_HEAD_SQL, [limit]);
+  return { songs: summariesFromJson(row?.list, uncounted), total: Number(row?.total ?? 0) };
 }

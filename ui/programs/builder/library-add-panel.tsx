@@ -6,7 +6,7 @@
 // index brings the songs whose lyrics match.
 import { FilePlus2Icon, MusicIcon, UploadIcon } from 'lucide-react';
 import { memo, useMemo, useState, type DragEvent } from 'react';
-import { cn } from '../../core/kit';
+import { cn, LoadingList } from '../../core/kit';
 import { VirtualList } from '../../core/virtual-list';
 import type { MediaItem } from '../../library/media/media-repository';
 import type { SongRepository, SongSummary } from '../../library/songs/song-repository';
@@ -33,8 +33,18 @@ export interface LibraryNewActions {
   onAddSlides?: () => void;
 }
 
+/** While the panel holds only the first songs of the list: what the whole list holds. */
+export interface PendingSongs {
+  /** Live songs in the library. */
+  total: number;
+  /** Of those, the ones the setlist holds. */
+  inSetlist: number;
+}
+
 export interface LibraryAddPanelProps {
+  /** The library's songs, or its first ones while `songsPending` is given. */
   songs: readonly SongSummary[];
+  songsPending?: PendingSongs | null;
   /** The library's search, which matches lyrics too. */
   songSearch: Pick<SongRepository, 'searchMatches'>;
   /** Media items and slide decks (kind "slides") together. */
@@ -125,22 +135,40 @@ export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPa
   const [query, setQuery] = useState('');
   const lyricHits = useLyricHits(props.songSearch, query.trim().toLowerCase(), props.songs);
 
+  const pendingSongs = props.songsPending ?? null;
+  // Until the whole list is in, a search of the songs waits for it: the first
+  // songs alone would give too few matches and a wrong count.
+  const songsWaiting = pendingSongs !== null && query.trim() !== '';
   const lists = useMemo(() => {
     const decks = props.media.filter((item) => item.kind === 'slides');
     const files = props.media.filter((item) => item.kind !== 'slides');
     const songsLeft = props.songs.filter((song) => !inSetlist.has(song.id));
     const filesLeft = files.filter((item) => !inSetlist.has(item.id));
     const decksLeft = decks.filter((item) => !inSetlist.has(item.id));
+    const shownSongs = songsWaiting ? [] : librarySongMatches(songsLeft, query, lyricHits);
     return {
-      songs: {
-        all: props.songs.length,
-        left: songsLeft,
-        shown: librarySongMatches(songsLeft, query, lyricHits),
+      songs:
+        pendingSongs === null
+          ? { all: props.songs.length, left: songsLeft.length, shown: shownSongs }
+          : {
+              all: pendingSongs.total,
+              left: pendingSongs.total - pendingSongs.inSetlist,
+              shown: shownSongs,
+            },
+      media: { all: files.length, left: filesLeft.length, shown: filterByTitle(filesLeft, query) },
+      slides: {
+        all: decks.length,
+        left: decksLeft.length,
+        shown: filterByTitle(decksLeft, query),
       },
-      media: { all: files.length, left: filesLeft, shown: filterByTitle(filesLeft, query) },
-      slides: { all: decks.length, left: decksLeft, shown: filterByTitle(decksLeft, query) },
     };
-  }, [props.songs, props.media, inSetlist, query, lyricHits]);
+  }, [props.songs, props.media, inSetlist, query, lyricHits, pendingSongs, songsWaiting]);
+  // The songs tab counts the whole list's songs left while only its first are held.
+  const songsCount = songsWaiting
+    ? undefined
+    : pendingSongs !== null && query.trim() === ''
+      ? lists.songs.left
+      : lists.songs.shown.length;
 
   const actions: NewAction[] = [];
   const { onNewSong, onUploadMedia, onAddSlides } = props.newActions ?? {};
@@ -163,7 +191,8 @@ export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPa
   const menu = actions.length > 0 ? <NewMenu actions={actions} /> : null;
 
   const current = lists[tab];
-  const hiddenCount = current.all - current.left.length;
+  const hiddenCount = current.all - current.left;
+  const waiting = tab === 'songs' && songsWaiting;
   const draggable = wide && props.onSongDragStart !== undefined;
 
   return (
@@ -195,7 +224,7 @@ export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPa
         value={tab}
         onChange={setTab}
         tabs={[
-          { value: 'songs', label: 'Songs', count: lists.songs.shown.length },
+          { value: 'songs', label: 'Songs', count: songsCount },
           { value: 'media', label: 'Media', count: lists.media.shown.length },
           { value: 'slides', label: 'Slides', count: lists.slides.shown.length },
         ]}
@@ -211,13 +240,16 @@ export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPa
         aria-labelledby={`add-library-tab-${tab}`}
         className="min-h-0 flex-1 overflow-y-auto"
       >
-        {current.shown.length === 0 ? (
+        {waiting ? (
+          <LoadingList label="Loading songs" className="p-1" />
+        ) : current.shown.length === 0 ? (
           <p className="p-4 text-center text-sm text-muted-foreground">
             {emptyText(tab, query, current.all)}
           </p>
         ) : (
           <VirtualList<SongSummary | MediaItem>
             items={current.shown}
+            setSize={tab === 'songs' && pendingSongs !== null ? current.left : undefined}
             itemKey={(item) => item.id}
             estimateRowPx={ROW_ESTIMATE_PX}
             gapPx={ROW_GAP_PX}

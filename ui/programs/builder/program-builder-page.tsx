@@ -9,6 +9,12 @@ import type { BuilderData } from './use-program-builder';
 
 export const LOAD_PROGRAM_FAILED = 'Could not load program.';
 
+/**
+ * Library songs the builder opens with, beyond those the setlist holds: a screenful
+ * and more. It reads the rest after it has drawn.
+ */
+const FIRST_LIBRARY_SONGS = 40;
+
 type Loaded = { key: string; data: BuilderData } | { key: string; failed: true };
 
 export function ProgramBuilderPage() {
@@ -25,7 +31,7 @@ function ProgramBuilderScreen({ programId }: { programId: string }) {
 
   useEffect(() => {
     let current = true;
-    functions.programs.getProgramBuilderPageFn({ programId }).then(
+    functions.programs.getProgramBuilderPageFn({ programId, songsHead: FIRST_LIBRARY_SONGS }).then(
       (data) => current && setLoaded({ key, data }),
       () => current && setLoaded({ key, failed: true }),
     );

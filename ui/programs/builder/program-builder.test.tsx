@@ -43,14 +43,25 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+/** A program holding the first `held` songs of a library of `songs`. */
+async function seedProgram(songs: number, held: number): Promise<string> {
+  const { repos } = page.t;
+  const { id: programId } = await repos.programs.create({ title: 'Sunday', scheduledOn: null });
+  for (let i = 0; i < songs; i += 1) {
+    const song = await repos.songs.create({ title: `Song ${i}`, lyrics: `Line of song ${i}` });
+    if (i < held) await repos.programs.addSong({ programId, songId: song.id });
+  }
+  return programId;
+}
+
 /** A program holding songs 0 to 7 of a library of 12. */
 async function openBuilder(): Promise<void> {
+  await openProgram(await seedProgram(12, 8));
+  await waitFor(() => expect(rows()).toHaveLength(8));
+}
+
+async function openProgram(programId: string): Promise<void> {
   const { repos, db } = page.t;
-  const { id: programId } = await repos.programs.create({ title: 'Sunday', scheduledOn: null });
-  for (let i = 0; i < 12; i += 1) {
-    const song = await repos.songs.create({ title: `Song ${i}`, lyrics: `Line of song ${i}` });
-    if (i < 8) await repos.programs.addSong({ programId, songId: song.id });
-  }
   const functions: BuilderFunctions = {
     programs: createProgramFunctions({
       repositories: repos,
@@ -68,7 +79,6 @@ async function openBuilder(): Promise<void> {
       <TooltipProvider>{routes}</TooltipProvider>
     </BuilderFunctionsContext.Provider>
   ));
-  await waitFor(() => expect(rows()).toHaveLength(8));
 }
 
 const rows = () => [...document.querySelectorAll<HTMLElement>('[data-setlist-row]')];
@@ -193,5 +203,48 @@ describe('a change in the setlist builder', () => {
     const dropped = entryIds()[6]!;
     expect(new Set(drawn.rows)).toEqual(new Set([dropped, before[6], before[7]]));
     expect(drawn.rows.filter((id) => id === dropped)).toHaveLength(1);
+  });
+});
+
+describe('a library larger than the songs the builder opens with', () => {
+  it('draws the first songs, holds a search until the whole list is in, then searches it', async () => {
+    const programId = await seedProgram(60, 2);
+    const songs = page.t.repos.songs;
+    const readWhole = songs.listSummaries.bind(songs);
+    let release = () => {};
+    const held = new Promise<void>((resolve) => {
+      release = resolve;
+    });
+    const whole = vi.spyOn(songs, 'listSummaries').mockImplementation(async () => {
+      await held;
+      return readWhole();
+    });
+    await openProgram(programId);
+    await waitFor(() => expect(rows()).toHaveLength(2));
+    const library = screen.getByRole('region', { name: 'Add to setlist' });
+    const songsTab = within(library).getByRole('tab', { name: /^Songs/ });
+    const adds = () =>
+      within(library).queryAllByRole('button', { name: /^Add Song \d+ to setlist$/ });
+    // Of the first songs only, but counted over the whole library.
+    expect(adds().length).toBeGreaterThan(0);
+    expect(songsTab.textContent).toBe('Songs58');
+    expect(within(library).getByText('2 songs already in this setlist are hidden.')).toBeTruthy();
+
+    const search = library.querySelector<HTMLInputElement>('#program-library-search')!;
+    fireEvent.change(search, { target: { value: 'Song 1' } });
+    expect(within(library).getByText('Loading songs')).toBeTruthy();
+    expect(adds()).toEqual([]);
+    expect(songsTab.textContent).toBe('Songs');
+
+    release();
+    // Songs 10 to 19; "Song 1" is in the setlist.
+    await waitFor(() => expect(songsTab.textContent).toBe('Songs10'));
+    expect(within(library).queryByText('Loading songs')).toBeNull();
+    expect(
+      adds()
+        .map((button) => button.getAttribute('aria-label'))
+        .sort(),
+    ).toEqual(Array.from({ length: 10 }, (_, n) => `Add Song ${10 + n} to setlist`).sort());
+    expect(whole).toHaveBeenCalledTimes(1);
   });
 });

@@ -2,7 +2,7 @@
 // side by side from 1024 px (one at a time below), each setlist row wired to
 // its actions. The changes live in use-setlist-actions.ts and
 // use-library-creation.ts, the dialogs and notices in builder-dialogs.tsx.
-import { useLayoutEffect, useMemo, useRef, useState, type DragEvent } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from 'react';
 import { ResizableColumns } from '../../core/layout/resizable-columns';
 import { useWideLayout } from '../../core/layout/use-wide-layout';
 import type { AddMediaControl } from '../../library/media/add-media-button';
@@ -43,8 +43,9 @@ export function ProgramBuilder({
   data: BuilderData;
   functions: BuilderFunctions;
 }) {
-  const state = useProgramBuilder(data);
   const repositories = useRepositories();
+  const readAllSongs = useCallback(() => repositories.songs.listSummaries(), [repositories]);
+  const state = useProgramBuilder(data, readAllSongs);
   const { program, pending } = state;
   const programId = program.id;
   const wide = useWideLayout();
@@ -74,6 +75,14 @@ export function ProgramBuilder({
   const inSetlist = useMemo(
     () => new Set(inSetlistKey === '' ? [] : inSetlistKey.split('\n')),
     [inSetlistKey],
+  );
+
+  // The songs the setlist holds; an entry whose song left the library is not shown.
+  const setlistSongs = new Set(items.flatMap((item) => (item.song === null ? [] : [item.song.id])))
+    .size;
+  const songsPending = useMemo(
+    () => (state.songTotal === null ? null : { total: state.songTotal, inSetlist: setlistSongs }),
+    [state.songTotal, setlistSongs],
   );
 
   const endDrag = () => {
@@ -236,6 +245,7 @@ export function ProgramBuilder({
   const library = (
     <LibraryAddPanel
       songs={state.songs}
+      songsPending={songsPending}
       songSearch={repositories.songs}
       media={state.media}
       inSetlist={inSetlist}

@@ -14,6 +14,11 @@ export interface BuilderData {
   program: OwnedProgram;
   /** The library panel's rows: no lyrics, which its search asks the index for. */
   songs: SongSummary[];
+  /**
+   * Given when `songs` holds only the first of the list: the number of live songs.
+   * The builder then reads the whole list itself.
+   */
+  songTotal?: number;
   themes: ThemeRecord[];
   media: MediaItem[];
 }
@@ -88,9 +93,22 @@ export interface RunOptions {
   onError?: (message: string) => void;
 }
 
-export function useProgramBuilder(initial: BuilderData) {
+/** Reads that fail before the whole song list is in, after the first, before giving up. */
+const SONG_LIST_RETRIES = 3;
+const SONG_LIST_RETRY_MS = 1_000;
+export const SONG_LIST_FAILED = 'Could not load the song library.';
+
+export function useProgramBuilder(
+  initial: BuilderData,
+  readAllSongs?: () => Promise<SongSummary[]>,
+) {
   const [program, setProgram] = useState(initial.program);
   const [songs, setSongs] = useState(initial.songs);
+  // The number of live songs while `songs` holds only the first of them.
+  const [songTotal, setSongTotal] = useState<number | null>(initial.songTotal ?? null);
+  // Counts the songs the builder put in its list itself, so a whole list asked
+  // before one of them is asked again rather than dropping it.
+  const songChanges = useRef(0);
   const [media, setMedia] = useState(initial.media);
   const [pending, setPending] = useState<string | null>(null);
   const pendingRef = useRef<string | null>(null);
@@ -127,6 +145,7 @@ export function useProgramBuilder(initial: BuilderData) {
         const outcome = readChangeAnswer(answer);
         if (outcome.song !== null) {
           const song = outcome.song;
+          songChanges.current += 1;
           setSongs((list) => withSongFirst(list, song));
         }
         if (outcome.program !== null) {
@@ -176,12 +195,45 @@ export function useProgramBuilder(initial: BuilderData) {
   }, []);
 
   const addSongFirst = useCallback((song: Song) => {
+    songChanges.current += 1;
     setSongs((list) => withSongFirst(list, song));
   }, []);
+
+  const waitingForSongs = songTotal !== null;
+  useEffect(() => {
+    if (!waitingForSongs || readAllSongs === undefined) return;
+    let current = true;
+    let retry = 0;
+    const read = (failures: number) => {
+      const changes = songChanges.current;
+      readAllSongs().then(
+        (list) => {
+          if (!current) return;
+          if (songChanges.current !== changes) read(failures);
+          else {
+            setSongs(list);
+            setSongTotal(null);
+          }
+        },
+        () => {
+          if (!current) return;
+          if (failures < SONG_LIST_RETRIES)
+            retry = window.setTimeout(() => read(failures + 1), SONG_LIST_RETRY_MS);
+          else setError(SONG_LIST_FAILED);
+        },
+      );
+    };
+    read(0);
+    return () => {
+      current = false;
+      window.clearTimeout(retry);
+    };
+  }, [waitingForSongs, readAllSongs]);
 
   return {
     program,
     songs,
+    songTotal,
     media,
     themes: initial.themes,
     pending,

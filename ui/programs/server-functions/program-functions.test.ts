@@ -324,6 +324,35 @@ describe('builder page and pacing', () => {
     ]);
   });
 
+  it('opens with the first songs beyond those the setlist holds, and the number of songs', async () => {
+    const { programId, song } = await programWithSong();
+    // The same song twice in the setlist, and one the library deleted.
+    await fns.addProgramSongFn({ data: { programId, songId: song.id } });
+    const gone = await t.repos.songs.create({ title: 'Gone', lyrics: 'Words' });
+    await fns.addProgramSongFn({ data: { programId, songId: gone.id } });
+    await t.repos.songs.delete(gone.id);
+    for (let n = 0; n < 6; n += 1) await t.repos.songs.create({ title: `More ${n}`, lyrics: 'L' });
+    const whole = await fns.getProgramBuilderPageFn({ programId });
+    expect(whole.songs).toHaveLength(7);
+    expect(whole).not.toHaveProperty('songTotal');
+    // Each head asks one more song than given: the one live song the setlist holds.
+    for (const [songsHead, rows] of [
+      [2, 3],
+      [5, 6],
+    ] as const) {
+      const head = await fns.getProgramBuilderPageFn({ programId, songsHead });
+      expect(head.songs).toEqual(whole.songs.slice(0, rows));
+      expect(head.songTotal).toBe(7);
+    }
+    // A head that holds every song is the whole list; and anything but a positive
+    // whole number asks for the whole list.
+    for (const songsHead of [6, 50, 0, -3, 2.5, '4', null]) {
+      const page = await fns.getProgramBuilderPageFn({ programId, songsHead });
+      expect(page.songs).toHaveLength(7);
+      expect(page).not.toHaveProperty('songTotal');
+    }
+  });
+
   it('estimates a program with one song of 20 slides at 120 BPM as one minute', async () => {
     const { programId, song } = await programWithSong();
     const lyrics = Array.from({ length: 20 }, (_, index) => `Line ${index}`).join('\n\n');

@@ -98,6 +98,21 @@ function readTagData(value: unknown): { label: string; color: string } | null {
   return { label: value.label, color: typeof value.color === 'string' ? value.color : 'blue' };
 }
 
+/** The most library rows a builder asks for before the whole list. */
+const SONGS_HEAD_LIMIT = 500;
+
+/** A head size from 1 to the limit, or null for the whole list. */
+function songsHeadOf(value: unknown): number | null {
+  return typeof value === 'number' && Number.isInteger(value) && value > 0
+    ? Math.min(value, SONGS_HEAD_LIMIT)
+    : null;
+}
+
+/** The library songs the setlist holds, which the builder's panel leaves out. */
+function setlistSongCount(program: OwnedProgram): number {
+  return new Set(program.items.flatMap((item) => (item.song === null ? [] : [item.song.id]))).size;
+}
+
 function idList(value: unknown): string[] {
   return Array.isArray(value) ? value.slice(0, PROGRAM_ENTRY_LIMIT).map(textForm) : [];
 }
@@ -316,8 +331,11 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
 
     getProgramBuilderPageFn: defineServerFn({
       refusal: PROGRAM_NOT_FOUND,
-      validate: (data) => ({ programId: parseProgramId(data.programId) }),
-      handler: async ({ programId }) => {
+      validate: (data) => ({
+        programId: parseProgramId(data.programId),
+        songsHead: songsHeadOf(data.songsHead),
+      }),
+      handler: async ({ programId, songsHead }) => {
         // The program first: its reads follow one from another, and behind the
         // library's large answers they would wait for each. The library's reads then
         // go together, so the page takes in each answer while the next is made. The
@@ -326,14 +344,29 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
         const program = await programs.getOwned(programId);
         if (program === null) throw new Error(PROGRAM_NOT_FOUND);
         const [songs, themes, decks, media] = await Promise.all([
-          repos.songs.listSummaries(),
+          songsHead === null
+            ? repos.songs.listSummaries().then((list) => ({ list, total: null }))
+            : // The panel hides what the setlist holds: read that many more, so
+              // the head still fills the panel.
+              repos.songs.listSummaryHead(songsHead + setlistSongCount(program)).then((head) => ({
+                list: head.songs,
+                // A head that holds every song is the whole list.
+                total: head.songs.length < head.total ? head.total : null,
+              })),
           repos.listThemeRecords(),
           deckMediaRecords(),
           // The panel names the items and adds them by id; their files are resolved when
           // they join the setlist, not once per item of the library here.
           repos.media.listUnresolved(),
         ]);
-        return { program, songs, themes, media: [...media, ...decks] };
+        return {
+          program,
+          songs: songs.list,
+          // Given only with a head: the songs in the whole list, which the page reads next.
+          ...(songs.total === null ? {} : { songTotal: songs.total }),
+          themes,
+          media: [...media, ...decks],
+        };
       },
     }),
 
