@@ -45,6 +45,8 @@ export interface LibraryAddPanelProps {
   /** The library's songs, or its first ones while `songsPending` is given. */
   songs: readonly SongSummary[];
   songsPending?: PendingSongs | null;
+  /** Asks for the whole list while `songsPending` is given: a search or a scroll needs it. */
+  onNeedAllSongs?: () => void;
   /** The library's search, which matches lyrics too. */
   songSearch: Pick<SongRepository, 'searchMatches'>;
   /** Media items and slide decks (kind "slides") together. */
@@ -139,6 +141,7 @@ export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPa
   // Until the whole list is in, a search of the songs waits for it: the first
   // songs alone would give too few matches and a wrong count.
   const songsWaiting = pendingSongs !== null && query.trim() !== '';
+  const needAllSongs = pendingSongs === null ? undefined : props.onNeedAllSongs;
   const lists = useMemo(() => {
     const decks = props.media.filter((item) => item.kind === 'slides');
     const files = props.media.filter((item) => item.kind !== 'slides');
@@ -207,11 +210,14 @@ export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPa
         </div>
       ) : null}
       <div className="flex items-end gap-2">
-        <div className="min-w-0 flex-1">
+        <div className="min-w-0 flex-1" onFocus={needAllSongs}>
           <SongSearchField
             id="program-library-search"
             value={query}
-            onChange={setQuery}
+            onChange={(value) => {
+              needAllSongs?.();
+              setQuery(value);
+            }}
             labelHidden
             placeholder="Search title, artist or lyric line"
           />
@@ -239,6 +245,7 @@ export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPa
         id={`add-library-panel-${tab}`}
         aria-labelledby={`add-library-tab-${tab}`}
         className="min-h-0 flex-1 overflow-y-auto"
+        onScroll={needAllSongs}
       >
         {waiting ? (
           <LoadingList label="Loading songs" className="p-1" />

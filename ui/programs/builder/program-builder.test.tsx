@@ -230,6 +230,10 @@ describe('a library larger than the songs the builder opens with', () => {
     expect(songsTab.textContent).toBe('Songs58');
     expect(within(library).getByText('2 songs already in this setlist are hidden.')).toBeTruthy();
 
+    // A scroll of the panel asks for the whole list, well before the builder's moment.
+    fireEvent.scroll(within(library).getByRole('tabpanel'));
+    await waitFor(() => expect(whole).toHaveBeenCalledTimes(1), { timeout: 300 });
+
     const search = library.querySelector<HTMLInputElement>('#program-library-search')!;
     fireEvent.change(search, { target: { value: 'Song 1' } });
     expect(within(library).getByText('Loading songs')).toBeTruthy();

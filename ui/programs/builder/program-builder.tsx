@@ -246,6 +246,7 @@ export function ProgramBuilder({
     <LibraryAddPanel
       songs={state.songs}
       songsPending={songsPending}
+      onNeedAllSongs={state.needAllSongs}
       songSearch={repositories.songs}
       media={state.media}
       inSetlist={inSetlist}

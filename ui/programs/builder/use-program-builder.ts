@@ -96,6 +96,8 @@ export interface RunOptions {
 /** Reads that fail before the whole song list is in, after the first, before giving up. */
 const SONG_LIST_RETRIES = 3;
 const SONG_LIST_RETRY_MS = 1_000;
+/** How long after the builder opens it reads the whole song list unasked. */
+export const SONG_LIST_AFTER_MS = 1_000;
 export const SONG_LIST_FAILED = 'Could not load the song library.';
 
 export function useProgramBuilder(
@@ -199,9 +201,19 @@ export function useProgramBuilder(
     setSongs((list) => withSongFirst(list, song));
   }, []);
 
+  // The whole list is read when the panel needs it (a search, a scroll) or a moment
+  // after the builder opens, so a screen opened straight from the builder (the run
+  // deck) does not wait behind the library's largest answer.
   const waitingForSongs = songTotal !== null;
+  const [songsWanted, setSongsWanted] = useState(false);
+  const needAllSongs = useCallback(() => setSongsWanted(true), []);
   useEffect(() => {
-    if (!waitingForSongs || readAllSongs === undefined) return;
+    if (!waitingForSongs) return;
+    const timer = window.setTimeout(needAllSongs, SONG_LIST_AFTER_MS);
+    return () => window.clearTimeout(timer);
+  }, [waitingForSongs, needAllSongs]);
+  useEffect(() => {
+    if (!waitingForSongs || !songsWanted || readAllSongs === undefined) return;
     let current = true;
     let retry = 0;
     const read = (failures: number) => {
@@ -228,12 +240,13 @@ export function useProgramBuilder(
       current = false;
       window.clearTimeout(retry);
     };
-  }, [waitingForSongs, readAllSongs]);
+  }, [waitingForSongs, songsWanted, readAllSongs]);
 
   return {
     program,
     songs,
     songTotal,
+    needAllSongs,
     media,
     themes: initial.themes,
     pending,
