@@ -35,6 +35,8 @@ const readTempoSql = (column: string) =>
 // a tempo stored as text; then it is `[override on, tempo_override, songs]`, the songs
 // as `[position, rowid, slides, uncounted lyrics, tempo, bpm]`, unordered (an aggregate's
 // input order is not SQLite's promise). A BLOB cannot go into JSON and reads as no tempo.
+// The programs lead the join, so each program's entries come through their index and
+// the entries' songs through the pacing index.
 export const PROGRAMS_PACING_SQL = `WITH program AS (
            SELECT rowid AS program_rowid, id, override_enabled = 1 AS enabled,
                   CASE typeof(tempo_override) WHEN 'blob' THEN NULL ELSE tempo_override END
@@ -43,8 +45,6 @@ export const PROGRAMS_PACING_SQL = `WITH program AS (
                     AS override,
                   override_enabled = 1 AND typeof(tempo_override) = 'text' AS unsure
              FROM programs WHERE deleted_at IS NULL),
-         -- Every program's rows, its song entries' among them: the programs lead, so each
-         -- program's entries come through its own index, its songs' through theirs.
          entry AS (
            SELECT p.program_rowid, p.id, p.enabled, p.tempo_override, p.override,
                   p.unsure AS program_unsure, s.id AS song_id, s.lyric_slides AS slides,
