@@ -2,7 +2,7 @@ import { MenuIcon, PanelLeftOpenIcon } from 'lucide-react';
 import { DonateButton } from '../donate';
 import { Button } from '../../core/kit';
 import { HomeLink } from './home-link';
-import { CloudSyncButton } from '../../sync/panel';
+import { CloudSyncSlot } from './cloud-sync-slot';
 import { UpdateNotice, type UpdateManifestState } from '../updates';
 
 // The 44-px bar above the routed screen on windows at least 768 px wide.
@@ -15,7 +15,7 @@ export function TopBar({ updates }: { updates: UpdateManifestState }) {
       <UpdateNotice updates={updates} />
       <div className="ml-auto flex items-center gap-2">
         <DonateButton />
-        <CloudSyncButton placement="toolbar" />
+        <CloudSyncSlot placement="toolbar" />
       </div>
     </header>
   );
@@ -56,7 +56,7 @@ export function CompactHeader({
       <UpdateNotice updates={updates} />
       <div className="ml-auto flex items-center gap-2">
         <DonateButton />
-        <CloudSyncButton placement="toolbar" />
+        <CloudSyncSlot placement="toolbar" />
       </div>
     </header>
   );

@@ -17,5 +17,9 @@ export {
   type SearchableSong,
 } from '../../core/search/song-search';
 export { SongSearchField, type SongSearchFieldProps } from '../../core/search/song-search-field';
-export { SIDEBAR_STORAGE_KEY, useSidebarCollapsed } from './use-sidebar-collapsed';
+export {
+  openSidebarStorage,
+  SIDEBAR_STORAGE_KEY,
+  useSidebarCollapsed,
+} from './use-sidebar-collapsed';
 export { useWideLayout, WIDE_LAYOUT_QUERY } from '../../core/layout/use-wide-layout';

@@ -4,7 +4,7 @@ import type { ReactNode } from 'react';
 import { Button } from '../../core/kit';
 import { HomeLink } from './home-link';
 import { LibraryNavigation } from './library-links';
-import { CloudSyncButton } from '../../sync/panel';
+import { CloudSyncSlot } from './cloud-sync-slot';
 
 // The library links on a narrow window: a 256-px panel over the page that
 // Escape, its close button, the backdrop or a followed link closes.
@@ -37,7 +37,7 @@ export function MobileNavigationDrawer({
               <XIcon aria-hidden />
             </Button>
           </div>
-          <CloudSyncButton placement="sidebar" />
+          <CloudSyncSlot placement="sidebar" />
           <LibraryNavigation onFollow={close} className="flex-1 overflow-y-auto" />
           {footer !== undefined && <div className="flex flex-col gap-2">{footer}</div>}
         </DrawerPrimitive.Content>

@@ -3,7 +3,7 @@ import type { ReactNode } from 'react';
 import { Button } from '../../core/kit';
 import { HomeLink } from './home-link';
 import { LibraryNavigation } from './library-links';
-import { CloudSyncButton } from '../../sync/panel';
+import { CloudSyncSlot } from './cloud-sync-slot';
 
 export function Sidebar({ onHide, footer }: { onHide: () => void; footer?: ReactNode }) {
   return (
@@ -14,7 +14,7 @@ export function Sidebar({ onHide, footer }: { onHide: () => void; footer?: React
           <PanelLeftCloseIcon aria-hidden />
         </Button>
       </div>
-      <CloudSyncButton placement="sidebar" />
+      <CloudSyncSlot placement="sidebar" />
       <LibraryNavigation className="flex-1 overflow-y-auto" />
       {footer !== undefined && <div className="flex flex-col gap-2">{footer}</div>}
     </aside>

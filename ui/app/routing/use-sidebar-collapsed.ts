@@ -11,6 +11,15 @@ function readCollapsed(): boolean {
   }
 }
 
+/**
+ * Reads the stored state ahead of the first render, while the page waits for the
+ * programs list's answers: a page's first storage read opens its origin's storage
+ * (some milliseconds), and the shell's mount then reads from what is open.
+ */
+export function openSidebarStorage(): void {
+  readCollapsed();
+}
+
 // Read once when the shell mounts, before its first paint, so a hidden
 // sidebar never flashes open.
 export function useSidebarCollapsed(): [boolean, (collapsed: boolean) => void] {

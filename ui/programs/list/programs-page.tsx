@@ -17,7 +17,7 @@ import {
 } from './program-dialogs';
 import { ProgramRow, type ProgramRowActions } from './program-row';
 import type { ProgramPacing } from '../../library/look-override/pacing';
-import { PROGRAM_SECTIONS, programSectionOf, type ProgramSection } from './run-date';
+import { PROGRAM_SECTIONS, programSectioner, type ProgramSection } from './run-date';
 import { filterProgramsByTitle } from './title-filter';
 import { useProgramsListFunctions } from './list-functions-context';
 import { useProgramsList } from './use-programs-list';
@@ -74,8 +74,9 @@ type OpenDialog =
 
 function sectionsOf(programs: readonly ProgramSummary[], now: Date) {
   const bySection = new Map<ProgramSection, ProgramSummary[]>();
+  const sectionOf = programSectioner(now);
   for (const program of programs) {
-    const section = programSectionOf(program.scheduledOn, now);
+    const section = sectionOf(program.scheduledOn);
     const rows = bySection.get(section);
     if (rows === undefined) bySection.set(section, [program]);
     else rows.push(program);

@@ -3,6 +3,7 @@ import {
   dateTileParts,
   daysUntilRunDate,
   programSectionOf,
+  programSectioner,
   runDateBadgeText,
   runDateTone,
 } from './run-date';
@@ -51,5 +52,46 @@ describe('run dates', () => {
     [null, null],
   ])('the date tile of %s', (date, parts) => {
     expect(dateTileParts(date)).toEqual(parts);
+  });
+
+  it('sorts many programs into the sections the one rule gives', () => {
+    const texts = [
+      null,
+      undefined,
+      '',
+      '5 May',
+      '2026-03-10',
+      '2026-03-09',
+      '2026-03-11',
+      '2025-12-31',
+      '2027-01-01',
+      '2026-02-29', // no such day: read as 1 March
+      '2026-02-31',
+      '2026-03-00', // read as the last of February
+      '2026-03-32',
+      '2026-13-01',
+      '2026-00-15',
+      '2028-02-29',
+      '2100-02-29',
+      '2000-02-29',
+      '0099-06-01',
+      '0000-01-01',
+      '9999-12-31',
+      '2026-3-10',
+      ' 2026-03-10',
+    ];
+    const days = [
+      NOW,
+      new Date(2026, 2, 11, 0, 0),
+      new Date(2026, 1, 28, 12),
+      new Date(2026, 2, 1, 0, 1),
+      new Date(2028, 1, 29, 8),
+      new Date(2026, 11, 31, 23, 59),
+    ];
+    for (const now of days) {
+      const sectionOf = programSectioner(now);
+      for (const text of texts)
+        expect([now, text, sectionOf(text)]).toEqual([now, text, programSectionOf(text, now)]);
+    }
   });
 });

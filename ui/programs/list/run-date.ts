@@ -53,6 +53,39 @@ export function programSectionOf(
   return days < 0 ? 'Past' : 'Upcoming';
 }
 
+const padded = (value: number, width: number) => String(value).padStart(width, '0');
+
+function daysInMonth(year: number, month: number): number {
+  if (month !== 2) return [31, 0, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31][month - 1]!;
+  return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0 ? 29 : 28;
+}
+
+/**
+ * `programSectionOf` for many programs on one day: the list sorts thousands into their
+ * sections at each start. A real calendar day in the run date's form is past exactly
+ * when its text sorts before today's, so no date is made for it; any other text takes
+ * the one rule's own path.
+ */
+export function programSectioner(
+  now: Date = new Date(),
+): (scheduledOn: string | null | undefined) => ProgramSection {
+  const today = `${padded(now.getFullYear(), 4)}-${padded(now.getMonth() + 1, 2)}-${padded(now.getDate(), 2)}`;
+  const fourDigitYear = now.getFullYear() >= 0 && now.getFullYear() <= 9999;
+  return (scheduledOn) => {
+    if (scheduledOn === null || scheduledOn === undefined) return 'No date';
+    const parts = fourDigitYear ? calendarDayOf(scheduledOn) : null;
+    if (
+      parts === null ||
+      parts.month < 1 ||
+      parts.month > 12 ||
+      parts.day < 1 ||
+      parts.day > daysInMonth(parts.year, parts.month)
+    )
+      return programSectionOf(scheduledOn, now);
+    return scheduledOn < today ? 'Past' : 'Upcoming';
+  };
+}
+
 export function runDateTone(days: number): RunDateTone {
   if (days < 0) return 'past';
   return days <= 14 ? 'soon' : 'later';

@@ -20,8 +20,14 @@ const songSteps = (sql: string) =>
     .filter((detail) => /\bs\b/.test(detail));
 
 it.each([
-  ['the counts', PROGRAM_SUMMARIES_SQL, 'SEARCH s USING COVERING INDEX songs_entry_pacing'],
-  ['the pacing', PROGRAMS_PACING_SQL, 'SEARCH s USING INDEX songs_entry_pacing'],
-])("%s find each entry's song in the pacing index", (_name, sql, step) => {
-  expect(songSteps(sql)).toEqual([expect.stringContaining(step)]);
+  ['the counts', PROGRAM_SUMMARIES_SQL, ['SEARCH s USING COVERING INDEX songs_entry_pacing']],
+  [
+    // Summed from the index alone; a program the page sums itself reads its songs' rows
+    // for the lyrics of one not counted yet.
+    'the pacing',
+    PROGRAMS_PACING_SQL,
+    ['SEARCH s USING COVERING INDEX songs_entry_pacing', 'SEARCH s USING INDEX songs_entry_pacing'],
+  ],
+])("%s find each entry's song in the pacing index", (_name, sql, steps) => {
+  expect(songSteps(sql)).toEqual(steps.map((step): unknown => expect.stringContaining(step)));
 });

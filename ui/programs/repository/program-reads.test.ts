@@ -21,6 +21,7 @@ import { filterSongs } from '../../core/search/song-search';
 import { upsertSyncedRow } from '../../sync/run/synced-row';
 import { upsertWebSong } from '../../sync/web-library/web-row-upserts';
 import { listDesktopProgramsPacing } from '../server-functions/programs-pacing';
+import { fillMissingSlideCounts, slideCountOf } from '../../library/songs/slide-counts';
 import { createProgramFunctions } from '../server-functions/program-functions';
 import { librarySongMatches } from '../builder/builder-model';
 import type { OwnedProgram } from './program-records';
@@ -266,6 +267,189 @@ async function seedTricky(): Promise<string[]> {
   return ids;
 }
 
+// The pacing read as the page summed it before SQLite did: each program with its song
+// entries as JSON, ordered and summed here.
+const PACING_ENTRIES_SQL = `SELECT p.id, p.tempo_override, p.override_enabled,
+           (SELECT json_group_array(json_array(e.position, e.rowid, s.lyric_slides,
+                     CASE WHEN s.lyric_slides IS NULL THEN s.lyrics END,
+                     CASE typeof(s.tempo) WHEN 'blob' THEN NULL ELSE s.tempo END,
+                     CASE typeof(s.bpm) WHEN 'blob' THEN NULL ELSE s.bpm END))
+              FROM program_entries e JOIN songs s ON s.id = e.song_id AND s.deleted_at IS NULL
+              WHERE e.program_id = p.id AND e.deleted_at IS NULL) AS songs
+         FROM programs p WHERE p.deleted_at IS NULL`;
+
+async function pacingSummedInPage(db: DesktopDatabase): Promise<ProgramPacing[]> {
+  const [programs] = await Promise.all([db.select(PACING_ENTRIES_SQL), fillMissingSlideCounts(db)]);
+  return programs.map((program) => {
+    const cells = JSON.parse(textOf(program.songs) || '[]') as unknown[][];
+    cells.sort((a, b) => Number(a[0]) - Number(b[0]) || Number(a[1]) - Number(b[1]));
+    return programPacing({
+      programId: textOf(program.id),
+      tempoOverride: program.tempo_override,
+      overrideEnabled: program.override_enabled,
+      songs: cells.map(([, , slides, lyrics, tempo, bpm]) => ({
+        slides: slideCountOf(slides, lyrics),
+        tempo,
+        bpm,
+      })),
+    });
+  });
+}
+
+const byId = (paces: ProgramPacing[]) =>
+  [...paces].sort((a, b) => (a.programId < b.programId ? -1 : 1));
+
+/** Lyrics that split into exactly `count` slides. */
+const lyricsOf = (count: number) =>
+  count === 0 ? 'Chorus:' : Array.from({ length: count }, (_, i) => `Line ${i + 1}`).join('\n\n');
+
+type StoredValue = number | string | Buffer | null;
+interface PacedSong {
+  slides: number;
+  tempo?: StoredValue;
+  bpm?: StoredValue;
+  /** Its count cleared, as a sync pull that wrote new lyrics leaves it. */
+  uncounted?: boolean;
+  /** Deleted from the library after it was put in the setlist. */
+  deleted?: boolean;
+  /** Its entry taken out of the setlist. */
+  removed?: boolean;
+}
+interface PacedProgram {
+  enabled?: StoredValue;
+  override?: StoredValue;
+  songs: PacedSong[];
+  /** An entry whose song row never existed. */
+  missingSong?: boolean;
+}
+
+// Programs that exercise each rule of the estimate: the override on and off, tempo
+// against BPM, unreadable values of every stored kind, the default tempo, the rounding,
+// and the songs that do not count or are not counted yet.
+const PACED_PROGRAMS: [string, PacedProgram][] = [
+  ['no songs', { songs: [] }],
+  ['only a song without slides', { songs: [{ slides: 0, tempo: 120 }] }],
+  ['tempo before BPM', { songs: [{ slides: 60, tempo: 60, bpm: 120 }] }],
+  ['BPM when the tempo is unreadable', { songs: [{ slides: 60, tempo: 301, bpm: 60 }] }],
+  ['the default tempo, counted as timeless', { songs: [{ slides: 90 }, { slides: 90, bpm: 29 }] }],
+  ['the override while on', { override: 30, songs: [{ slides: 60, tempo: 120 }, { slides: 30 }] }],
+  ['the override while off', { enabled: 0, override: 30, songs: [{ slides: 60, tempo: 120 }] }],
+  ['an unreadable override', { override: 0, songs: [{ slides: 120, tempo: 60 }] }],
+  ['an override outside the range', { override: 301, songs: [{ slides: 120, bpm: 60 }] }],
+  ['an override with a fraction', { override: 120.5, songs: [{ slides: 120, tempo: 60 }] }],
+  ['an override as spaced text', { override: '\u00a0120', songs: [{ slides: 120, tempo: 60 }] }],
+  ['an override as other text', { override: 'fast', songs: [{ slides: 120, tempo: 60 }] }],
+  ['an override stored as bytes', { override: Buffer.from([1]), songs: [{ slides: 90 }] }],
+  ['an override switched on as text', { enabled: 'on', override: 30, songs: [{ slides: 60 }] }],
+  [
+    'the range ends',
+    {
+      songs: [
+        { slides: 30, tempo: 30 },
+        { slides: 300, tempo: 300 },
+        { slides: 10, tempo: 29 },
+      ],
+    },
+  ],
+  [
+    'tempos of every unreadable kind',
+    {
+      songs: [
+        { slides: 10, tempo: 120.5, bpm: -5 },
+        { slides: 10, tempo: 'slow', bpm: 0 },
+        { slides: 10, tempo: Buffer.from([120]), bpm: Buffer.from([1]) },
+      ],
+    },
+  ],
+  ['a tempo as spaced text', { songs: [{ slides: 60, tempo: '120\u2003' }, { slides: 5 }] }],
+  ['a BPM as spaced text', { songs: [{ slides: 60, bpm: '\ufeff60' }] }],
+  ['half a minute rounds up to one', { songs: [{ slides: 45, tempo: 90 }] }],
+  ['a slide is at least a minute', { songs: [{ slides: 1, tempo: 300 }] }],
+  ['two and a half minutes round up', { songs: [{ slides: 225, tempo: 90 }] }],
+  ['just under a half rounds down', { songs: [{ slides: 134, tempo: 90 }] }],
+  [
+    'thirds that add to a whole',
+    {
+      songs: [
+        { slides: 30, tempo: 90 },
+        { slides: 30, tempo: 90 },
+        { slides: 30, tempo: 90 },
+      ],
+    },
+  ],
+  [
+    'many songs of odd tempos',
+    {
+      songs: [7, 71, 97, 113, 131, 173, 229, 293].map((tempo, i) => ({
+        slides: 11 + i * 13,
+        tempo,
+      })),
+    },
+  ],
+  [
+    'songs removed or deleted',
+    {
+      songs: [
+        { slides: 40, tempo: 120 },
+        { slides: 400, tempo: 30, removed: true },
+        { slides: 400, deleted: true },
+      ],
+    },
+  ],
+  ['only a deleted song', { songs: [{ slides: 400, deleted: true }] }],
+  ['a song row that never existed', { missingSong: true, songs: [{ slides: 30, tempo: 60 }] }],
+  [
+    'a song not counted yet',
+    { songs: [{ slides: 12, tempo: 60, uncounted: true }, { slides: 7 }] },
+  ],
+  [
+    'an uncounted song beside the override',
+    {
+      override: 60,
+      songs: [
+        { slides: 12, uncounted: true },
+        { slides: 48, tempo: 200 },
+      ],
+    },
+  ],
+];
+
+/** Writes the table's programs, storing each value as given, damaged ones included. */
+async function seedPaced(): Promise<{ uncount: () => void }> {
+  const sqlite = t.db.sqlite;
+  const uncounted: string[] = [];
+  const store = sqlite.prepare('UPDATE songs SET tempo = ?, bpm = ? WHERE id = ?');
+  for (const [title, program] of PACED_PROGRAMS) {
+    const { id: programId } = await t.repos.programs.create({ title, scheduledOn: null });
+    for (const song of program.songs) {
+      const { id } = await t.repos.songs.create({ title, lyrics: lyricsOf(song.slides) });
+      store.run(song.tempo ?? null, song.bpm ?? null, id);
+      await t.repos.programs.addSong({ programId, songId: id });
+      if (song.uncounted === true) uncounted.push(id);
+      if (song.deleted === true) await t.repos.songs.delete(id);
+    }
+    const owned = await t.repos.programs.getOwned(programId);
+    for (const [at, song] of program.songs.filter((s) => s.deleted !== true).entries())
+      if (song.removed === true)
+        await t.repos.programs.removeEntry(programId, owned!.items[at]!.entryId);
+    sqlite
+      .prepare('UPDATE programs SET override_enabled = ?, tempo_override = ? WHERE id = ?')
+      .run(program.enabled ?? 1, program.override ?? null, programId);
+    if (program.missingSong === true) {
+      sqlite.pragma('foreign_keys = OFF');
+      sqlite
+        .prepare(
+          `INSERT INTO program_entries (id, program_id, position, song_id, created_at, updated_at)
+           VALUES (?, ?, 0, 'song-nowhere', 'c', 'u')`,
+        )
+        .run(`entry-nowhere-${programId}`, programId);
+      sqlite.pragma('foreign_keys = ON');
+    }
+  }
+  const clear = sqlite.prepare('UPDATE songs SET lyric_slides = NULL WHERE id = ?');
+  return { uncount: () => uncounted.forEach((id) => clear.run(id)) };
+}
+
 describe('the programs list pacing', () => {
   it('answers what reading each program on its own answered', async () => {
     await seed(40);
@@ -274,6 +458,28 @@ describe('the programs list pacing', () => {
     expect(byProgram.some((pacing) => pacing.slides === 0)).toBe(true);
     expect(await listDesktopProgramsPacing(t.db.database)).toEqual(byProgram);
   });
+
+  it.each([false, true])(
+    'sums each program as the page did (songs not counted yet: %s)',
+    async (withUncounted) => {
+      const { uncount } = await seedPaced();
+      if (withUncounted) uncount();
+      const before = byId(await pacingSummedInPage(t.db.database));
+      if (withUncounted) uncount();
+      const after = byId(await listDesktopProgramsPacing(t.db.database));
+      expect(after).toEqual(before);
+      expect(after).toHaveLength(PACED_PROGRAMS.length);
+      // Every rule gave something, so the comparison covered it.
+      expect(new Set(after.map((p) => p.minutes)).size).toBeGreaterThan(3);
+      expect(after.some((p) => p.timeless > 1)).toBe(true);
+      // The counts the read stored are the lyrics' own.
+      const read = t.db.sqlite.prepare('SELECT lyrics, lyric_slides FROM songs').all() as {
+        lyrics: string;
+        lyric_slides: number | null;
+      }[];
+      for (const song of read) expect(song.lyric_slides).toBe(countLyricSlides(song.lyrics));
+    },
+  );
 
   it('counts the slides the lyrics make, whichever writer stored the song', async () => {
     await seedTricky();
@@ -298,11 +504,16 @@ describe('the programs list pacing', () => {
     );
     const read = counting(t.db.database);
     await listDesktopProgramsPacing(read.db);
-    expect(read.answered.length).toBeGreaterThan(10);
     // Whole or inside the JSON of a column.
     const texts = read.answered
       .flatMap((row) => Object.values(row))
       .filter((v) => typeof v === 'string');
+    const programIds = t.db.sqlite
+      .prepare('SELECT id FROM programs WHERE deleted_at IS NULL')
+      .pluck()
+      .all() as string[];
+    expect(programIds.length).toBeGreaterThan(10);
+    for (const id of programIds) expect(texts.join('\n')).toContain(id);
     const holdsLyrics = (text: string) =>
       [...lyrics].some(
         (lyric) => text.includes(lyric) || text.includes(JSON.stringify(lyric).slice(1, -1)),

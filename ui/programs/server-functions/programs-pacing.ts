@@ -1,7 +1,9 @@
 // The running-time estimate of every program, from its songs' slide counts and
-// tempos, in one read whatever the number of programs: each program with its song
-// entries. No lyrics come into the page but those of a song not counted yet, which
-// is counted meanwhile and stored.
+// tempos, in one read whatever the number of programs, summed by SQLite: the page
+// takes in one small JSON text. A program whose songs are not all counted yet (or
+// whose tempos SQLite cannot read as the page does) comes with its song entries and
+// is summed here; an uncounted song brings its lyrics and is counted meanwhile and
+// stored.
 import type { DesktopDatabase } from '../../core/db';
 import { textOf } from '../../core/db/repository-context';
 import { fillMissingSlideCounts, slideCountOf } from '../../library/songs/slide-counts';
@@ -21,9 +23,17 @@ type EntryCells = [
   bpm: unknown,
 ];
 
+type ProgramCells = [
+  id: string,
+  minutes: number,
+  slides: number,
+  timeless: number,
+  /** Only for a program the page sums itself. */
+  unsummed: [overrideEnabled: number, tempoOverride: unknown, songs: EntryCells[]] | null,
+];
+
 /** A program's song entries in setlist order (position, then the order they were made). */
-function songsOf(column: unknown): PacingSong[] {
-  const cells = JSON.parse(textOf(column) || '[]') as EntryCells[];
+function songsOf(cells: EntryCells[]): PacingSong[] {
   cells.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
   return cells.map(([, , slides, lyrics, tempo, bpm]) => ({
     slides: slideCountOf(slides, lyrics),
@@ -34,18 +44,17 @@ function songsOf(column: unknown): PacingSong[] {
 
 export async function listDesktopProgramsPacing(db: DesktopDatabase): Promise<ProgramPacing[]> {
   // The read does not wait for the counting: a song it has not stored yet brings its
-  // lyrics and is counted here. Only the songs the run deck would show are there: one
-  // deleted from the library, or whose row does not exist at all, is left out by the join.
-  const [programs] = await Promise.all([
-    db.select(PROGRAMS_PACING_SQL),
-    fillMissingSlideCounts(db),
-  ]);
-  return programs.map((program) =>
-    programPacing({
-      programId: textOf(program.id),
-      tempoOverride: program.tempo_override,
-      overrideEnabled: program.override_enabled,
-      songs: songsOf(program.songs),
-    }),
+  // lyrics and is counted here.
+  const [rows] = await Promise.all([db.select(PROGRAMS_PACING_SQL), fillMissingSlideCounts(db)]);
+  const programs = JSON.parse(textOf(rows[0]?.pacing) || '[]') as ProgramCells[];
+  return programs.map(([programId, minutes, slides, timeless, unsummed]) =>
+    unsummed === null
+      ? { programId, minutes, slides, timeless }
+      : programPacing({
+          programId,
+          overrideEnabled: unsummed[0],
+          tempoOverride: unsummed[1],
+          songs: songsOf(unsummed[2]),
+        }),
   );
 }

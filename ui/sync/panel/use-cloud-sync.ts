@@ -24,6 +24,7 @@ import {
   type SyncPanelEnvironment,
 } from './panel-environment';
 import { restoreSavedSyncOnce } from './shared-restore';
+import { onlineAtStart } from './status-button';
 import {
   CONNECT_TO_SYNC,
   noWorkspacesText,
@@ -43,12 +44,10 @@ function messageOf(failure: unknown): string {
   return typeof failure === 'string' ? failure.trim() : '';
 }
 
-const initialOnline = () => (typeof navigator === 'undefined' ? true : navigator.onLine !== false);
-
 export function useCloudSync(environment: SyncPanelEnvironment = {}) {
   // The environment is fixed for the life of the button.
   const [env] = useState(environment);
-  const [online, setOnline] = useState(initialOnline);
+  const [online, setOnline] = useState(onlineAtStart);
   const [email, setEmail] = useState<string | null>(null);
   const [workspaceId, setWorkspaceId] = useState<string | null>(null);
   const [workspaceName, setWorkspaceName] = useState<string | null>(null);
