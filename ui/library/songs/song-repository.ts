@@ -25,6 +25,13 @@ import {
   type SongSummary,
   type SongSummaryHead,
 } from './song-summaries';
+import {
+  fillMissingSearchGrams,
+  gramMatchesSql,
+  gramTestOf,
+  storeSearchGrams,
+  UNFILLED_SQL,
+} from './search-grams';
 
 export type { SongSummary, SongSummaryHead } from './song-summaries';
 
@@ -230,22 +237,19 @@ function likePattern(needle: string): string {
   return `%${needle.replace(/[\\%_]/g, (special) => `\\${special}`)}%`;
 }
 
-/** The index matches runs of three characters (code points); a shorter query scans the rows. */
+/** The index matches runs of three characters (code points); a shorter query is matched otherwise. */
 const TRIGRAM_LENGTH = 3;
 
 interface SearchNeedle {
-  /** Whether the trigram index can answer it. */
-  indexed: boolean;
-  /** What the query binds as `$1`. */
-  bound: string;
-}
-
-function searchNeedleOf(query: string): SearchNeedle | null {
-  const needle = query.trim().toLowerCase();
-  if (needle === '') return null;
-  return [...needle].length >= TRIGRAM_LENGTH
-    ? { indexed: true, bound: trigramPhrase(needle) }
-    : { indexed: false, bound: likePattern(needle) };
+  /**
+   * Whether the trigram index answers it, or the songs' sets of letters and
+   * digits (a key of one or two of them), or only reading every song's texts.
+   */
+  route: 'trigrams' | 'grams' | 'scan';
+  /** What the query binds as `$1`, `$2`. */
+  bound: (string | number)[];
+  /** The query's live matches, with their ids and row ids, for a route other than the trigrams. */
+  liveMatches: string;
 }
 
 /** The rowids of the songs (deleted ones too) the trigram index finds for `$1`. */
@@ -259,9 +263,30 @@ const INDEX_FOUND = 'SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1';
  */
 const INDEX_LIVE = `deleted_at IS NULL AND +rowid IN (${INDEX_FOUND})`;
 
-/** The live songs a needle shorter than a trigram matches, by reading every row. */
+/** The live songs a LIKE pattern bound as `$1` matches, by reading each row's texts. */
 const SCANNED_LIVE = `deleted_at IS NULL
   AND (title LIKE $1 ESCAPE '\\' OR artist LIKE $1 ESCAPE '\\' OR lyrics LIKE $1 ESCAPE '\\')`;
+
+function searchNeedleOf(query: string): SearchNeedle | null {
+  const needle = query.trim().toLowerCase();
+  if (needle === '') return null;
+  if ([...needle].length >= TRIGRAM_LENGTH) {
+    return { route: 'trigrams', bound: [trigramPhrase(needle)], liveMatches: '' };
+  }
+  const pattern = likePattern(needle);
+  const grams = gramTestOf(needle);
+  return grams === null
+    ? {
+        route: 'scan',
+        bound: [pattern],
+        liveMatches: `SELECT id, rowid AS song_rowid FROM songs WHERE ${SCANNED_LIVE}`,
+      }
+    : {
+        route: 'grams',
+        bound: [pattern, grams.bit],
+        liveMatches: gramMatchesSql(grams.column, SCANNED_LIVE),
+      };
+}
 
 /**
  * The matches as one JSON text (`ids`): their ids, or, when they are most of the
@@ -271,23 +296,24 @@ const SCANNED_LIVE = `deleted_at IS NULL
  * them), so every id a page holds is one of these rows and the other songs' ids
  * answer it exactly. Which of the two is sent changes its size, never its answer:
  * with the index, the count of what it found (deleted songs too) decides, so the
- * live songs are stepped over once; a scan counts its matches as it goes.
+ * live songs are stepped over once; otherwise the matches are counted as found.
+ * `unfilled` (the sets' route) says some song still lacks its sets.
  */
-function matchesQuery({ indexed }: SearchNeedle): string {
-  if (indexed) {
+function matchesQuery({ route, liveMatches }: SearchNeedle): string {
+  if (route === 'trigrams') {
     return `SELECT others, CASE WHEN others
         THEN (SELECT json_group_array(id) FROM songs WHERE (${INDEX_LIVE}) IS NOT TRUE)
         ELSE (SELECT json_group_array(id) FROM songs WHERE ${INDEX_LIVE})
       END AS ids
     FROM (SELECT (SELECT COUNT(*) FROM (${INDEX_FOUND})) * 2 > (SELECT COUNT(*) FROM songs) AS others)`;
   }
-  return `WITH hits AS MATERIALIZED (SELECT id, rowid AS song_rowid FROM songs WHERE ${SCANNED_LIVE}),
+  return `WITH hits AS MATERIALIZED (${liveMatches}),
     counts AS (SELECT (SELECT COUNT(*) FROM hits) AS hit_count, (SELECT COUNT(*) FROM songs) AS song_count)
   SELECT hit_count * 2 > song_count AS others,
     CASE WHEN hit_count * 2 > song_count
       THEN (SELECT json_group_array(id) FROM songs WHERE rowid NOT IN (SELECT song_rowid FROM hits))
       ELSE (SELECT json_group_array(id) FROM hits)
-    END AS ids
+    END AS ids${route === 'grams' ? `, ${UNFILLED_SQL} AS unfilled` : ''}
   FROM counts`;
 }
 
@@ -318,6 +344,21 @@ function songMatchesFromRow(row: Record<string, unknown> | undefined): SongMatch
 }
 
 export function createSongRepository(context: RepositoryContext): SongRepository {
+  // One filling of missing search sets at a time, started by a search that met
+  // songs without them and not waited for: the search's answer is exact without
+  // them (it reads those songs' texts), and a fill after an import or a sync pull
+  // of thousands of songs would hold up that key. A fill that fails leaves the
+  // sets missing, so the songs are still matched by reading them; the next search
+  // that meets them tries again.
+  let filling: Promise<void> | null = null;
+  function fillInBackground(db: DesktopDatabase): void {
+    filling ??= fillMissingSearchGrams(db)
+      .catch(() => undefined)
+      .finally(() => {
+        filling = null;
+      });
+  }
+
   async function get(id: string): Promise<Song | null> {
     const db = await context.database();
     const rows = await db.select(
@@ -386,15 +427,20 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       const needle = searchNeedleOf(query);
       if (needle === null) return null;
       const db = await context.database();
-      const live = needle.indexed ? INDEX_LIVE : SCANNED_LIVE;
-      const rows = await db.select(`SELECT id FROM songs WHERE ${live}`, [needle.bound]);
+      const rows = await db.select(
+        needle.route === 'trigrams'
+          ? `SELECT id FROM songs WHERE ${INDEX_LIVE}`
+          : `SELECT id FROM (${needle.liveMatches})`,
+        needle.bound,
+      );
       return new Set(rows.map((row) => textOf(row.id)));
     },
     async searchMatches(query) {
       const needle = searchNeedleOf(query);
       if (needle === null) return null;
       const db = await context.database();
-      const rows = await db.select(matchesQuery(needle), [needle.bound]);
+      const rows = await db.select(matchesQuery(needle), needle.bound);
+      if (Number(rows[0]?.unfilled ?? 0) === 1) fillInBackground(db);
       return songMatchesFromRow(rows[0]);
     },
     async create(input) {
@@ -421,6 +467,7 @@ export function createSongRepository(context: RepositoryContext): SongRepository
           now,
         ],
       );
+      await storeSearchGrams(db, [{ id, title, artist: artistOf(input.artist), lyrics }]);
       return (await get(id)) ?? refuse('Could not save this song.');
     },
     async update(id, patch) {
@@ -440,6 +487,7 @@ export function createSongRepository(context: RepositoryContext): SongRepository
          tempo = $6, bpm = $7, updated_at = $8, sync_dirty = 1 WHERE id = $9`,
         [title, artist, lyrics, countLyricSlides(lyrics), themeId, tempo, bpm, nowIso(), id],
       );
+      await storeSearchGrams(db, [{ id, title, artist, lyrics }]);
       return (await get(id)) ?? refuse('Could not update this song.');
     },
     async delete(id) {
