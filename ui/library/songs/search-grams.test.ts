@@ -31,10 +31,9 @@ const storedSingles = (id: string) =>
 
 describe('the search sets of letters and digits', () => {
   it('holds each text on its own, ASCII case folded and read up to a NUL', () => {
-    const bit = (needle: string) => gramTestOf(needle);
     const [singles, ...pairs] = searchGramsOf(['Ab', 'c\nD9', null, 'éz\u0000q']);
     const has = (needle: string) => {
-      const test = bit(needle)!;
+      const test = gramTestOf(needle)!;
       const set =
         test.column === 'singles'
           ? singles
@@ -44,7 +43,8 @@ describe('the search sets of letters and digits', () => {
     expect(['a', 'b', 'c', 'd', '9', 'z', 'ab', 'd9'].filter((needle) => !has(needle))).toEqual([]);
     // Across two texts, a line break, an accent or a NUL, and past the NUL.
     expect(['bc', 'cd', 'ez', 'zq', 'q', 'e'].filter(has)).toEqual([]);
-    expect(['é', 'a ', 'abc', '', '%'].map(bit)).toEqual([null, null, null, null, null]);
+    // Keys the sets cannot answer.
+    expect(['é', 'a ', 'abc', '', '%'].map(gramTestOf)).toEqual([null, null, null, null, null]);
   });
 
   it('matches past a NUL what LIKE matches, filled or not', async () => {
@@ -96,7 +96,7 @@ describe('the search sets of letters and digits', () => {
     expect(searchSets(t.db.sqlite).unfilled).toEqual([song.id]);
     await refill();
 
-    // An upsert that meets the row, and a replacing insert, which gives it a new row id.
+    // An upsert that meets the row.
     raw(
       `INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES (?, 'Fresh', 'quartz', 'x', 'x')
        ON CONFLICT(id) DO UPDATE SET lyrics = excluded.lyrics`,
@@ -104,10 +104,24 @@ describe('the search sets of letters and digits', () => {
     );
     check();
     await refill();
+    // A replacing insert gives the song a new row id and takes the old row out without its
+    // delete triggers, leaving its sets behind on a row id that a later song is given.
+    const rowidOf = (id: string) =>
+      t.db.sqlite.prepare('SELECT rowid FROM songs WHERE id = ?').pluck().get(id);
+    const replaced = rowidOf(song.id);
     raw(
       `INSERT OR REPLACE INTO songs (id, title, lyrics, created_at, updated_at) VALUES (?, 'New', 'vortex', 'x', 'x')`,
       song.id,
     );
+    check();
+    await refill();
+    raw('DELETE FROM songs WHERE id = ?', song.id);
+    const after = crypto.randomUUID();
+    raw(
+      `INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES (?, 'Oscar', 'papa', 'x', 'x')`,
+      after,
+    );
+    expect(rowidOf(after)).toBe(replaced);
     check();
     await refill();
 
@@ -115,7 +129,7 @@ describe('the search sets of letters and digits', () => {
     await upsertSyncedRow(
       t.db.database,
       'songs',
-      song.id,
+      after,
       { title: 'Pulled', lyrics: 'zebra' },
       {
         syncVersion: 2,

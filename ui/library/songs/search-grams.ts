@@ -97,7 +97,7 @@ const STORE_SQL = `UPDATE song_grams SET singles = computed.value ->> 4,
     ${PAIR_COLUMNS.map((column, at) => `${column} = computed.value ->> ${at + 5}`).join(', ')}
   FROM json_each($1) AS computed, songs
   WHERE songs.id = computed.value ->> 0 AND song_grams.song_rowid = songs.rowid
-    AND song_grams.singles IS NULL AND songs.title IS computed.value ->> 1
+    AND songs.title IS computed.value ->> 1
     AND songs.artist IS computed.value ->> 2 AND songs.lyrics IS computed.value ->> 3`;
 
 // Texts stored per statement, so no statement nears the bridge's frame limit.
