@@ -68,16 +68,15 @@ export function gramTestOf(needle: string): { column: string; bit: number } | nu
 }
 
 /**
- * The live songs whose sets hold the test's bit, with the songs still without
- * sets matched by `likeTest`, the scan the sets replace; `$1` and `$2` are the
- * LIKE pattern and the bit. Every song has a row (the insert trigger makes it).
- * The live check reads the covering list index, as the trigram search's does.
+ * The row ids of the songs (deleted ones too) whose sets hold the bit bound as
+ * `$2`, and of the songs still without sets whose texts `likeTest` matches: the
+ * scan the sets replace, over those songs alone. Every song has a row (the insert
+ * trigger makes it), and no song is in both parts.
  */
-export function gramMatchesSql(column: string, likeTest: string): string {
-  return `SELECT id, rowid AS song_rowid FROM songs WHERE deleted_at IS NULL
-      AND +rowid IN (SELECT song_rowid FROM song_grams WHERE (${column} & $2) != 0)
+export function gramsFoundSql(column: string, likeTest: string): string {
+  return `SELECT song_rowid FROM song_grams WHERE (${column} & $2) != 0
     UNION ALL
-    SELECT id, rowid AS song_rowid FROM songs
+    SELECT rowid FROM songs
       WHERE rowid IN (SELECT song_rowid FROM song_grams WHERE singles IS NULL) AND ${likeTest}`;
 }
 

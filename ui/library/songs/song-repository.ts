@@ -27,7 +27,7 @@ import {
 } from './song-summaries';
 import {
   fillMissingSearchGrams,
-  gramMatchesSql,
+  gramsFoundSql,
   gramTestOf,
   storeSearchGrams,
   UNFILLED_SQL,
@@ -237,55 +237,56 @@ function likePattern(needle: string): string {
   return `%${needle.replace(/[\\%_]/g, (special) => `\\${special}`)}%`;
 }
 
-/** The index matches runs of three characters (code points); a shorter query is matched otherwise. */
+/** The trigram index matches runs of three characters (code points), and no shorter query. */
 const TRIGRAM_LENGTH = 3;
 
 interface SearchNeedle {
-  /**
-   * Whether the trigram index answers it, or the songs' sets of letters and
-   * digits (a key of one or two of them), or only reading every song's texts.
-   */
-  route: 'trigrams' | 'grams' | 'scan';
-  /** What the query binds as `$1`, `$2`. */
+  /** What the query binds as `$1`, and `$2` for the search sets' bit. */
   bound: (string | number)[];
-  /** The query's live matches, with their ids and row ids, for a route other than the trigrams. */
-  liveMatches: string;
+  /**
+   * The row ids (deleted songs' too) an index finds: the trigram index, or the
+   * songs' search sets for a key of one or two letters or digits. Null for any
+   * other short key, which only reading every song's texts answers.
+   */
+  found: string | null;
+  /** Whether the answer says if some song still lacks its search sets. */
+  asksUnfilled: boolean;
 }
 
-/** The rowids of the songs (deleted ones too) the trigram index finds for `$1`. */
-const INDEX_FOUND = 'SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1';
+/** The texts a LIKE pattern bound as `$1` matches. */
+const TEXTS_LIKE = `(title LIKE $1 ESCAPE '\\' OR artist LIKE $1 ESCAPE '\\' OR lyrics LIKE $1 ESCAPE '\\')`;
 
-/**
- * The live songs the index finds. They are checked against a covering index that
- * holds each song's id and deletion instead of looking up each found row with its
- * lyrics: a broad query finds most of the library. The '+' keeps the planner from
- * those lookups.
- */
-const INDEX_LIVE = `deleted_at IS NULL AND +rowid IN (${INDEX_FOUND})`;
-
-/** The live songs a LIKE pattern bound as `$1` matches, by reading each row's texts. */
-const SCANNED_LIVE = `deleted_at IS NULL
-  AND (title LIKE $1 ESCAPE '\\' OR artist LIKE $1 ESCAPE '\\' OR lyrics LIKE $1 ESCAPE '\\')`;
+/** The live songs a LIKE pattern bound as `$1` matches, by reading every row. */
+const SCANNED_LIVE = `deleted_at IS NULL AND ${TEXTS_LIKE}`;
 
 function searchNeedleOf(query: string): SearchNeedle | null {
   const needle = query.trim().toLowerCase();
   if (needle === '') return null;
   if ([...needle].length >= TRIGRAM_LENGTH) {
-    return { route: 'trigrams', bound: [trigramPhrase(needle)], liveMatches: '' };
+    return {
+      bound: [trigramPhrase(needle)],
+      found: 'SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1',
+      asksUnfilled: false,
+    };
   }
-  const pattern = likePattern(needle);
   const grams = gramTestOf(needle);
   return grams === null
-    ? {
-        route: 'scan',
-        bound: [pattern],
-        liveMatches: `SELECT id, rowid AS song_rowid FROM songs WHERE ${SCANNED_LIVE}`,
-      }
+    ? { bound: [likePattern(needle)], found: null, asksUnfilled: false }
     : {
-        route: 'grams',
-        bound: [pattern, grams.bit],
-        liveMatches: gramMatchesSql(grams.column, SCANNED_LIVE),
+        bound: [likePattern(needle), grams.bit],
+        found: gramsFoundSql(grams.column, TEXTS_LIKE),
+        asksUnfilled: true,
       };
+}
+
+/**
+ * The live songs an index finds. They are checked against a covering index that
+ * holds each song's id and deletion instead of looking up each found row with its
+ * lyrics: a broad query finds most of the library. The '+' keeps the planner from
+ * those lookups.
+ */
+function liveFound(found: string): string {
+  return `deleted_at IS NULL AND +rowid IN (${found})`;
 }
 
 /**
@@ -295,25 +296,26 @@ function searchNeedleOf(query: string): SearchNeedle | null {
  * cost more than the query. Songs are never taken out of the table (a delete marks
  * them), so every id a page holds is one of these rows and the other songs' ids
  * answer it exactly. Which of the two is sent changes its size, never its answer:
- * with the index, the count of what it found (deleted songs too) decides, so the
- * live songs are stepped over once; otherwise the matches are counted as found.
- * `unfilled` (the sets' route) says some song still lacks its sets.
+ * with an index, the count of what it found (deleted songs too) decides, so the
+ * live songs are stepped over once; a scan counts its matches as it goes.
+ * `unfilled` says some song still lacks its search sets.
  */
-function matchesQuery({ route, liveMatches }: SearchNeedle): string {
-  if (route === 'trigrams') {
+function matchesQuery({ found, asksUnfilled }: SearchNeedle): string {
+  const unfilled = asksUnfilled ? `, ${UNFILLED_SQL} AS unfilled` : '';
+  if (found !== null) {
     return `SELECT others, CASE WHEN others
-        THEN (SELECT json_group_array(id) FROM songs WHERE (${INDEX_LIVE}) IS NOT TRUE)
-        ELSE (SELECT json_group_array(id) FROM songs WHERE ${INDEX_LIVE})
-      END AS ids
-    FROM (SELECT (SELECT COUNT(*) FROM (${INDEX_FOUND})) * 2 > (SELECT COUNT(*) FROM songs) AS others)`;
+        THEN (SELECT json_group_array(id) FROM songs WHERE (${liveFound(found)}) IS NOT TRUE)
+        ELSE (SELECT json_group_array(id) FROM songs WHERE ${liveFound(found)})
+      END AS ids${unfilled}
+    FROM (SELECT (SELECT COUNT(*) FROM (${found})) * 2 > (SELECT COUNT(*) FROM songs) AS others)`;
   }
-  return `WITH hits AS MATERIALIZED (${liveMatches}),
+  return `WITH hits AS MATERIALIZED (SELECT id, rowid AS song_rowid FROM songs WHERE ${SCANNED_LIVE}),
     counts AS (SELECT (SELECT COUNT(*) FROM hits) AS hit_count, (SELECT COUNT(*) FROM songs) AS song_count)
   SELECT hit_count * 2 > song_count AS others,
     CASE WHEN hit_count * 2 > song_count
       THEN (SELECT json_group_array(id) FROM songs WHERE rowid NOT IN (SELECT song_rowid FROM hits))
       ELSE (SELECT json_group_array(id) FROM hits)
-    END AS ids${route === 'grams' ? `, ${UNFILLED_SQL} AS unfilled` : ''}
+    END AS ids
   FROM counts`;
 }
 
@@ -428,9 +430,7 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       if (needle === null) return null;
       const db = await context.database();
       const rows = await db.select(
-        needle.route === 'trigrams'
-          ? `SELECT id FROM songs WHERE ${INDEX_LIVE}`
-          : `SELECT id FROM (${needle.liveMatches})`,
+        `SELECT id FROM songs WHERE ${needle.found === null ? SCANNED_LIVE : liveFound(needle.found)}`,
         needle.bound,
       );
       return new Set(rows.map((row) => textOf(row.id)));
