@@ -62,7 +62,7 @@ export function gramTestOf(needle: string): { column: string; bit: number } | nu
   );
   if (indexes.length === 0 || indexes.length > 2 || indexes.some((index) => index < 0)) return null;
   const [first, second] = indexes as [number, number | undefined];
-  // The needle is lower case already; an upper-case one would need no other bit.
+  // Upper and lower case share a bit, as LIKE folds them.
   if (second === undefined) return { column: 'singles', bit: 2 ** first };
   return { column: PAIR_COLUMNS[first]!, bit: 2 ** second };
 }
