@@ -62,6 +62,7 @@ TEST(Migrations, ShippedTextsKeepTheirNamesAndDigests) {
       {19, "song_list_index", "b2cacbdb941cf9f3b4ad1fe9a25930a62397f3d3dfe9456b8f06ee4389e28a1fb4c633f51a3f11793b7462dcbf2955e5"},
       {20, "song_pacing_index", "3434fe20fc186053a7ec9085401cabff2f1c25a4ee18bdbf30731123d9c4af08add3ad3f66231c2a09d5f5eac53b701e"},
       {21, "song_list_slide_counts", "840c73a255c31c0e2fdbb4f94b07b631869fbd3d30d6b155f916e2f5185069b3a791236d042f01808f4f2344db67af18"},
+      {22, "song_search_grams", "220b151f05a9a7c4d9eea55edf43e7ce2bb70d9a93c17874d6e23a9723aeb3860316cba02298eb71038a4283c346f792"},
   };
   const auto list = database_migrations();
   ASSERT_EQ(list.size(), std::size(golden));
@@ -282,6 +283,47 @@ TEST_F(MigratedDatabase, FreshDatabaseHasExactlyTheGoldenColumns) {
       "key|TEXT|1|NULL|1",
       "value|TEXT|1|NULL|0",
      }},
+    {"song_grams",
+     {
+      "song_rowid|INTEGER|1|NULL|1",
+      "singles|INTEGER|0|NULL|0",
+      "pairs_a|INTEGER|0|NULL|0",
+      "pairs_b|INTEGER|0|NULL|0",
+      "pairs_c|INTEGER|0|NULL|0",
+      "pairs_d|INTEGER|0|NULL|0",
+      "pairs_e|INTEGER|0|NULL|0",
+      "pairs_f|INTEGER|0|NULL|0",
+      "pairs_g|INTEGER|0|NULL|0",
+      "pairs_h|INTEGER|0|NULL|0",
+      "pairs_i|INTEGER|0|NULL|0",
+      "pairs_j|INTEGER|0|NULL|0",
+      "pairs_k|INTEGER|0|NULL|0",
+      "pairs_l|INTEGER|0|NULL|0",
+      "pairs_m|INTEGER|0|NULL|0",
+      "pairs_n|INTEGER|0|NULL|0",
+      "pairs_o|INTEGER|0|NULL|0",
+      "pairs_p|INTEGER|0|NULL|0",
+      "pairs_q|INTEGER|0|NULL|0",
+      "pairs_r|INTEGER|0|NULL|0",
+      "pairs_s|INTEGER|0|NULL|0",
+      "pairs_t|INTEGER|0|NULL|0",
+      "pairs_u|INTEGER|0|NULL|0",
+      "pairs_v|INTEGER|0|NULL|0",
+      "pairs_w|INTEGER|0|NULL|0",
+      "pairs_x|INTEGER|0|NULL|0",
+      "pairs_y|INTEGER|0|NULL|0",
+      "pairs_z|INTEGER|0|NULL|0",
+      "pairs_0|INTEGER|0|NULL|0",
+      "pairs_1|INTEGER|0|NULL|0",
+      "pairs_2|INTEGER|0|NULL|0",
+      "pairs_3|INTEGER|0|NULL|0",
+      "pairs_4|INTEGER|0|NULL|0",
+      "pairs_5|INTEGER|0|NULL|0",
+      "pairs_6|INTEGER|0|NULL|0",
+      "pairs_7|INTEGER|0|NULL|0",
+      "pairs_8|INTEGER|0|NULL|0",
+      "pairs_9|INTEGER|0|NULL|0",
+     }},
     {"bible_fts",
      {
       "text||0|NULL|0",
@@ -301,8 +343,8 @@ TEST_F(MigratedDatabase, FreshDatabaseHasExactlyTheGoldenColumns) {
   }
 
   // Nothing else: no extra tables, indexes besides the primary keys, the setlists'
-  // lookups, the songs list's and the uncounted songs', triggers (but the song search index's and the
-  // slide count's) or views.
+  // lookups, the songs list's, the uncounted songs' and the unfilled search sets', triggers (but
+  // the song search index's, the slide count's and the search sets') or views.
   EXPECT_EQ(rows(db.get(), "SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE "
                            "'sqlite_autoindex_%' ORDER BY name"),
             (std::vector<std::string>{
@@ -311,7 +353,9 @@ TEST_F(MigratedDatabase, FreshDatabaseHasExactlyTheGoldenColumns) {
                 "table bible_fts_idx", "table media_items", "table meta", "table present_live",
                 "table program_entries", "index program_entries_program_position",
                 "index program_entries_song", "table programs", "table quarn_schema_migrations",
-                "table slide_decks", "table songs", "index songs_entry_pacing", "table songs_fts",
+                "table slide_decks", "table song_grams", "trigger song_grams_after_delete",
+                "trigger song_grams_after_insert", "trigger song_grams_after_texts",
+                "index song_grams_unfilled", "table songs", "index songs_entry_pacing", "table songs_fts",
                 "trigger songs_fts_after_delete", "trigger songs_fts_after_insert",
                 "trigger songs_fts_after_update", "table songs_fts_config", "table songs_fts_data",
                 "table songs_fts_docsize", "table songs_fts_idx", "index songs_listed",
@@ -355,7 +399,7 @@ TEST_F(MigratedDatabase, FreshDatabaseHoldsTheSeedsAndTheRecords) {
                                seeded_time));
 
   EXPECT_EQ(rows(db.get(), "SELECT key, value FROM meta WHERE key <> 'device_id' ORDER BY key"),
-            (std::vector<std::string>{"schema_version|21", "sync_last_synced_at|",
+            (std::vector<std::string>{"schema_version|22", "sync_last_synced_at|",
                                       "sync_supabase_anon_key|", "sync_supabase_url|"}));
   EXPECT_TRUE(std::regex_match(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"),
                                std::regex("[0-9a-f]{32}")));
@@ -384,7 +428,7 @@ TEST_F(MigratedDatabase, ApplyingAgainChangesNothing) {
   EXPECT_EQ(schema(db.get()), before);
   EXPECT_EQ(scalar(db.get(), "SELECT clicker_token FROM present_live"), token);
   EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'device_id'"), device);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "21");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations"), "22");
 }
 
 // A database left at any earlier version is brought up to the same schema as a
@@ -394,7 +438,7 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
   ASSERT_EQ(apply_migrations(reference.get(), database_migrations()), std::nullopt);
   const std::string fresh_schema = schema(reference.get());
 
-  for (std::size_t k = 1; k <= 20; ++k) {
+  for (std::size_t k = 1; k <= 21; ++k) {
     SCOPED_TRACE("from version " + std::to_string(k));
     Sqlite db = open("v" + std::to_string(k) + ".db");
     ASSERT_EQ(apply_migrations(db.get(), first(k)), std::nullopt);
@@ -407,10 +451,14 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 
     ASSERT_EQ(apply_migrations(db.get(), database_migrations()), std::nullopt);
     EXPECT_EQ(schema(db.get()), fresh_schema);
-    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "21");
-    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "21");
+    EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "22");
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "22");
     EXPECT_EQ(scalar(db.get(), "SELECT title || '|' || sync_dirty || '|' || library_origin FROM songs"),
               "Kept|1|local");
+    // The song kept from before gets its search sets' row, to be filled by the page.
+    EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM song_grams g JOIN songs s ON s.rowid = "
+                               "g.song_rowid WHERE g.singles IS NULL"),
+              "1");
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM themes"), "3");
     EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM present_live"), "1");
     if (k >= 4) {
@@ -424,10 +472,10 @@ TEST_F(MigratedDatabase, UpgradesFromEveryEarlierVersion) {
 }
 
 TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
-  // A harmless 22nd migration at the end shows that a refused database gets
+  // A harmless 23rd migration at the end shows that a refused database gets
   // nothing applied at all.
   auto with_probe = [](std::vector<Migration> list) {
-    list.push_back({22, "probe", "CREATE TABLE probe (x);\r\n"});
+    list.push_back({23, "probe", "CREATE TABLE probe (x);\r\n"});
     return list;
   };
   struct Case {
@@ -442,11 +490,11 @@ TEST_F(MigratedDatabase, RefusesRecordsThatDisagreeWithTheList) {
   const Case cases[] = {
       {"line ends changed", "", with_probe(changed),
        "migration 5 was previously applied but has been modified"},
-      {"recorded version unknown to this build", "", with_probe(first(20)),
-       "migration 21 was previously applied but is missing"},
+      {"recorded version unknown to this build", "", with_probe(first(21)),
+       "migration 22 was previously applied but is missing"},
       {"newer database", "INSERT INTO quarn_schema_migrations (version, description, success, "
-                         "checksum) VALUES (23, 'future', 1, x'00')",
-       with_probe(database_migrations()), "migration 23 was previously applied but is missing"},
+                         "checksum) VALUES (24, 'future', 1, x'00')",
+       with_probe(database_migrations()), "migration 24 was previously applied but is missing"},
       {"half-applied row", "UPDATE quarn_schema_migrations SET success = 0 WHERE version = 7",
        with_probe(database_migrations()), "migration 7 is partially applied"},
   };
@@ -474,19 +522,19 @@ TEST_F(MigratedDatabase, DatabaseWithoutRecordsAgrees) {
 TEST_F(MigratedDatabase, FailingMigrationRollsBackAloneAndCanBeRetried) {
   Sqlite db = open();
   auto list = database_migrations();
-  list.push_back({22, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
+  list.push_back({23, "broken", "CREATE TABLE half_applied (x);\r\nINSERT INTO no_such_table VALUES (1);\r\n"});
 
   EXPECT_EQ(apply_migrations(db.get(), list), std::optional<std::string>("no such table: no_such_table"));
   EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'half_applied'"), "0");
   EXPECT_EQ(scalar(db.get(), "SELECT group_concat(version) FROM quarn_schema_migrations"),
-            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21");
-  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "21");
+            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22");
+  EXPECT_EQ(scalar(db.get(), "SELECT value FROM meta WHERE key = 'schema_version'"), "22");
   EXPECT_TRUE(sqlite3_get_autocommit(db.get()));
 
   // Nothing half-applied was recorded, so a mended migration goes in next time.
   list.back().sql = "CREATE TABLE half_applied (x);\r\n";
   EXPECT_EQ(apply_migrations(db.get(), list), std::nullopt);
-  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "22");
+  EXPECT_EQ(scalar(db.get(), "SELECT count(*) FROM quarn_schema_migrations WHERE success = 1"), "23");
 }
 
 TEST_F(MigratedDatabase, FailureInTheMiddleKeepsTheVersionsBeforeIt) {

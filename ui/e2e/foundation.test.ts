@@ -27,7 +27,7 @@ describe('the operator window on a fresh data folder', () => {
     );
     expect(result.uri).toBe(`sqlite:${join(host.dataDir, 'quarn.db')}`);
     expect(result.again).toBe(result.uri);
-    expect(result.version).toBe('21');
+    expect(result.version).toBe('22');
     expect(result.journal).toBe('wal');
   });
 

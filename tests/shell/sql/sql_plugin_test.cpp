@@ -70,7 +70,7 @@ TEST_F(SqlPluginTest, FirstLoadCreatesTheFileAndMigratesIt) {
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "quarn.db"));
 
   EXPECT_EQ(select(library_url_, "SELECT value FROM meta WHERE key = $1", {"schema_version"}).value(),
-            Json::parse(R"([{"value":"21"}])"));
+            Json::parse(R"([{"value":"22"}])"));
   EXPECT_EQ(select(library_url_, "SELECT count(*) AS n FROM themes").value()[0]["n"], 3);
   // The settings every plug-in connection must carry.
   EXPECT_EQ(select(library_url_, "PRAGMA journal_mode").value()[0]["journal_mode"], "wal");
@@ -100,7 +100,7 @@ TEST_F(SqlPluginTest, FirstLoadCreatesTheFileAndMigratesIt) {
 
   // Loading again answers without running anything again.
   EXPECT_EQ(call("load", {{"db", library_url_}}).value(), library_url_);
-  EXPECT_EQ(select(library_url_, "SELECT count(*) AS n FROM quarn_schema_migrations").value()[0]["n"], 21);
+  EXPECT_EQ(select(library_url_, "SELECT count(*) AS n FROM quarn_schema_migrations").value()[0]["n"], 22);
 }
 
 TEST_F(SqlPluginTest, FailedLoadIsTriedAgain) {
@@ -120,13 +120,13 @@ TEST_F(SqlPluginTest, FailedLoadIsTriedAgain) {
   EXPECT_EQ(plugin.call_sync("select", {{"db", url}, {"query", "SELECT value FROM meta WHERE "
                                                                 "key = 'schema_version'"}})
                 .value()[0]["value"],
-            "21");
+            "22");
 }
 
 TEST_F(SqlPluginTest, FailedMigrationIsReportedAndTriedAgain) {
   const std::string url = "sqlite:" + (dir_.path() / "broken.db").string();
   auto list = db::database_migrations();
-  list.push_back({22, "broken", "SELECT * FROM missing_table;\r\n"});
+  list.push_back({23, "broken", "SELECT * FROM missing_table;\r\n"});
   SqlPlugin plugin({{url, list}});
   EXPECT_EQ(plugin.call_sync("load", {{"db", url}}).error(), "no such table: missing_table");
   // Nothing is cached: the second load runs the list again and fails the same way.

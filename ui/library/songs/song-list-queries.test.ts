@@ -8,6 +8,8 @@ import {
   type TestRepositories,
 } from '../../app/repositories/testing/test-repositories';
 import type { Song } from './song-repository';
+import { fillMissingSearchGrams } from './search-grams';
+import { NONE_STALE, searchSets } from './testing/search-sets';
 
 let t: TestRepositories;
 beforeEach(() => {
@@ -219,7 +221,11 @@ describe('songs.search', () => {
   });
 });
 
-describe('songs.searchMatches', () => {
+describe.each([
+  ['filled', 'filled'],
+  ['missing, as every writer but the repository leaves them', 'missing'],
+  ['filled, made stale by new texts, then filled again', 'refilled'],
+])('songs.searchMatches with the search sets %s', (_state, state) => {
   /** The search as the page asked it before: every matching id, a row each. */
   function idsMatchedBefore(query: string): Set<string> {
     const needle = query.trim().toLowerCase();
@@ -244,12 +250,45 @@ describe('songs.searchMatches', () => {
 
   const everySong = () => t.db.sqlite.prepare('SELECT id FROM songs').pluck().all() as string[];
 
+  beforeEach(async () => {
+    // Pairs that stand only across a texts' boundary or a line break, a deleted
+    // song that alone holds a pair, and a Kelvin sign, which LIKE does not fold.
+    const insert = t.db.sqlite.prepare(
+      `INSERT INTO songs (id, title, artist, lyrics, created_at, updated_at, deleted_at)
+       VALUES (?, ?, ?, ?, 'x', 'x', ?)`,
+    );
+    insert.run(crypto.randomUUID(), 'Jazz', 'Quartet', 'fizz\nquiz refrain', null);
+    insert.run(crypto.randomUUID(), 'Ox', 'Vq', 'jw refrain', '2026-02-01T00:00:00.000Z');
+    insert.run(crypto.randomUUID(), '\u212Aelvin', null, 'refrain of 7', null);
+    if (state === 'missing') return;
+    await fillMissingSearchGrams(t.db.database);
+    if (state === 'refilled') {
+      // New texts on every song: sets kept from before would answer for the old ones.
+      t.db.sqlite.exec(`UPDATE songs SET title = title || ' qx',
+        artist = CASE WHEN artist IS NULL THEN 'Zed 7' ELSE NULL END,
+        lyrics = replace(replace(lyrics, 'li', 'l i'), 'y', '')`);
+      await fillMissingSearchGrams(t.db.database);
+    }
+    expect(searchSets(t.db.sqlite)).toEqual(NONE_STALE);
+  });
+
   it.each([
     ['one letter', 'y'],
     ['one letter in every song', 'E'],
     ['one letter beyond ASCII, whose capital SQLite does not fold', 'é'],
+    ['a Kelvin sign, which lower-cases to a letter', '\u212A'],
+    ['a digit', '7'],
+    ['two digits', '10'],
+    ['a letter and a digit', 'n1'],
     ['two letters', 'ra'],
+    ['two capitals', 'RA'],
     ['two letters in every song', 'li'],
+    ['two letters only across a line break', 'es'],
+    ['two letters only across a title and its artist', 'zq'],
+    ['two letters a deleted song alone holds', 'jw'],
+    ['two letters written into every song', 'qx'],
+    ['a letter and a space', 'n '],
+    ['a letter and a letter beyond ASCII', 'lé'],
     ['a per cent sign, a wildcard to LIKE', '%'],
     ['an underscore, another', '_'],
     ['two wildcards', '%_'],

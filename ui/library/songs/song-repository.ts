@@ -25,6 +25,13 @@ import {
   type SongSummary,
   type SongSummaryHead,
 } from './song-summaries';
+import {
+  fillMissingSearchGrams,
+  gramsFoundSql,
+  gramTestOf,
+  storeSearchGrams,
+  UNFILLED_SQL,
+} from './search-grams';
 
 export type { SongSummary, SongSummaryHead } from './song-summaries';
 
@@ -230,38 +237,57 @@ function likePattern(needle: string): string {
   return `%${needle.replace(/[\\%_]/g, (special) => `\\${special}`)}%`;
 }
 
-/** The index matches runs of three characters (code points); a shorter query scans the rows. */
+/** The trigram index matches runs of three characters (code points), and no shorter query. */
 const TRIGRAM_LENGTH = 3;
 
 interface SearchNeedle {
-  /** Whether the trigram index can answer it. */
-  indexed: boolean;
-  /** What the query binds as `$1`. */
-  bound: string;
+  /** What the query binds as `$1`, and `$2` for the search sets' bit. */
+  bound: (string | number)[];
+  /**
+   * The row ids (deleted songs' too) an index finds: the trigram index, or the
+   * songs' search sets for a key of one or two letters or digits. Null for any
+   * other short key, which only reading every song's texts answers.
+   */
+  found: string | null;
+  /** Whether the answer says if some song still lacks its search sets. */
+  asksUnfilled: boolean;
 }
+
+/** The texts a LIKE pattern bound as `$1` matches. */
+const TEXTS_LIKE = `(title LIKE $1 ESCAPE '\\' OR artist LIKE $1 ESCAPE '\\' OR lyrics LIKE $1 ESCAPE '\\')`;
+
+/** The live songs a LIKE pattern bound as `$1` matches, by reading every row. */
+const SCANNED_LIVE = `deleted_at IS NULL AND ${TEXTS_LIKE}`;
 
 function searchNeedleOf(query: string): SearchNeedle | null {
   const needle = query.trim().toLowerCase();
   if (needle === '') return null;
-  return [...needle].length >= TRIGRAM_LENGTH
-    ? { indexed: true, bound: trigramPhrase(needle) }
-    : { indexed: false, bound: likePattern(needle) };
+  if ([...needle].length >= TRIGRAM_LENGTH) {
+    return {
+      bound: [trigramPhrase(needle)],
+      found: 'SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1',
+      asksUnfilled: false,
+    };
+  }
+  const grams = gramTestOf(needle);
+  return grams === null
+    ? { bound: [likePattern(needle)], found: null, asksUnfilled: false }
+    : {
+        bound: [likePattern(needle), grams.bit],
+        found: gramsFoundSql(grams.column, TEXTS_LIKE),
+        asksUnfilled: true,
+      };
 }
 
-/** The rowids of the songs (deleted ones too) the trigram index finds for `$1`. */
-const INDEX_FOUND = 'SELECT rowid FROM songs_fts WHERE songs_fts MATCH $1';
-
 /**
- * The live songs the index finds. They are checked against a covering index that
+ * The live songs an index finds. They are checked against a covering index that
  * holds each song's id and deletion instead of looking up each found row with its
  * lyrics: a broad query finds most of the library. The '+' keeps the planner from
  * those lookups.
  */
-const INDEX_LIVE = `deleted_at IS NULL AND +rowid IN (${INDEX_FOUND})`;
-
-/** The live songs a needle shorter than a trigram matches, by reading every row. */
-const SCANNED_LIVE = `deleted_at IS NULL
-  AND (title LIKE $1 ESCAPE '\\' OR artist LIKE $1 ESCAPE '\\' OR lyrics LIKE $1 ESCAPE '\\')`;
+function liveFound(found: string): string {
+  return `deleted_at IS NULL AND +rowid IN (${found})`;
+}
 
 /**
  * The matches as one JSON text (`ids`): their ids, or, when they are most of the
@@ -270,16 +296,18 @@ const SCANNED_LIVE = `deleted_at IS NULL
  * cost more than the query. Songs are never taken out of the table (a delete marks
  * them), so every id a page holds is one of these rows and the other songs' ids
  * answer it exactly. Which of the two is sent changes its size, never its answer:
- * with the index, the count of what it found (deleted songs too) decides, so the
+ * with an index, the count of what it found (deleted songs too) decides, so the
  * live songs are stepped over once; a scan counts its matches as it goes.
+ * `unfilled` says some song still lacks its search sets.
  */
-function matchesQuery({ indexed }: SearchNeedle): string {
-  if (indexed) {
+function matchesQuery({ found, asksUnfilled }: SearchNeedle): string {
+  const unfilled = asksUnfilled ? `, ${UNFILLED_SQL} AS unfilled` : '';
+  if (found !== null) {
     return `SELECT others, CASE WHEN others
-        THEN (SELECT json_group_array(id) FROM songs WHERE (${INDEX_LIVE}) IS NOT TRUE)
-        ELSE (SELECT json_group_array(id) FROM songs WHERE ${INDEX_LIVE})
-      END AS ids
-    FROM (SELECT (SELECT COUNT(*) FROM (${INDEX_FOUND})) * 2 > (SELECT COUNT(*) FROM songs) AS others)`;
+        THEN (SELECT json_group_array(id) FROM songs WHERE (${liveFound(found)}) IS NOT TRUE)
+        ELSE (SELECT json_group_array(id) FROM songs WHERE ${liveFound(found)})
+      END AS ids${unfilled}
+    FROM (SELECT (SELECT COUNT(*) FROM (${found})) * 2 > (SELECT COUNT(*) FROM songs) AS others)`;
   }
   return `WITH hits AS MATERIALIZED (SELECT id, rowid AS song_rowid FROM songs WHERE ${SCANNED_LIVE}),
     counts AS (SELECT (SELECT COUNT(*) FROM hits) AS hit_count, (SELECT COUNT(*) FROM songs) AS song_count)
@@ -318,6 +346,21 @@ function songMatchesFromRow(row: Record<string, unknown> | undefined): SongMatch
 }
 
 export function createSongRepository(context: RepositoryContext): SongRepository {
+  // One filling of missing search sets at a time, started by a search that met
+  // songs without them and not waited for: the search's answer is exact without
+  // them (it reads those songs' texts), and a fill after an import or a sync pull
+  // of thousands of songs would hold up that key. A fill that fails leaves the
+  // sets missing, so the songs are still matched by reading them; the next search
+  // that meets them tries again.
+  let filling: Promise<void> | null = null;
+  function fillInBackground(db: DesktopDatabase): void {
+    filling ??= fillMissingSearchGrams(db)
+      .catch(() => undefined)
+      .finally(() => {
+        filling = null;
+      });
+  }
+
   async function get(id: string): Promise<Song | null> {
     const db = await context.database();
     const rows = await db.select(
@@ -386,15 +429,18 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       const needle = searchNeedleOf(query);
       if (needle === null) return null;
       const db = await context.database();
-      const live = needle.indexed ? INDEX_LIVE : SCANNED_LIVE;
-      const rows = await db.select(`SELECT id FROM songs WHERE ${live}`, [needle.bound]);
+      const rows = await db.select(
+        `SELECT id FROM songs WHERE ${needle.found === null ? SCANNED_LIVE : liveFound(needle.found)}`,
+        needle.bound,
+      );
       return new Set(rows.map((row) => textOf(row.id)));
     },
     async searchMatches(query) {
       const needle = searchNeedleOf(query);
       if (needle === null) return null;
       const db = await context.database();
-      const rows = await db.select(matchesQuery(needle), [needle.bound]);
+      const rows = await db.select(matchesQuery(needle), needle.bound);
+      if (Number(rows[0]?.unfilled ?? 0) === 1) fillInBackground(db);
       return songMatchesFromRow(rows[0]);
     },
     async create(input) {
@@ -421,6 +467,7 @@ export function createSongRepository(context: RepositoryContext): SongRepository
           now,
         ],
       );
+      await storeSearchGrams(db, [{ id, title, artist: artistOf(input.artist), lyrics }]);
       return (await get(id)) ?? refuse('Could not save this song.');
     },
     async update(id, patch) {
@@ -440,6 +487,7 @@ export function createSongRepository(context: RepositoryContext): SongRepository
          tempo = $6, bpm = $7, updated_at = $8, sync_dirty = 1 WHERE id = $9`,
         [title, artist, lyrics, countLyricSlides(lyrics), themeId, tempo, bpm, nowIso(), id],
       );
+      await storeSearchGrams(db, [{ id, title, artist, lyrics }]);
       return (await get(id)) ?? refuse('Could not update this song.');
     },
     async delete(id) {
