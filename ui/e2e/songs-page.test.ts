@@ -6,7 +6,7 @@ import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { type RunningHost, shippedUiEnv, startHost } from './harness';
-import { openScreen, until } from './shell';
+import { hostSql, openScreen, until } from './shell';
 
 let host: RunningHost;
 let page: Page;
@@ -21,13 +21,15 @@ interface StoredSong {
 
 // Read beside the host, straight from the file it writes.
 function storedSongs(): StoredSong[] {
+  return readStored(
+    'SELECT title, lyrics, theme_id, tempo, sync_dirty FROM songs WHERE deleted_at IS NULL',
+  ) as StoredSong[];
+}
+
+function readStored(query: string): unknown[] {
   const db = new Database(join(host.dataDir, 'quarn.db'), { fileMustExist: true });
   try {
-    return db
-      .prepare(
-        'SELECT title, lyrics, theme_id, tempo, sync_dirty FROM songs WHERE deleted_at IS NULL',
-      )
-      .all() as StoredSong[];
+    return db.prepare(query).all();
   } finally {
     db.close();
   }
@@ -81,9 +83,28 @@ describe('songs page', () => {
         sync_dirty: 1,
       },
     ]);
+    // The host's SQLite stored the song's search sets with it: a short key reads them.
+    expect(
+      readStored(
+        `SELECT g.singles IS NOT NULL AS stored, g.pairs_m IS NOT NULL AS pairs
+         FROM song_grams g JOIN songs s ON s.rowid = g.song_rowid`,
+      ),
+    ).toEqual([{ stored: 1, pairs: 1 }]);
 
     await page.reload();
     await until(page, `document.querySelectorAll('ul[aria-label="Songs"] > li').length === 1`);
     expect(await rowTitles()).toEqual(['Morning Hymn']);
+
+    // A library upgraded to the search sets has none yet: a short key still finds the
+    // song, and the host's database then holds its sets again.
+    const sql = hostSql(page);
+    await sql('UPDATE song_grams SET singles = NULL, pairs_m = NULL');
+    await page.locator('#desktop-songs-search').fill('mo');
+    await until(page, `document.querySelectorAll('ul[aria-label="Songs"] > li').length === 1`);
+    const filled = () =>
+      sql<{ n: number }>('SELECT COUNT(*) AS n FROM song_grams WHERE singles IS NOT NULL');
+    for (let tries = 0; tries < 50 && (await filled())[0]?.n !== 1; tries += 1)
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(await filled()).toEqual([{ n: 1 }]);
   });
 });

@@ -92,12 +92,15 @@ export interface SongTexts {
   lyrics: string;
 }
 
-const STORE_SQL = `UPDATE song_grams SET singles = computed.value ->> 4,
-    ${PAIR_COLUMNS.map((column, at) => `${column} = computed.value ->> ${at + 5}`).join(', ')}
-  FROM json_each($1) AS computed, songs
-  WHERE songs.id = computed.value ->> 0 AND song_grams.song_rowid = songs.rowid
-    AND songs.title IS computed.value ->> 1
-    AND songs.artist IS computed.value ->> 2 AND songs.lyrics IS computed.value ->> 3`;
+// The songs are joined inside a subquery: the host's SQLite (3.40) cannot name a
+// joined table's rowid in an UPDATE's own FROM clause.
+const STORE_SQL = `UPDATE song_grams SET singles = computed.sets ->> 4,
+    ${PAIR_COLUMNS.map((column, at) => `${column} = computed.sets ->> ${at + 5}`).join(', ')}
+  FROM (SELECT songs.rowid AS song_rowid, given.value AS sets
+        FROM json_each($1) AS given JOIN songs ON songs.id = given.value ->> 0
+          AND songs.title IS given.value ->> 1
+          AND songs.artist IS given.value ->> 2 AND songs.lyrics IS given.value ->> 3) AS computed
+  WHERE song_grams.song_rowid = computed.song_rowid`;
 
 // Texts stored per statement, so no statement nears the bridge's frame limit.
 const STORE_BATCH_CHARS = 1_000_000;

@@ -31,6 +31,7 @@ import {
   gramTestOf,
   storeSearchGrams,
   UNFILLED_SQL,
+  type SongTexts,
 } from './search-grams';
 
 export type { SongSummary, SongSummaryHead } from './song-summaries';
@@ -130,6 +131,19 @@ const COLUMNS = 'id, title, artist, lyrics, theme_id, tempo, bpm, audio, created
 
 function defaultLook(): ThemeLook {
   return { ...DEFAULT_THEME_LOOK, particle: { ...DEFAULT_PARTICLE_SETTINGS } };
+}
+
+/**
+ * Stores a saved song's search sets. The song is saved whatever comes of it: a song
+ * without sets is matched by reading its texts, and the next search fills them, so
+ * a failure here must not report the save as failed (the user would save again).
+ */
+async function storeSearchGramsAfterSave(db: DesktopDatabase, song: SongTexts): Promise<void> {
+  try {
+    await storeSearchGrams(db, [song]);
+  } catch (error) {
+    console.error('Songs: storing the search sets failed:', error);
+  }
 }
 
 function artistOf(value: string | null | undefined): string | null {
@@ -467,7 +481,7 @@ export function createSongRepository(context: RepositoryContext): SongRepository
           now,
         ],
       );
-      await storeSearchGrams(db, [{ id, title, artist: artistOf(input.artist), lyrics }]);
+      await storeSearchGramsAfterSave(db, { id, title, artist: artistOf(input.artist), lyrics });
       return (await get(id)) ?? refuse('Could not save this song.');
     },
     async update(id, patch) {
@@ -487,7 +501,7 @@ export function createSongRepository(context: RepositoryContext): SongRepository
          tempo = $6, bpm = $7, updated_at = $8, sync_dirty = 1 WHERE id = $9`,
         [title, artist, lyrics, countLyricSlides(lyrics), themeId, tempo, bpm, nowIso(), id],
       );
-      await storeSearchGrams(db, [{ id, title, artist, lyrics }]);
+      await storeSearchGramsAfterSave(db, { id, title, artist, lyrics });
       return (await get(id)) ?? refuse('Could not update this song.');
     },
     async delete(id) {
