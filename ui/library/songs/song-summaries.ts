@@ -20,22 +20,22 @@ export interface SongSummary {
   slideCount: number;
 }
 
+const SUMMARY_ARRAYS = 'json_group_array(json_array(id, title, artist, tempo, bpm, lyric_slides))';
+const SUMMARY_ROWS = `SELECT id, title, artist, tempo, bpm, lyric_slides FROM songs
+  WHERE deleted_at IS NULL ORDER BY created_at DESC, id`;
+
 /**
  * One text of JSON arrays, newest first, that SQLite writes from the songs_listed
  * index alone (it holds these fields and the slide count): a row object per song
  * cost the bridge 1.65 MB at 10,000 songs and the read stepped into every song's
  * lyrics for the count. The subquery's order is the aggregate's.
  */
-export const SONG_SUMMARIES_SQL = `SELECT json_group_array(json_array(id, title, artist, tempo, bpm, lyric_slides)) AS list
-  FROM (SELECT id, title, artist, tempo, bpm, lyric_slides FROM songs
-        WHERE deleted_at IS NULL ORDER BY created_at DESC, id)`;
+export const SONG_SUMMARIES_SQL = `SELECT ${SUMMARY_ARRAYS} AS list FROM (${SUMMARY_ROWS})`;
 
 /** The first `$1` rows of the same list, with the number of live songs. */
-const SONG_SUMMARY_HEAD_SQL = `SELECT
-    (SELECT COUNT(*) FROM songs WHERE deleted_at IS NULL) AS total,
-    json_group_array(json_array(id, title, artist, tempo, bpm, lyric_slides)) AS list
-  FROM (SELECT id, title, artist, tempo, bpm, lyric_slides FROM songs
-        WHERE deleted_at IS NULL ORDER BY created_at DESC, id LIMIT $1)`;
+const SONG_SUMMARY_HEAD_SQL = `SELECT (SELECT COUNT(*) FROM songs WHERE deleted_at IS NULL) AS total,
+    ${SUMMARY_ARRAYS} AS list
+  FROM (${SUMMARY_ROWS} LIMIT $1)`;
 
 /** The first rows of the newest-first list and how many songs the whole list holds. */
 export interface SongSummaryHead {

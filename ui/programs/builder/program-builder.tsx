@@ -8,7 +8,7 @@ import { useWideLayout } from '../../core/layout/use-wide-layout';
 import type { AddMediaControl } from '../../library/media/add-media-button';
 import { LookOverrideControls } from '../../library/look-override/look-override-controls';
 import { SegmentedTabs } from '../list/widgets';
-import type { ProgramItem } from '../repository/program-records';
+import { setlistSongCount, type ProgramItem } from '../repository/program-records';
 import type { MediaItem } from '../../library/media/media-repository';
 import type { SongSummary } from '../../library/songs/song-repository';
 import {
@@ -77,9 +77,7 @@ export function ProgramBuilder({
     [inSetlistKey],
   );
 
-  // The songs the setlist holds; an entry whose song left the library is not shown.
-  const setlistSongs = new Set(items.flatMap((item) => (item.song === null ? [] : [item.song.id])))
-    .size;
+  const setlistSongs = setlistSongCount(items);
   const songsPending = useMemo(
     () => (state.songTotal === null ? null : { total: state.songTotal, inSetlist: setlistSongs }),
     [state.songTotal, setlistSongs],

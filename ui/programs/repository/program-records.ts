@@ -74,6 +74,14 @@ export interface RestorableEntry {
   tag: { label: string; color: string } | null;
 }
 
+/**
+ * The library songs a setlist holds, each once. An entry whose song left the
+ * library is not among the items, so these are live songs.
+ */
+export function setlistSongCount(items: readonly ProgramItem[]): number {
+  return new Set(items.flatMap((item) => (item.song === null ? [] : [item.song.id]))).size;
+}
+
 /** A tag is shown only when both its label and its colour are set. */
 export function entryTagOf(row: { tag_label?: unknown; tag_color?: unknown }): EntryTag | null {
   const { tag_label: label, tag_color: color } = row;

@@ -20,6 +20,7 @@ import {
   PLACEHOLDER_WORKSPACE_ID,
   PROGRAM_ENTRY_LIMIT,
   readRestorableEntry,
+  setlistSongCount,
   type OwnedProgram,
   type ProgramItem,
 } from '../repository/program-records';
@@ -106,11 +107,6 @@ function songsHeadOf(value: unknown): number | null {
   return typeof value === 'number' && Number.isInteger(value) && value > 0
     ? Math.min(value, SONGS_HEAD_LIMIT)
     : null;
-}
-
-/** The library songs the setlist holds, which the builder's panel leaves out. */
-function setlistSongCount(program: OwnedProgram): number {
-  return new Set(program.items.flatMap((item) => (item.song === null ? [] : [item.song.id]))).size;
 }
 
 function idList(value: unknown): string[] {
@@ -348,11 +344,13 @@ export function createProgramFunctions(deps: ProgramFunctionDeps) {
             ? repos.songs.listSummaries().then((list) => ({ list, total: null }))
             : // The panel hides what the setlist holds: read that many more, so
               // the head still fills the panel.
-              repos.songs.listSummaryHead(songsHead + setlistSongCount(program)).then((head) => ({
-                list: head.songs,
-                // A head that holds every song is the whole list.
-                total: head.songs.length < head.total ? head.total : null,
-              })),
+              repos.songs
+                .listSummaryHead(songsHead + setlistSongCount(program.items))
+                .then((head) => ({
+                  list: head.songs,
+                  // A head that holds every song is the whole list.
+                  total: head.songs.length < head.total ? head.total : null,
+                })),
           repos.listThemeRecords(),
           deckMediaRecords(),
           // The panel names the items and adds them by id; their files are resolved when
