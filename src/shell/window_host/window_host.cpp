@@ -72,23 +72,35 @@ void WindowHost::start(std::string_view first_page) {
     throw std::runtime_error("Chromium (" + launch.chromium_path + ") did not start: " + why +
                              (tail.empty() ? "" : "\n" + tail));
   };
+  {
+    std::lock_guard lock(mutex_);
+    initial_target_id_.clear();
+    awaiting_first_page_ = true;
+  }
   try {
+    // Discovery reports every target that exists before it answers, and each
+    // new one as it appears (handle_event), so the --app window, which may
+    // appear a moment after the channel answers, is known without asking
+    // again: the first page's request waits on the bridge until this window's
+    // scripts are in place, and every round trip here is on its way.
     client_->call("Target.setDiscoverTargets", {{"discover", true}});
-    // The --app window may appear a moment after the channel answers.
     auto deadline = std::chrono::steady_clock::now() + kDevToolsTimeout;
-    for (;;) {
-      Json targets = client_->call("Target.getTargets");
-      for (const auto& info : targets.value("targetInfos", Json::array())) {
-        if (info.value("type", "") == "page") {
-          std::lock_guard lock(mutex_);
-          initial_target_id_ = info.value("targetId", "");
-          return;
-        }
+    std::unique_lock lock(mutex_);
+    while (initial_target_id_.empty()) {
+      // A browser that ends here reports no target: looked at again every few ms.
+      if (!client_->connected() || std::chrono::steady_clock::now() > deadline) {
+        awaiting_first_page_ = false;
+        lock.unlock();
+        fail("its first window never appeared");
       }
-      if (std::chrono::steady_clock::now() > deadline) fail("its first window never appeared");
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      changed_.wait_for(lock, std::chrono::milliseconds(10));
     }
+    awaiting_first_page_ = false;
   } catch (const DevToolsError& e) {
+    {
+      std::lock_guard lock(mutex_);
+      awaiting_first_page_ = false;
+    }
     fail(e.what());
   }
 }
@@ -131,12 +143,11 @@ void WindowHost::create(const WindowSpec& wanted) {
     }
     std::string session =
         client_->call("Target.attachToTarget", {{"targetId", target}, {"flatten", true}}).at("sessionId");
-    int window_id = client_->call("Browser.getWindowForTarget", {{"targetId", target}}).at("windowId");
+    Window window{target, session, 0};
     {
       std::lock_guard lock(mutex_);
-      windows_[wanted.label] = Window{target, session, window_id};
+      windows_[wanted.label] = window;
     }
-    Window window{target, session, window_id};
     // The secret goes into the script before the page loads, so the page's
     // first script already finds it. The scripts leave as one batch, and the
     // navigation waits for all their answers (sent along in the batch, it
@@ -146,8 +157,17 @@ void WindowHost::create(const WindowSpec& wanted) {
     // holds its answer): it is let through instead, which spares a second
     // renderer start and a navigation. A page that fails to load shows
     // Chromium's error page; the window stays.
+    // The window's own id (asked on the page's session, which names its target)
+    // travels in the same batch: one round trip fewer before the page may load.
     std::string secret = registry_.mint_secret(wanted.label);
-    window_batch(wanted.label, window, page_script_commands(wanted.label, secret));
+    auto commands = page_script_commands(wanted.label, secret);
+    commands.push_back({"Browser.getWindowForTarget"});
+    window.window_id = window_batch(wanted.label, window, commands).back().at("windowId");
+    {
+      std::lock_guard lock(mutex_);
+      auto it = windows_.find(wanted.label);
+      if (it != windows_.end() && it->second.target_id == target) it->second.window_id = window.window_id;
+    }
     if (adopts_first_page) {
       first_page_url_.clear();
       options_.open_first_page();
@@ -230,10 +250,10 @@ Json WindowHost::window_call(std::string_view label, const Window& window, std::
   }
 }
 
-void WindowHost::window_batch(std::string_view label, const Window& window,
-                              const std::vector<DevToolsClient::Command>& commands) {
+std::vector<Json> WindowHost::window_batch(std::string_view label, const Window& window,
+                                           const std::vector<DevToolsClient::Command>& commands) {
   try {
-    client_->call_batch(commands, window.session_id);
+    return client_->call_batch(commands, window.session_id);
   } catch (const DevToolsError& e) {
     rethrow_window_failure(label, window, e);
   }
@@ -426,7 +446,14 @@ void WindowHost::file_dropped(const std::string& session_id, const DropReport& r
 }
 
 void WindowHost::handle_event(const std::string& method, const Json& params, const std::string& session_id) {
-  if (method == "Runtime.bindingCalled") {
+  if (method == "Target.targetCreated") {
+    const Json info = params.value("targetInfo", Json::object());
+    if (info.value("type", "") != "page") return;
+    std::lock_guard lock(mutex_);
+    if (!awaiting_first_page_ || !initial_target_id_.empty()) return;
+    initial_target_id_ = info.value("targetId", "");
+    changed_.notify_all();
+  } else if (method == "Runtime.bindingCalled") {
     if (auto report = parse_drop_report(params)) file_dropped(session_id, *report);
   } else if (method == "Target.targetDestroyed") {
     destroyed(params.value("targetId", ""));

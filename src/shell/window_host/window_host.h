@@ -5,6 +5,7 @@
 // reported from the DevTools reader thread.
 //
 // Lock: mutex_ guards windows_, closed_labels_, reporting_, initial_target_id_,
+// awaiting_first_page_,
 // destroyed_handlers_, drop_poster_ and drop_handler_. It is never held across
 // a DevTools call or while a destroyed or drop handler runs.
 #include <sys/types.h>
@@ -123,8 +124,9 @@ class WindowHost {
   Json window_call(std::string_view label, const Window& window, std::string_view method,
                    const Json& params, bool to_session);
   // Commands for the window's session sent as one batch; failures as window_call's.
-  void window_batch(std::string_view label, const Window& window,
-                    const std::vector<DevToolsClient::Command>& commands);
+  // The answers, one per command, in order.
+  std::vector<Json> window_batch(std::string_view label, const Window& window,
+                                 const std::vector<DevToolsClient::Command>& commands);
   [[noreturn]] void rethrow_window_failure(std::string_view label, const Window& window, const DevToolsError& e);
   void set_state(std::string_view label, const Window& window, std::string_view state);
   void set_rect(std::string_view label, const Window& window, const Json& rect);
@@ -155,6 +157,9 @@ class WindowHost {
   std::set<std::string, std::less<>> closed_labels_;
   std::set<std::string> reporting_;  // targets whose going is still being reported
   std::string initial_target_id_;
+  // While start() waits for the --app window: the first page target reported becomes
+  // initial_target_id_.
+  bool awaiting_first_page_ = false;
   // The address Chromium was launched on, for the first window; empty when
   // it was launched on a blank page.
   std::string first_page_url_;
