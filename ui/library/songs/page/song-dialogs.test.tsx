@@ -1,12 +1,19 @@
 // @vitest-environment jsdom
-// The new-song dialog shared by the songs page, the builder and the run deck:
-// closing it with typed lyrics asks before they are thrown away.
+// The song dialogs shared by the songs page, the builder and the run deck:
+// closing the new-song one with typed lyrics asks before they are thrown away,
+// and both fade out showing what they showed.
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { TooltipProvider } from '../../../core/kit/tooltip';
 import { standInWindowLayout } from '../../../app/testing/page-fixture';
+import {
+  openTestRepositories,
+  type TestRepositories,
+} from '../../../app/repositories/testing/test-repositories';
 import type { NewSongSeed } from '../editor';
-import { NewSongDialog } from './song-dialogs';
+import type { Song } from '../song-repository';
+import { EditSongDialog, NewSongDialog } from './song-dialogs';
 
 let onClose: ReturnType<typeof vi.fn<() => void>>;
 
@@ -66,5 +73,89 @@ describe('NewSongDialog closing', () => {
     closeBy.Escape!();
     expect(onClose).toHaveBeenCalledTimes(2);
     expect(screen.queryByRole('dialog', { name: 'Discard the typed lyrics?' })).toBeNull();
+  });
+});
+
+describe('a closing song dialog', () => {
+  let t: TestRepositories;
+  let motion: HTMLStyleElement;
+  beforeEach(() => {
+    t = openTestRepositories();
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
+    // An exit animation that never ends here, so the dialog stays in its closing state
+    // as a browser shows it while it fades out. The dialog tells an exit from the
+    // style it read when it opened, which a browser keeps up to date and jsdom does not.
+    const computed = window.getComputedStyle.bind(window);
+    vi.spyOn(window, 'getComputedStyle').mockImplementation(
+      (element) =>
+        new Proxy({} as CSSStyleDeclaration, {
+          get: (_, name) => {
+            const style = computed(element);
+            const value: unknown = Reflect.get(style, name);
+            return typeof value === 'function' ? (value as () => unknown).bind(style) : value;
+          },
+        }),
+    );
+    motion = document.createElement('style');
+    motion.textContent = `[data-slot='dialog-content'][data-state='open'] { animation-name: in; }
+      [data-slot='dialog-content'][data-state='closed'] { animation-name: out; }`;
+    document.head.append(motion);
+  });
+  afterEach(() => {
+    cleanup();
+    motion.remove();
+    t.close();
+    vi.restoreAllMocks();
+  });
+
+  const closing = () => document.querySelector('[data-slot="dialog-content"][data-state="closed"]');
+  const shown = (dialog: ReactNode) => <TooltipProvider>{dialog}</TooltipProvider>;
+
+  it('keeps the song editor drawn while it fades out, and opens the next song fresh', async () => {
+    const grace = await t.repos.songs.create({ title: 'Grace', lyrics: 'Amazing grace' });
+    const edit = (song: Song | null) =>
+      shown(
+        <EditSongDialog
+          song={song}
+          themes={[]}
+          pending={false}
+          error={null}
+          keepDrafts={false}
+          onClose={() => {}}
+          onSubmit={() => {}}
+        />,
+      );
+    const { rerender } = render(edit(grace));
+    fireEvent.change(lyricsField(), { target: { value: 'Typed over' } });
+
+    rerender(edit(null));
+    expect(closing()).not.toBeNull();
+    expect(lyricsField().value).toBe('Typed over');
+
+    const other = await t.repos.songs.create({ title: 'Other', lyrics: 'Be thou my vision' });
+    rerender(edit(other));
+    expect(closing()).toBeNull();
+    expect(lyricsField().value).toBe('Be thou my vision');
+  });
+
+  it('keeps the new-song wizard at its step while it fades out', () => {
+    const create = (seed: NewSongSeed | null) =>
+      shown(
+        <NewSongDialog
+          seed={seed}
+          themes={[]}
+          pending={false}
+          error={null}
+          onClose={() => {}}
+          onSubmit={() => {}}
+        />,
+      );
+    const { rerender } = render(create({ step: 1, title: 'Grace', lyrics: 'Amazing grace' }));
+    const wideClass = wizard().className;
+
+    rerender(create(null));
+    expect(closing()).not.toBeNull();
+    expect(lyricsField().value).toBe('Amazing grace');
+    expect(closing()!.className).toBe(wideClass);
   });
 });

@@ -57,16 +57,26 @@ export function NewSongDialog({
 }) {
   const [step, setStep] = useState<0 | 1>(0);
   const [shownSeed, setShownSeed] = useState<NewSongSeed | null>(null);
+  const [heldSeed, setHeldSeed] = useState<NewSongSeed | null>(null);
+  // Counts opens, so a seed that comes while the last close is still fading out
+  // gets a fresh wizard.
+  const [opens, setOpens] = useState(0);
   const [typedLyrics, setTypedLyrics] = useState(false);
   const [asking, setAsking] = useState(false);
   // Follows the seed while rendering so the first paint already has the step
-  // the wizard opens at.
+  // the wizard opens at. A close keeps the step and the wizard as they were, so
+  // the dialog fades out as it stood rather than narrowing and emptying first.
   if (seed !== shownSeed) {
     setShownSeed(seed);
-    setStep(seed?.step ?? 0);
-    setTypedLyrics(false);
-    setAsking(false);
+    if (seed !== null) {
+      setHeldSeed(seed);
+      if (shownSeed === null) setOpens(opens + 1);
+      setStep(seed.step ?? 0);
+      setTypedLyrics(false);
+      setAsking(false);
+    }
   }
+  const wizardSeed = seed ?? heldSeed;
   // Escape, a click outside, the close button and "Cancel" all come here: typed
   // lyrics are asked about before they are thrown away.
   const requestClose = () => {
@@ -84,10 +94,11 @@ export function NewSongDialog({
             {texts.description ?? 'Search for lyrics, then save them to this computer.'}
           </DialogDescription>
         </DialogHeader>
-        {seed !== null && (
+        {wizardSeed !== null && (
           <NewSongWizard
+            key={opens}
             themes={themes}
-            seed={seed}
+            seed={wizardSeed}
             pending={pending}
             error={error}
             workspaceId={texts.workspaceId}
@@ -164,6 +175,16 @@ export function EditSongDialog({
   /** The library page keeps what was typed as a draft; other callers do not. */
   keepDrafts?: boolean;
 }) {
+  // The editor stays drawn with the song it showed while the dialog fades out; a
+  // song opened before that ends gets a fresh editor.
+  const [shown, setShown] = useState<{ song: Song; open: boolean; opens: number } | null>(null);
+  if (song !== null && (shown === null || !shown.open || shown.song !== song)) {
+    const fresh = shown === null || !shown.open || shown.song.id !== song.id;
+    setShown({ song, open: true, opens: (shown?.opens ?? 0) + (fresh ? 1 : 0) });
+  } else if (song === null && shown?.open === true) {
+    setShown({ ...shown, open: false });
+  }
+  const shownSong = song ?? shown?.song ?? null;
   return (
     <Dialog open={song !== null} onOpenChange={(open) => !open && !pending && onClose()}>
       <DialogContent className={SONG_EDITOR_DIALOG_CLASS}>
@@ -174,10 +195,10 @@ export function EditSongDialog({
               'Update lyrics and look. Programs that use this song pick up the change.'}
           </DialogDescription>
         </DialogHeader>
-        {song !== null && (
+        {shownSong !== null && (
           <OpenedSongEditor
-            key={song.id}
-            song={song}
+            key={shown?.opens ?? 0}
+            song={shownSong}
             themes={themes}
             pending={pending}
             error={error}
