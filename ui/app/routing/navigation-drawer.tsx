@@ -23,12 +23,12 @@ export function MobileNavigationDrawer({
       <DrawerPrimitive.Portal>
         <DrawerPrimitive.Overlay
           data-shell-part="drawer-backdrop"
-          className="fixed inset-0 z-50 bg-black/60 data-[state=open]:animate-in data-[state=open]:fade-in-0"
+          className="quarn-layer-motion fixed inset-0 z-50 bg-black/60 data-[state=open]:animate-in data-[state=open]:fade-in-0"
         />
         <DrawerPrimitive.Content
           data-shell-part="navigation-drawer"
           aria-describedby={undefined}
-          className="fixed inset-y-0 left-0 z-50 flex w-64 flex-col gap-4 border-r bg-sidebar p-3 text-sidebar-foreground shadow-lg outline-none data-[state=open]:animate-in data-[state=open]:slide-in-from-left"
+          className="quarn-layer-motion fixed inset-y-0 left-0 z-50 flex w-64 flex-col gap-4 border-r bg-sidebar p-3 text-sidebar-foreground shadow-lg outline-none data-[state=open]:animate-in data-[state=open]:slide-in-from-left"
         >
           <DrawerPrimitive.Title className="sr-only">Navigation</DrawerPrimitive.Title>
           <div className="flex items-center justify-between gap-2 px-1 pt-1">

@@ -1,6 +1,7 @@
 import { Popover as PopoverPrimitive } from 'radix-ui';
 import type { ComponentProps } from 'react';
 import { cn } from './cn';
+import './layer-motion.css';
 
 // A small panel beside its trigger. It closes on Escape and on a press outside it, and
 // while open it counts as a dialog for the screens that listen to the window's keys.
@@ -26,7 +27,7 @@ export function PopoverContent({
         sideOffset={sideOffset}
         className={cn(
           'z-50 max-h-(--radix-popover-content-available-height) overflow-auto rounded-md border border-white/15 bg-neutral-900 p-3 text-popover-foreground shadow-lg outline-hidden',
-          'data-[state=open]:animate-in data-[state=open]:fade-in-0 data-[state=closed]:animate-out data-[state=closed]:fade-out-0',
+          'quarn-layer-motion data-[state=open]:animate-in data-[state=open]:fade-in-0 data-[state=closed]:animate-out data-[state=closed]:fade-out-0',
           className,
         )}
         {...props}
