@@ -56,6 +56,8 @@ const roundsOf = (group: ScreenGroup) => (GROUPS.has(group) ? ROUNDS : 0);
 const SCREEN_TIMEOUT_MS = 300_000;
 // A key's answer is in once the page has changed nothing for this long.
 const QUIET_MS = 400;
+// How long the settled close of the song editor waits after the editor opened.
+const EDITOR_LOOK_MS = 1_500;
 const SEARCH_WORDS = ['grace', 'holy fire'];
 const MIB = 1024 * 1024;
 
@@ -455,6 +457,28 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
       );
     }
     await after('close the song editor');
+
+    // The row above presses Escape a frame after the lyrics field appears, while the
+    // dialog is still coming in, so it holds the rest of the entry too: under a software
+    // compositor the entry's frames are drawn up to a second after its animation ends.
+    // This one closes the editor as a user does, after a look at it.
+    for (let round = 0; round < roundsOf('songs'); round += 1) {
+      await page.evaluate(
+        `document.querySelector('[data-screen="SongsPage"] ul[aria-label="Songs"] li button[aria-label^="Edit "]').click()`,
+      );
+      await pageUntil(page, `document.querySelector('[role="dialog"] textarea') !== null`);
+      await new Promise((resolve) => setTimeout(resolve, EDITOR_LOOK_MS));
+      record(
+        rows,
+        'close the song editor, 1.5 s after it opened',
+        await inPageUntil(
+          page,
+          `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))`,
+          `document.querySelector('[role="dialog"]') === null`,
+        ),
+      );
+    }
+    await after('close the song editor, 1.5 s after it opened');
 
     for (let round = 0; round < roundsOf('media'); round += 1) {
       await showThemes(page);
