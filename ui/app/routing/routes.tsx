@@ -9,7 +9,8 @@ import {
   type ErrorComponentProps,
   type RouterHistory,
 } from '@tanstack/react-router';
-import { useEffect, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, type ReactNode } from 'react';
+import { afterProgramsDrawn } from '../boot/after-programs-drawn';
 import { AppShell } from './app-shell';
 import {
   DesktopSettingsPage,
@@ -50,7 +51,20 @@ const appRoute = createRoute({
 const programsRoute = createRoute({
   getParentRoute: () => appRoute,
   path: '/',
-  component: ProgramsPage,
+  component: function ProgramsRouteScreen() {
+    // The builder is where the list leads; its chunk loads once the list has drawn.
+    useEffect(() => {
+      let cancelLoad = () => {};
+      const cancelWait = afterProgramsDrawn(() => {
+        cancelLoad = loadWhenIdle(ProgramBuilderPage);
+      });
+      return () => {
+        cancelWait();
+        cancelLoad();
+      };
+    }, []);
+    return <ProgramsPage />;
+  },
 });
 
 const songsRoute = createRoute({
@@ -98,20 +112,36 @@ const settingsRoute = createRoute({
   component: DesktopSettingsPage,
 });
 
-const RUN_DECK_FETCH_WAIT_MS = 3_000;
+// How long an idle load of the next likely screen's chunk waits for the window to
+// be idle before it runs anyway.
+const NEXT_SCREEN_LOAD_WAIT_MS = 3_000;
 
 /**
- * The run deck's chunk, fetched once the builder has drawn and the window is idle:
- * "Run service" then opens the deck without waiting for its script, and the fetch
- * stays off the builder's own open.
+ * Loads a screen's chunk when the window is idle: its script fetched and run, its
+ * styles in the page. A first open of that screen then mounts at once, instead of
+ * fetching, compiling and running its modules and restyling the whole page for its
+ * newly inserted CSS on the way to its first frame. Answers a cancel.
  */
-function useRunDeckFetchedWhenIdle(): void {
-  useEffect(() => {
-    if (typeof window.requestIdleCallback !== 'function') return;
-    const idle = window.requestIdleCallback(() => void RunDeckPage.preload?.(), {
-      timeout: RUN_DECK_FETCH_WAIT_MS,
-    });
-    return () => window.cancelIdleCallback(idle);
+function loadWhenIdle(screen: Pick<AsyncRouteComponent<unknown>, 'preload'>): () => void {
+  if (typeof window.requestIdleCallback !== 'function') return () => undefined;
+  const idle = window.requestIdleCallback(() => void screen.preload?.(), {
+    timeout: NEXT_SCREEN_LOAD_WAIT_MS,
+  });
+  return () => window.cancelIdleCallback(idle);
+}
+
+/**
+ * The run deck's chunk, loaded once the builder has drawn and the window is idle:
+ * "Run service" then opens the deck without waiting for its script, and the load
+ * stays off the builder's own open (its reads leave the window idle before it has
+ * drawn). Answers the callback the builder calls when it has drawn.
+ */
+function useRunDeckLoadedAfterDraw(): () => void {
+  const cancel = useRef<(() => void) | null>(null);
+  useEffect(() => () => cancel.current?.(), []);
+  return useCallback(() => {
+    cancel.current?.();
+    cancel.current = loadWhenIdle(RunDeckPage);
   }, []);
 }
 
@@ -119,8 +149,8 @@ const programRoute = createRoute({
   getParentRoute: () => appRoute,
   path: 'programs/$programId',
   component: drawing(ProgramBuilderPage, function ProgramRouteScreen() {
-    useRunDeckFetchedWhenIdle();
-    return <ProgramBuilderPage />;
+    const onDrawn = useRunDeckLoadedAfterDraw();
+    return <ProgramBuilderPage onDrawn={onDrawn} />;
   }),
 });
 
