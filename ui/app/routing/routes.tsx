@@ -9,7 +9,7 @@ import {
   type ErrorComponentProps,
   type RouterHistory,
 } from '@tanstack/react-router';
-import { useCallback, useEffect, useRef, type ReactNode } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { afterProgramsDrawn } from '../boot/after-programs-drawn';
 import { AppShell } from './app-shell';
 import {
@@ -52,17 +52,8 @@ const programsRoute = createRoute({
   getParentRoute: () => appRoute,
   path: '/',
   component: function ProgramsRouteScreen() {
-    // The builder is where the list leads; its chunk loads once the list has drawn.
-    useEffect(() => {
-      let cancelLoad = () => {};
-      const cancelWait = afterProgramsDrawn(() => {
-        cancelLoad = loadWhenIdle(ProgramBuilderPage);
-      });
-      return () => {
-        cancelWait();
-        cancelLoad();
-      };
-    }, []);
+    // The builder is where the list leads: its chunk loads once the list has drawn.
+    useEffect(() => afterProgramsDrawn(() => loadWhenIdle(ProgramBuilderPage)), []);
     return <ProgramsPage />;
   },
 });
@@ -120,38 +111,28 @@ const NEXT_SCREEN_LOAD_WAIT_MS = 3_000;
  * Loads a screen's chunk when the window is idle: its script fetched and run, its
  * styles in the page. A first open of that screen then mounts at once, instead of
  * fetching, compiling and running its modules and restyling the whole page for its
- * newly inserted CSS on the way to its first frame. Answers a cancel.
+ * newly inserted CSS on the way to its first frame. Not cancelled when the screen
+ * that asked is left: the chunk is wanted all the same, and a route that opens first
+ * shares its load.
  */
-function loadWhenIdle(screen: Pick<AsyncRouteComponent<unknown>, 'preload'>): () => void {
-  if (typeof window.requestIdleCallback !== 'function') return () => undefined;
-  const idle = window.requestIdleCallback(() => void screen.preload?.(), {
-    timeout: NEXT_SCREEN_LOAD_WAIT_MS,
-  });
-  return () => window.cancelIdleCallback(idle);
+function loadWhenIdle(screen: Pick<AsyncRouteComponent<unknown>, 'preload'>): void {
+  if (typeof window.requestIdleCallback !== 'function') return;
+  window.requestIdleCallback(() => void screen.preload?.(), { timeout: NEXT_SCREEN_LOAD_WAIT_MS });
 }
 
 /**
- * The run deck's chunk, loaded once the builder has drawn and the window is idle:
- * "Run service" then opens the deck without waiting for its script, and the load
- * stays off the builder's own open (its reads leave the window idle before it has
- * drawn). Answers the callback the builder calls when it has drawn.
+ * The run deck's chunk loads once the builder has drawn: "Run service" then opens the
+ * deck without waiting for its script, and the load stays off the builder's own open
+ * (its read leaves the window idle before it has drawn).
  */
-function useRunDeckLoadedAfterDraw(): () => void {
-  const cancel = useRef<(() => void) | null>(null);
-  useEffect(() => () => cancel.current?.(), []);
-  return useCallback(() => {
-    cancel.current?.();
-    cancel.current = loadWhenIdle(RunDeckPage);
-  }, []);
-}
+const loadRunDeckWhenIdle = () => loadWhenIdle(RunDeckPage);
 
 const programRoute = createRoute({
   getParentRoute: () => appRoute,
   path: 'programs/$programId',
-  component: drawing(ProgramBuilderPage, function ProgramRouteScreen() {
-    const onDrawn = useRunDeckLoadedAfterDraw();
-    return <ProgramBuilderPage onDrawn={onDrawn} />;
-  }),
+  component: drawing(ProgramBuilderPage, () => (
+    <ProgramBuilderPage onDrawn={loadRunDeckWhenIdle} />
+  )),
 });
 
 // The deck editor and the run deck take the whole window, without the shell.
