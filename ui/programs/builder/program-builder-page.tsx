@@ -18,8 +18,8 @@ const FIRST_LIBRARY_SONGS = 40;
 type Loaded = { key: string; data: BuilderData } | { key: string; failed: true };
 
 /**
- * `onDrawn` is called once the builder shows the program (after its first frame's
- * commit), for work that should wait until then.
+ * `onDrawn` is called once, after the builder showing the program has been committed,
+ * for work that should wait until then.
  */
 export function ProgramBuilderPage({ onDrawn }: { onDrawn?: () => void } = {}) {
   const { programId } = useParams({ strict: false });
