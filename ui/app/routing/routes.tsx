@@ -10,6 +10,7 @@ import {
   type RouterHistory,
 } from '@tanstack/react-router';
 import { useEffect, type ReactNode } from 'react';
+import { afterProgramsDrawn } from '../boot/after-programs-drawn';
 import { AppShell } from './app-shell';
 import {
   DesktopSettingsPage,
@@ -50,7 +51,11 @@ const appRoute = createRoute({
 const programsRoute = createRoute({
   getParentRoute: () => appRoute,
   path: '/',
-  component: ProgramsPage,
+  component: function ProgramsRouteScreen() {
+    // The builder is where the list leads: its chunk loads once the list has drawn.
+    useEffect(() => afterProgramsDrawn(() => loadWhenIdle(ProgramBuilderPage)), []);
+    return <ProgramsPage />;
+  },
 });
 
 const songsRoute = createRoute({
@@ -98,30 +103,36 @@ const settingsRoute = createRoute({
   component: DesktopSettingsPage,
 });
 
-const RUN_DECK_FETCH_WAIT_MS = 3_000;
+// How long an idle load of the next likely screen's chunk waits for the window to
+// be idle before it runs anyway.
+const NEXT_SCREEN_LOAD_WAIT_MS = 3_000;
 
 /**
- * The run deck's chunk, fetched once the builder has drawn and the window is idle:
- * "Run service" then opens the deck without waiting for its script, and the fetch
- * stays off the builder's own open.
+ * Loads a screen's chunk when the window is idle: its script fetched and run, its
+ * styles in the page. A first open of that screen then mounts at once, instead of
+ * fetching, compiling and running its modules and restyling the whole page for its
+ * newly inserted CSS on the way to its first frame. Not cancelled when the screen
+ * that asked is left: the chunk is wanted all the same, and a route that opens first
+ * shares its load.
  */
-function useRunDeckFetchedWhenIdle(): void {
-  useEffect(() => {
-    if (typeof window.requestIdleCallback !== 'function') return;
-    const idle = window.requestIdleCallback(() => void RunDeckPage.preload?.(), {
-      timeout: RUN_DECK_FETCH_WAIT_MS,
-    });
-    return () => window.cancelIdleCallback(idle);
-  }, []);
+function loadWhenIdle(screen: Pick<AsyncRouteComponent<unknown>, 'preload'>): void {
+  if (typeof window.requestIdleCallback !== 'function') return;
+  window.requestIdleCallback(() => void screen.preload?.(), { timeout: NEXT_SCREEN_LOAD_WAIT_MS });
 }
+
+/**
+ * The run deck's chunk loads once the builder has drawn: "Run service" then opens the
+ * deck without waiting for its script, and the load stays off the builder's own open
+ * (its read leaves the window idle before it has drawn).
+ */
+const loadRunDeckWhenIdle = () => loadWhenIdle(RunDeckPage);
 
 const programRoute = createRoute({
   getParentRoute: () => appRoute,
   path: 'programs/$programId',
-  component: drawing(ProgramBuilderPage, function ProgramRouteScreen() {
-    useRunDeckFetchedWhenIdle();
-    return <ProgramBuilderPage />;
-  }),
+  component: drawing(ProgramBuilderPage, () => (
+    <ProgramBuilderPage onDrawn={loadRunDeckWhenIdle} />
+  )),
 });
 
 // The deck editor and the run deck take the whole window, without the shell.

@@ -1,7 +1,7 @@
 // The route's screen: loads the program with its library, then the builder.
 // A new program id starts everything afresh.
 import { useParams } from '@tanstack/react-router';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { ErrorState, LoadingList } from '../../core/kit';
 import { useBuilderFunctions } from './builder-functions';
 import { ProgramBuilder } from './program-builder';
@@ -17,13 +17,23 @@ const FIRST_LIBRARY_SONGS = 40;
 
 type Loaded = { key: string; data: BuilderData } | { key: string; failed: true };
 
-export function ProgramBuilderPage() {
+/**
+ * `onDrawn` is called once, after the builder showing the program has been committed,
+ * for work that should wait until then.
+ */
+export function ProgramBuilderPage({ onDrawn }: { onDrawn?: () => void } = {}) {
   const { programId } = useParams({ strict: false });
   if (programId === undefined) return null;
-  return <ProgramBuilderScreen key={programId} programId={programId} />;
+  return <ProgramBuilderScreen key={programId} programId={programId} onDrawn={onDrawn} />;
 }
 
-function ProgramBuilderScreen({ programId }: { programId: string }) {
+function ProgramBuilderScreen({
+  programId,
+  onDrawn,
+}: {
+  programId: string;
+  onDrawn: (() => void) | undefined;
+}) {
   const functions = useBuilderFunctions();
   const [attempt, setAttempt] = useState(0);
   const [loaded, setLoaded] = useState<Loaded | null>(null);
@@ -41,6 +51,13 @@ function ProgramBuilderScreen({ programId }: { programId: string }) {
   }, [functions, programId, key]);
 
   const shown = loaded?.key === key ? loaded : null;
+  const drawn = shown !== null && !('failed' in shown);
+  const drawnCalled = useRef(false);
+  useEffect(() => {
+    if (!drawn || drawnCalled.current) return;
+    drawnCalled.current = true;
+    onDrawn?.();
+  }, [drawn, onDrawn]);
   if (shown === null)
     return (
       <div data-screen="ProgramBuilderPage" className="p-6">

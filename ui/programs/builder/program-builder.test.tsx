@@ -3,7 +3,15 @@
 // a change draws the rows it touched and leaves the others, and the library
 // panel, as they were. A row's draws are counted where it names its entry's kind,
 // a library song row's where it writes the song's meta line.
-import { act, createEvent, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import {
+  act,
+  cleanup,
+  createEvent,
+  fireEvent,
+  screen,
+  waitFor,
+  within,
+} from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   openRoute,
@@ -15,6 +23,7 @@ import { createSongFunctions } from '../../library/songs/editor/song-functions';
 import { createProgramFunctions } from '../server-functions/program-functions';
 import { BuilderFunctionsContext, type BuilderFunctions } from './builder-functions';
 import type { ProgramItem } from '../repository/program-records';
+import { RunDeckPage } from '../../app/routing/screens';
 
 const drawn = vi.hoisted(() => ({ rows: [] as string[], librarySongs: [] as string[] }));
 
@@ -60,15 +69,23 @@ async function openBuilder(): Promise<void> {
   await waitFor(() => expect(rows()).toHaveLength(8));
 }
 
-async function openProgram(programId: string): Promise<void> {
+/** Opens the program's route; its read waits for `held` when given. */
+async function openProgram(programId: string, held?: Promise<void>): Promise<void> {
   const { repos, db } = page.t;
+  const programs = createProgramFunctions({
+    repositories: repos,
+    database: () => Promise.resolve(db.database),
+    invoke: () => Promise.reject('no host here'),
+    clickerTokens: { read: () => Promise.resolve(''), save: () => Promise.resolve() },
+  });
   const functions: BuilderFunctions = {
-    programs: createProgramFunctions({
-      repositories: repos,
-      database: () => Promise.resolve(db.database),
-      invoke: () => Promise.reject('no host here'),
-      clickerTokens: { read: () => Promise.resolve(''), save: () => Promise.resolve() },
-    }),
+    programs: {
+      ...programs,
+      getProgramBuilderPageFn: async (input) => {
+        await held;
+        return programs.getProgramBuilderPageFn(input);
+      },
+    },
     songs: createSongFunctions({
       repositories: repos,
       database: () => Promise.resolve(db.database),
@@ -250,5 +267,51 @@ describe('a library larger than the songs the builder opens with', () => {
         .sort(),
     ).toEqual(Array.from({ length: 10 }, (_, n) => `Add Song ${10 + n} to setlist`).sort());
     expect(whole).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("the run deck's chunk", () => {
+  const idle = new Map<number, IdleRequestCallback>();
+  let nextHandle = 0;
+  /** Runs what waits for an idle window, as a browser would with nothing else to do. */
+  const runIdle = () => {
+    const waiting = [...idle.values()];
+    idle.clear();
+    for (const callback of waiting) callback({ didTimeout: false, timeRemaining: () => 50 });
+  };
+  beforeEach(() => {
+    window.requestIdleCallback = (callback) => {
+      nextHandle += 1;
+      idle.set(nextHandle, callback);
+      return nextHandle;
+    };
+    window.cancelIdleCallback = (handle) => idle.delete(handle);
+  });
+  afterEach(() => {
+    // The page unmounts (and cancels what it waits for) while the stand-ins are there.
+    cleanup();
+    idle.clear();
+    // jsdom has no idle callbacks of its own.
+    delete (window as Partial<Window>).requestIdleCallback;
+    delete (window as Partial<Window>).cancelIdleCallback;
+  });
+
+  it('loads when the window is idle once the builder has drawn, not while it reads', async () => {
+    const programId = await seedProgram(3, 2);
+    const preload = vi.spyOn(RunDeckPage, 'preload').mockResolvedValue(undefined);
+    let release = () => {};
+    const held = new Promise<void>((resolve) => {
+      release = resolve;
+    });
+    await openProgram(programId, held);
+    expect(screen.getByText('Loading setlist')).toBeTruthy();
+    // The read leaves the window idle; the deck's chunk must not take that moment.
+    runIdle();
+    expect(preload).not.toHaveBeenCalled();
+
+    release();
+    await waitFor(() => expect(rows()).toHaveLength(2));
+    runIdle();
+    expect(preload).toHaveBeenCalledTimes(1);
   });
 });
