@@ -83,7 +83,12 @@ describe("the run deck's library", () => {
     'no such words',
   ])('finds for %j the songs the whole-lyrics filter found', async (query) => {
     const { songs } = await runLibrary();
-    const found = runLibrarySongsLeft(songs, inProgram, query, await t.repos.songs.search(query));
+    const found = runLibrarySongsLeft(
+      songs,
+      inProgram,
+      query,
+      await t.repos.songs.searchRows(query),
+    );
     const before = filterSongs(
       (await t.repos.songs.listFull()).filter((song) => !inProgram.has(song.id)),
       query,

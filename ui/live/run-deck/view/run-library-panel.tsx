@@ -9,7 +9,7 @@ import { useCachedQuery } from '../../../core/cache';
 import { VirtualList } from '../../../core/virtual-list';
 import { SongSearchField } from '../../../core/search/song-search-field';
 import type { MediaItem } from '../../../library/media/media-repository';
-import { useLyricHits } from '../../../library/songs/page/use-lyric-hits';
+import { useLyricRows } from '../../../library/songs/page/use-lyric-hits';
 import { slideCountText } from '../../../programs/builder/builder-model';
 import { filterByTitle, mediaKindLabel } from '../../../programs/list/title-filter';
 import { LibraryAddRow, type EntryKind } from '../../../programs/list/widgets';
@@ -70,7 +70,7 @@ function AddButton({
 export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
   const library = useCachedQuery(() => deck.runLibrary(), runLibraryKey());
   const [query, setQuery] = useState('');
-  const lyricHits = useLyricHits(deck.songSearch, query.trim().toLowerCase(), library.data);
+  const lyricHits = useLyricRows(deck.songSearch, query.trim().toLowerCase(), library.data);
   // The deck draws again on every step and status change; the lists are worked out
   // again only when the library, the program or the search changes, so those draws
   // neither filter thousands of songs nor hand the list new rows.
