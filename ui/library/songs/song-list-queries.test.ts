@@ -79,8 +79,8 @@ async function songsOneByOne(): Promise<Song[]> {
 }
 
 /** What the light list holds of a song. */
-function listed({ id, title, artist, bpm, tempo, createdAt }: Song) {
-  return { id, title, artist, bpm, tempo, createdAt };
+function listed({ id, title, artist, bpm, tempo, createdAt, row }: Song) {
+  return { id, title, artist, bpm, tempo, createdAt, row };
 }
 
 describe('the whole-library song reads', () => {
@@ -135,7 +135,9 @@ describe('the whole-library song reads', () => {
     expect(list.slice(0, 3)).toEqual(
       [...ids].sort().map((id) => {
         const song = t.db.sqlite
-          .prepare('SELECT id, title, artist, tempo, bpm, created_at FROM songs WHERE id = ?')
+          .prepare(
+            'SELECT id, title, artist, tempo, bpm, created_at, rowid FROM songs WHERE id = ?',
+          )
           .get(id) as Record<string, unknown>;
         return {
           id,
@@ -144,6 +146,7 @@ describe('the whole-library song reads', () => {
           tempo: song.tempo,
           bpm: song.bpm,
           createdAt: song.created_at,
+          row: song.rowid,
         };
       }),
     );

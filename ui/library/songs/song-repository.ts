@@ -49,6 +49,8 @@ export interface SongListItem {
   bpm: number | null;
   tempo: number | null;
   createdAt: string;
+  /** Its row in the songs table, which `searchRows` answers in. */
+  row?: number;
 }
 
 /** A song with its look and its last change, as a setlist row or the editor shows it. */
@@ -62,8 +64,6 @@ export interface Song extends SongWithLook {
   lyrics: string;
   audio: BackgroundAudioSettings | null;
   slideCount: number;
-  /** Its row in the songs table, which `searchRows` answers in. */
-  row?: number;
 }
 
 /** The first songs of the list, whole, and counts over every song of the library. */
@@ -207,13 +207,14 @@ function withLookFromRow(
  * Damaged text or entries give no songs rather than a failure.
  */
 function listItemsFromJson(text: unknown): SongListItem[] {
-  return jsonRows(text).map(([id, title, artist, tempo, bpm, createdAt]) => ({
+  return jsonRows(text).map(([id, title, artist, tempo, bpm, createdAt, row]) => ({
     id: textOf(id),
     title: textOf(title),
     artist: textOrNull(artist),
     bpm: numberOrNull(bpm),
     tempo: numberOrNull(tempo),
     createdAt: textOf(createdAt),
+    ...rowOf(row),
   }));
 }
 
@@ -241,8 +242,8 @@ const LISTED = 'FROM songs WHERE deleted_at IS NULL ORDER BY created_at DESC, id
  * answer was 2.3 MB, and its bytes were most of the page's wait. The subquery's
  * order is the aggregate's (an ordered subquery is not merged into an aggregate).
  */
-const LIST_JSON = `SELECT json_group_array(json_array(id, title, artist, tempo, bpm, created_at)) AS list
-  FROM (SELECT id, title, artist, tempo, bpm, created_at ${LISTED})`;
+const LIST_JSON = `SELECT json_group_array(json_array(id, title, artist, tempo, bpm, created_at, rowid)) AS list
+  FROM (SELECT id, title, artist, tempo, bpm, created_at, rowid ${LISTED})`;
 
 /** `$1, $2, …` for a list of values bound by position. */
 function placeholders(count: number): string {

@@ -10,7 +10,7 @@ import { cn, LoadingList } from '../../core/kit';
 import { VirtualList } from '../../core/virtual-list';
 import type { MediaItem } from '../../library/media/media-repository';
 import type { SongRepository, SongSummary } from '../../library/songs/song-repository';
-import { useLyricRows } from '../../library/songs/page/use-lyric-hits';
+import { useLyricHits } from '../../library/songs/page/use-lyric-hits';
 import { SongSearchField } from '../../core/search/song-search-field';
 import { mediaKindLabel } from '../../library/media/media-model';
 import { filterByTitle } from '../list/title-filter';
@@ -135,7 +135,7 @@ export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPa
   const { wide, inSetlist } = props;
   const [tab, setTab] = useState<LibraryTab>('songs');
   const [query, setQuery] = useState('');
-  const lyricHits = useLyricRows(props.songSearch, query.trim().toLowerCase(), props.songs);
+  const lyricHits = useLyricHits(props.songSearch, query.trim().toLowerCase(), props.songs);
 
   const pendingSongs = props.songsPending ?? null;
   // Until the whole list is in, a search of the songs waits for it: the first
