@@ -190,6 +190,16 @@ describe('the setlist builder', () => {
     expect(await page.getByRole('button', { name: 'Add Doxology to setlist' }).count()).toBe(0);
     await page.getByText('3 songs already in this setlist are hidden.').waitFor();
 
+    // A line of lyrics finds its song through the host's index, and only it.
+    const search = page.locator('#program-library-search');
+    await search.fill('alm 23 LINE two');
+    await page.getByRole('button', { name: 'Add Psalm 23 to setlist' }).waitFor();
+    expect(
+      await page.getByRole('button', { name: 'Add Be Thou My Vision to setlist' }).count(),
+    ).toBe(0);
+    await search.fill('');
+    await page.getByRole('button', { name: 'Add Be Thou My Vision to setlist' }).waitFor();
+
     // A drop between the first and second rows lands second.
     await page
       .locator('li', { hasText: 'Be Thou My Vision' })

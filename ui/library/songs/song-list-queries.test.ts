@@ -79,8 +79,8 @@ async function songsOneByOne(): Promise<Song[]> {
 }
 
 /** What the light list holds of a song. */
-function listed({ id, title, artist, bpm, tempo, createdAt }: Song) {
-  return { id, title, artist, bpm, tempo, createdAt };
+function listed({ id, title, artist, bpm, tempo, createdAt, row }: Song) {
+  return { id, title, artist, bpm, tempo, createdAt, row };
 }
 
 describe('the whole-library song reads', () => {
@@ -135,7 +135,9 @@ describe('the whole-library song reads', () => {
     expect(list.slice(0, 3)).toEqual(
       [...ids].sort().map((id) => {
         const song = t.db.sqlite
-          .prepare('SELECT id, title, artist, tempo, bpm, created_at FROM songs WHERE id = ?')
+          .prepare(
+            'SELECT id, title, artist, tempo, bpm, created_at, rowid FROM songs WHERE id = ?',
+          )
           .get(id) as Record<string, unknown>;
         return {
           id,
@@ -144,6 +146,7 @@ describe('the whole-library song reads', () => {
           tempo: song.tempo,
           bpm: song.bpm,
           createdAt: song.created_at,
+          row: song.rowid,
         };
       }),
     );
@@ -313,6 +316,14 @@ describe.each([
     expect(songs.filter((id) => matches?.has(id))).toEqual(songs.filter((id) => before.has(id)));
     // The older search answers the same ids, a row each.
     expect(await t.repos.songs.search(query)).toEqual(before);
+    // And the answer by rows, for the live songs a list holds.
+    const rows = await t.repos.songs.searchRows(query);
+    const live = t.db.sqlite
+      .prepare('SELECT id, rowid AS row FROM songs WHERE deleted_at IS NULL')
+      .all() as { id: string; row: number }[];
+    expect(live.filter((song) => rows?.hasRow(song.row)).map((song) => song.id)).toEqual(
+      live.filter((song) => before.has(song.id)).map((song) => song.id),
+    );
   });
 
   it('answers the matches, or when they are most of the library the other songs', async () => {
@@ -341,8 +352,20 @@ describe.each([
 
   it('answers null for a blank query and no song for damaged text', async () => {
     expect(await t.repos.songs.searchMatches('  ')).toBeNull();
+    expect(await t.repos.songs.searchRows('  ')).toBeNull();
     const [someone] = everySong();
     vi.spyOn(t.db.database, 'select').mockResolvedValueOnce([{ others: 1, ids: '[not json' }]);
     expect((await t.repos.songs.searchMatches('refrain'))?.has(someone ?? '')).toBe(false);
+    vi.spyOn(t.db.database, 'select').mockResolvedValueOnce([{ rows: 'x,,1e999' }]);
+    const damaged = await t.repos.songs.searchRows('refrain');
+    expect([0, 1, 2, undefined].some((row) => damaged?.hasRow(row))).toBe(false);
+    vi.spyOn(t.db.database, 'select').mockResolvedValueOnce([{ rows: '3,9007199254740991,-1' }]);
+    const far = await t.repos.songs.searchRows('refrain');
+    expect([3, 9007199254740991, -1, 4].map((row) => far?.hasRow(row))).toEqual([
+      true,
+      true,
+      false,
+      false,
+    ]);
   });
 });

@@ -20,6 +20,7 @@ import {
 import { THEME_COLUMNS } from '../themes/theme-repository';
 import { jsonRows } from '../../core/db/json-rows';
 import {
+  rowOf,
   readSongSummaries,
   readSongSummaryHead,
   type SongSummary,
@@ -48,6 +49,8 @@ export interface SongListItem {
   bpm: number | null;
   tempo: number | null;
   createdAt: string;
+  /** Its row in the songs table, which `searchRows` answers in. */
+  row?: number;
 }
 
 /** A song with its look and its last change, as a setlist row or the editor shows it. */
@@ -74,6 +77,11 @@ export interface SongListHead {
 /** Whether a song of the library is among a search's matches. */
 export interface SongMatches {
   has(id: string): boolean;
+}
+
+/** Whether a song the repository read is among a search's matches, by its `row`. */
+export interface SongRowMatches {
+  hasRow(row: number | undefined): boolean;
 }
 
 export interface SongInput {
@@ -117,6 +125,11 @@ export interface SongRepository {
    * query null, which every song matches.
    */
   searchMatches(query: string): Promise<SongMatches | null>;
+  /**
+   * The songs `search` finds, by their rows (deleted songs' rows among them, which
+   * no list holds), answered by the index alone: for a blank query null.
+   */
+  searchRows(query: string): Promise<SongRowMatches | null>;
   get(id: string): Promise<Song | null>;
   create(input: SongInput): Promise<Song>;
   update(id: string, patch: SongPatch): Promise<Song>;
@@ -127,7 +140,8 @@ export interface SongRepository {
 
 export const DEFAULT_SONG_THEME_ID = 'theme-void';
 
-const COLUMNS = 'id, title, artist, lyrics, theme_id, tempo, bpm, audio, created_at, updated_at';
+const COLUMNS =
+  'id, title, artist, lyrics, theme_id, tempo, bpm, audio, created_at, updated_at, rowid AS song_row';
 
 function defaultLook(): ThemeLook {
   return { ...DEFAULT_THEME_LOOK, particle: { ...DEFAULT_PARTICLE_SETTINGS } };
@@ -193,13 +207,14 @@ function withLookFromRow(
  * Damaged text or entries give no songs rather than a failure.
  */
 function listItemsFromJson(text: unknown): SongListItem[] {
-  return jsonRows(text).map(([id, title, artist, tempo, bpm, createdAt]) => ({
+  return jsonRows(text).map(([id, title, artist, tempo, bpm, createdAt, row]) => ({
     id: textOf(id),
     title: textOf(title),
     artist: textOrNull(artist),
     bpm: numberOrNull(bpm),
     tempo: numberOrNull(tempo),
     createdAt: textOf(createdAt),
+    ...rowOf(row),
   }));
 }
 
@@ -210,6 +225,7 @@ function songFromRow(row: Record<string, unknown>, looks: Map<string, ThemeLook>
     lyrics,
     audio: readStoredBackgroundAudio(row.audio),
     slideCount: splitLyricSlides(lyrics).length,
+    ...rowOf(row.song_row),
   };
 }
 
@@ -226,8 +242,8 @@ const LISTED = 'FROM songs WHERE deleted_at IS NULL ORDER BY created_at DESC, id
  * answer was 2.3 MB, and its bytes were most of the page's wait. The subquery's
  * order is the aggregate's (an ordered subquery is not merged into an aggregate).
  */
-const LIST_JSON = `SELECT json_group_array(json_array(id, title, artist, tempo, bpm, created_at)) AS list
-  FROM (SELECT id, title, artist, tempo, bpm, created_at ${LISTED})`;
+const LIST_JSON = `SELECT json_group_array(json_array(id, title, artist, tempo, bpm, created_at, rowid)) AS list
+  FROM (SELECT id, title, artist, tempo, bpm, created_at, rowid ${LISTED})`;
 
 /** `$1, $2, …` for a list of values bound by position. */
 function placeholders(count: number): string {
@@ -359,6 +375,60 @@ function songMatchesFromRow(row: Record<string, unknown> | undefined): SongMatch
   };
 }
 
+/**
+ * The rows `found` names (`SearchNeedle.found`, or the scan's) as one text, "3,17,…".
+ * Written from the index alone: mapping the rows to ids stepped over every live
+ * song and cost a broad key at 10,000 songs three times the index's own read.
+ */
+function rowsQuery({ found, asksUnfilled }: SearchNeedle): string {
+  const unfilled = asksUnfilled ? `, ${UNFILLED_SQL} AS unfilled` : '';
+  const rows = found ?? `SELECT rowid FROM songs WHERE ${SCANNED_LIVE}`;
+  return `WITH found (song_row) AS (${rows})
+    SELECT (SELECT group_concat(song_row) FROM found) AS rows${unfilled}`;
+}
+
+/**
+ * Rows below this are held a byte each (SQLite numbers a table's rows from 1 up, one
+ * per insert); any beyond, in a set, so no answer asks for more than these bytes.
+ */
+const BYTE_ROWS = 2 ** 24;
+
+/**
+ * The answer of `rowsQuery`, read only when first asked, as `songMatchesFromRow`
+ * is. Damaged text matches no song.
+ */
+function songRowMatchesFromRow(row: Record<string, unknown> | undefined): SongRowMatches {
+  let found: { low: Uint8Array; high: Set<number> } | undefined;
+  const read = () => {
+    if (found !== undefined) return found;
+    let parsed: unknown = [];
+    try {
+      if (typeof row?.rows === 'string') parsed = JSON.parse(`[${row.rows}]`);
+    } catch {
+      parsed = [];
+    }
+    const rows = (Array.isArray(parsed) ? parsed : []).filter(
+      (each): each is number => Number.isInteger(each) && each >= 0,
+    );
+    // A byte per row up to the highest: a set of 8,000 numbers cost ten times as much
+    // to build as these 10,000 bytes.
+    const low = rows.filter((each) => each < BYTE_ROWS);
+    found = {
+      low: new Uint8Array(low.reduce((top, each) => Math.max(top, each + 1), 0)),
+      high: new Set(rows.filter((each) => each >= BYTE_ROWS)),
+    };
+    for (const each of low) found.low[each] = 1;
+    return found;
+  };
+  return {
+    hasRow(songRow) {
+      if (songRow === undefined) return false;
+      const { low, high } = read();
+      return songRow < BYTE_ROWS ? low[songRow] === 1 : high.has(songRow);
+    },
+  };
+}
+
 export function createSongRepository(context: RepositoryContext): SongRepository {
   // One filling of missing search sets at a time, started by a search that met
   // songs without them and not waited for: the search's answer is exact without
@@ -456,6 +526,14 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       const rows = await db.select(matchesQuery(needle), needle.bound);
       if (Number(rows[0]?.unfilled ?? 0) === 1) fillInBackground(db);
       return songMatchesFromRow(rows[0]);
+    },
+    async searchRows(query) {
+      const needle = searchNeedleOf(query);
+      if (needle === null) return null;
+      const db = await context.database();
+      const rows = await db.select(rowsQuery(needle), needle.bound);
+      if (Number(rows[0]?.unfilled ?? 0) === 1) fillInBackground(db);
+      return songRowMatchesFromRow(rows[0]);
     },
     async create(input) {
       const title = input.title.trim();

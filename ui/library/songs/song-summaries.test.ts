@@ -20,7 +20,7 @@ afterEach(() => {
 /** The read as it was, kept here as the reference the new one must match. */
 async function summariesBefore(db: DesktopDatabase) {
   const rows = await db.select(
-    `SELECT id, title, artist, tempo, bpm, ${slideCountColumns('songs')} FROM songs
+    `SELECT id, title, artist, tempo, bpm, rowid, ${slideCountColumns('songs')} FROM songs
      WHERE deleted_at IS NULL ORDER BY created_at DESC`,
   );
   return rows.map((row) => ({
@@ -30,6 +30,7 @@ async function summariesBefore(db: DesktopDatabase) {
     bpm: typeof row.bpm === 'number' ? row.bpm : null,
     tempo: typeof row.tempo === 'number' ? row.tempo : null,
     slideCount: Math.max(1, storedSlideCount(row)),
+    row: Number(row.rowid),
   }));
 }
 

@@ -18,10 +18,13 @@ export interface SongSummary {
   bpm: number | null;
   tempo: number | null;
   slideCount: number;
+  /** The song's row in the songs table, which `searchRows` answers in. */
+  row?: number;
 }
 
-const SUMMARY_ARRAYS = 'json_group_array(json_array(id, title, artist, tempo, bpm, lyric_slides))';
-const SUMMARY_ROWS = `SELECT id, title, artist, tempo, bpm, lyric_slides FROM songs
+const SUMMARY_ARRAYS =
+  'json_group_array(json_array(id, title, artist, tempo, bpm, lyric_slides, rowid))';
+const SUMMARY_ROWS = `SELECT id, title, artist, tempo, bpm, lyric_slides, rowid FROM songs
   WHERE deleted_at IS NULL ORDER BY created_at DESC, id`;
 
 /**
@@ -49,9 +52,14 @@ export interface SongSummaryHead {
  */
 const UNCOUNTED_SQL = `SELECT id, lyrics FROM songs WHERE lyric_slides IS NULL AND deleted_at IS NULL`;
 
+/** A song's `row` as read, left out when damaged. */
+export function rowOf(value: unknown): { row?: number } {
+  return typeof value === 'number' && Number.isInteger(value) ? { row: value } : {};
+}
+
 /** The rows as `SONG_SUMMARIES_SQL` writes them; damaged text gives no songs, not a failure. */
 function summariesFromJson(text: unknown, uncounted: ReadonlyMap<string, number>): SongSummary[] {
-  return jsonRows(text).map(([id, title, artist, tempo, bpm, slides]) => {
+  return jsonRows(text).map(([id, title, artist, tempo, bpm, slides, row]) => {
     const songId = textOf(id);
     const count = typeof slides === 'number' ? slides : (uncounted.get(songId) ?? 0);
     return {
@@ -62,6 +70,7 @@ function summariesFromJson(text: unknown, uncounted: ReadonlyMap<string, number>
       tempo: numberOrNull(tempo),
       // At least one slide, as a whole song counts.
       slideCount: Math.max(1, count),
+      ...rowOf(row),
     };
   });
 }

@@ -38,7 +38,7 @@ export interface RunDeckServices {
   /** The library the "Add to program" sheet offers. */
   runLibrary(): Promise<RunLibrary>;
   /** The library's song search, which matches lyrics too. */
-  songSearch: Pick<SongRepository, 'searchMatches'>;
+  songSearch: Pick<SongRepository, 'searchRows'>;
   updateProgramOverride(
     programId: string,
     override: LookOverride,

@@ -61,9 +61,12 @@ describe("the run deck's library", () => {
     const { songs } = await runLibrary();
     expect(songs.some((song) => 'lyrics' in song || 'audio' in song)).toBe(false);
     const whole = await t.repos.songs.listFull();
-    expect(songs.map((song) => [song.id, song.title, song.slideCount])).toEqual(
-      whole.map((song) => [song.id, song.title, song.slideCount]),
+    expect(songs.map((song) => [song.id, song.title, song.slideCount, song.row])).toEqual(
+      whole.map((song) => [song.id, song.title, song.slideCount, song.row]),
     );
+    // A song made or saved during the run joins the list as read whole: with its row,
+    // which the search's answer names.
+    expect(songs.every((song) => Number.isInteger(song.row))).toBe(true);
   });
 
   it.each([
@@ -83,7 +86,12 @@ describe("the run deck's library", () => {
     'no such words',
   ])('finds for %j the songs the whole-lyrics filter found', async (query) => {
     const { songs } = await runLibrary();
-    const found = runLibrarySongsLeft(songs, inProgram, query, await t.repos.songs.search(query));
+    const found = runLibrarySongsLeft(
+      songs,
+      inProgram,
+      query,
+      await t.repos.songs.searchRows(query),
+    );
     const before = filterSongs(
       (await t.repos.songs.listFull()).filter((song) => !inProgram.has(song.id)),
       query,

@@ -5,7 +5,7 @@
 // Plain data in and out, so every rule is tested without a page.
 import { dequal } from 'dequal';
 import { isUuid } from '../../library/themes/uuid-pattern';
-import type { SongMatches } from '../../library/songs/song-repository';
+import type { SongRowMatches } from '../../library/songs/song-repository';
 import type {
   EntryTag,
   OwnedProgram,
@@ -245,19 +245,27 @@ export function songMetaText(song: {
   return parts.join(' · ');
 }
 
+interface LibrarySongLike {
+  title: string;
+  artist: string | null;
+  row?: number;
+}
+
 /**
  * The library songs a search shows, in the list's order: those whose title or artist
  * holds the trimmed query in any case, and those the search index found for it
  * (`lyricHits`, lyrics included; null until it answers). No query shows every song.
  */
-export function librarySongMatches<
-  SongLike extends { id: string; title: string; artist: string | null },
->(songs: readonly SongLike[], query: string, lyricHits: SongMatches | null): SongLike[] {
+export function librarySongMatches<SongLike extends LibrarySongLike>(
+  songs: readonly SongLike[],
+  query: string,
+  lyricHits: SongRowMatches | null,
+): SongLike[] {
   const needle = query.trim().toLowerCase();
   if (needle === '') return [...songs];
   return songs.filter(
     (song) =>
-      lyricHits?.has(song.id) === true ||
+      lyricHits?.hasRow(song.row) === true ||
       song.title.toLowerCase().includes(needle) ||
       (song.artist ?? '').toLowerCase().includes(needle),
   );

@@ -48,7 +48,7 @@ export interface LibraryAddPanelProps {
   /** Asks for the whole list while `songsPending` is given: a search or a scroll needs it. */
   onNeedAllSongs?: () => void;
   /** The library's search, which matches lyrics too. */
-  songSearch: Pick<SongRepository, 'searchMatches'>;
+  songSearch: Pick<SongRepository, 'searchRows'>;
   /** Media items and slide decks (kind "slides") together. */
   media: readonly MediaItem[];
   /** Cue ids of what the setlist already holds; those rows are left out. */
@@ -142,14 +142,33 @@ export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPa
   // songs alone would give too few matches and a wrong count.
   const songsWaiting = pendingSongs !== null && query.trim() !== '';
   const needAllSongs = pendingSongs === null ? undefined : props.onNeedAllSongs;
-  const lists = useMemo(() => {
+  // Worked out in steps, each again only when what it reads changes: a key works out
+  // the songs twice (its title and artist matches, then with the index's answer), and
+  // neither the songs left nor the media lists are worked out again for the answer.
+  const songsLeft = useMemo(
+    () => props.songs.filter((song) => !inSetlist.has(song.id)),
+    [props.songs, inSetlist],
+  );
+  const mediaLists = useMemo(() => {
     const decks = props.media.filter((item) => item.kind === 'slides');
     const files = props.media.filter((item) => item.kind !== 'slides');
-    const songsLeft = props.songs.filter((song) => !inSetlist.has(song.id));
     const filesLeft = files.filter((item) => !inSetlist.has(item.id));
     const decksLeft = decks.filter((item) => !inSetlist.has(item.id));
-    const shownSongs = songsWaiting ? [] : librarySongMatches(songsLeft, query, lyricHits);
     return {
+      media: { all: files.length, left: filesLeft.length, shown: filterByTitle(filesLeft, query) },
+      slides: {
+        all: decks.length,
+        left: decksLeft.length,
+        shown: filterByTitle(decksLeft, query),
+      },
+    };
+  }, [props.media, inSetlist, query]);
+  const shownSongs = useMemo(
+    () => (songsWaiting ? [] : librarySongMatches(songsLeft, query, lyricHits)),
+    [songsLeft, query, lyricHits, songsWaiting],
+  );
+  const lists = useMemo(
+    () => ({
       songs:
         pendingSongs === null
           ? { all: props.songs.length, left: songsLeft.length, shown: shownSongs }
@@ -158,14 +177,10 @@ export const LibraryAddPanel = memo(function LibraryAddPanel(props: LibraryAddPa
               left: pendingSongs.total - pendingSongs.inSetlist,
               shown: shownSongs,
             },
-      media: { all: files.length, left: filesLeft.length, shown: filterByTitle(filesLeft, query) },
-      slides: {
-        all: decks.length,
-        left: decksLeft.length,
-        shown: filterByTitle(decksLeft, query),
-      },
-    };
-  }, [props.songs, props.media, inSetlist, query, lyricHits, pendingSongs, songsWaiting]);
+      ...mediaLists,
+    }),
+    [props.songs.length, songsLeft.length, shownSongs, pendingSongs, mediaLists],
+  );
   // The songs tab counts the whole list's songs left while only its first are held.
   const songsCount = songsWaiting
     ? undefined

@@ -706,13 +706,14 @@ describe("the builder's library", () => {
     const whole = await t.repos.songs.listFull();
     expect(page.songs.some((song) => 'lyrics' in song || 'audio' in song)).toBe(false);
     expect(page.songs).toEqual(
-      whole.map(({ id, title, artist, bpm, tempo, slideCount }) => ({
+      whole.map(({ id, title, artist, bpm, tempo, slideCount, row }) => ({
         id,
         title,
         artist,
         bpm,
         tempo,
         slideCount,
+        row,
       })),
     );
   });
@@ -736,7 +737,7 @@ describe("the builder's library", () => {
   ])('finds for %j the songs filtering every lyric found', async (query) => {
     await seedTricky();
     const summaries = await t.repos.songs.listSummaries();
-    const found = librarySongMatches(summaries, query, await t.repos.songs.search(query));
+    const found = librarySongMatches(summaries, query, await t.repos.songs.searchRows(query));
     const filtered = filterSongs(await t.repos.songs.listFull(), query);
     expect(found.map((song) => song.id)).toEqual(filtered.map((song) => song.id));
   });

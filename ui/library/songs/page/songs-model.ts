@@ -1,6 +1,6 @@
 // What the songs page shows of the library: the search, filter and sort over
 // the repository's list, and the short texts of one row.
-import type { SongListItem, SongMatches } from '../song-repository';
+import type { SongListItem, SongRowMatches } from '../song-repository';
 import { countLyricSlides, splitLyricSlides } from '../../lyrics/slide-split';
 
 export type SongSort = 'recent' | 'az';
@@ -35,7 +35,7 @@ const titleOrder = new Intl.Collator();
 /**
  * The list as shown. A song matches the search by its title or artist, by the
  * lyrics `heldLyrics` gives for the few songs the page holds whole (the rows
- * drawn lately), or by being among `lyricHits`: the ids the library's search
+ * drawn lately), or by being among `lyricHits`: the rows the library's search
  * index found for this very needle, once it has answered. So the rows on hand
  * answer at once and the index brings the rest of the library.
  * Sorting works on a copy: the repository's order (newest first) is what
@@ -44,7 +44,7 @@ const titleOrder = new Intl.Collator();
 export function shownSongs<SongLike extends SongListItem>(
   songs: readonly SongLike[],
   needle: string,
-  lyricHits: SongMatches | null,
+  lyricHits: SongRowMatches | null,
   heldLyrics: (song: SongLike) => string | null,
   filter: SongFilter,
   sort: SongSort,
@@ -54,7 +54,7 @@ export function shownSongs<SongLike extends SongListItem>(
       ? [...songs]
       : songs.filter(
           (song) =>
-            lyricHits?.has(song.id) === true ||
+            lyricHits?.hasRow(song.row) === true ||
             song.title.toLowerCase().includes(needle) ||
             (song.artist ?? '').toLowerCase().includes(needle) ||
             (heldLyrics(song)?.toLowerCase().includes(needle) ?? false),

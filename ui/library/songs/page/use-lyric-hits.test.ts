@@ -7,16 +7,18 @@ import {
   openTestRepositories,
   type TestRepositories,
 } from '../../../app/repositories/testing/test-repositories';
-import type { SongMatches, SongRepository } from '../song-repository';
+import type { SongRepository, SongRowMatches } from '../song-repository';
 import { useLyricHits } from './use-lyric-hits';
 
 let t: TestRepositories;
-let ids: Record<'harbour' | 'harvest', string>;
+let harvestId = '';
+let rows: Record<'harbour' | 'harvest', number | undefined>;
 beforeEach(async () => {
   t = openTestRepositories();
   const harbour = await t.repos.songs.create({ title: 'One', lyrics: 'a quiet harbour' });
   const harvest = await t.repos.songs.create({ title: 'Two', lyrics: 'the harvest home' });
-  ids = { harbour: harbour.id, harvest: harvest.id };
+  harvestId = harvest.id;
+  rows = { harbour: harbour.row, harvest: harvest.row };
 });
 afterEach(() => {
   t.close();
@@ -25,9 +27,9 @@ afterEach(() => {
 /** The library's search, each answer read at once but handed over only when let go. */
 function heldSearch(songs: SongRepository) {
   const waiting = new Map<string, () => void>();
-  const search: Pick<SongRepository, 'searchMatches'> = {
-    async searchMatches(query) {
-      const answer = await songs.searchMatches(query);
+  const search: Pick<SongRepository, 'searchRows'> = {
+    async searchRows(query) {
+      const answer = await songs.searchRows(query);
       await new Promise<void>((resolve) => waiting.set(query, resolve));
       return answer;
     },
@@ -44,10 +46,10 @@ function heldSearch(songs: SongRepository) {
   return { search, release };
 }
 
-const found = (matches: SongMatches | null) =>
+const found = (matches: SongRowMatches | null) =>
   matches === null
     ? null
-    : (['harbour', 'harvest'] as const).filter((key) => matches.has(ids[key]));
+    : (['harbour', 'harvest'] as const).filter((key) => matches.hasRow(rows[key]));
 
 describe('useLyricHits', () => {
   it('draws no earlier key whose answer comes after a later one', async () => {
@@ -77,7 +79,7 @@ describe('useLyricHits', () => {
     );
     await held.release('harbour');
     expect(found(result.current)).toEqual(['harbour']);
-    await t.repos.songs.update(ids.harvest, { lyrics: 'harbour lights' });
+    await t.repos.songs.update(harvestId, { lyrics: 'harbour lights' });
     rerender({ needle: 'harbour', version: 2 });
     await held.release('harbour');
     expect(found(result.current)).toEqual(['harbour', 'harvest']);

@@ -73,21 +73,28 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
   const lyricHits = useLyricHits(deck.songSearch, query.trim().toLowerCase(), library.data);
   // The deck draws again on every step and status change; the lists are worked out
   // again only when the library, the program or the search changes, so those draws
-  // neither filter thousands of songs nor hand the list new rows.
+  // neither filter thousands of songs nor hand the list new rows. The index's answer
+  // to a key works out the songs again, not the media.
   const { entries } = deck;
-  const left = useMemo(() => {
-    if (library.data === null) return null;
-    const inProgram = new Set(entries.map((item) => item.song.id));
-    const { songs, media } = library.data;
-    return {
-      songs: runLibrarySongsLeft(songs, inProgram, query, lyricHits),
-      media: filterByTitle(
-        media.filter((item) => item.kind !== 'slides' && !inProgram.has(item.id)),
-        query,
-      ),
-    };
-  }, [library.data, entries, query, lyricHits]);
-  if (library.data === null || left === null) {
+  const inProgram = useMemo(() => new Set(entries.map((item) => item.song.id)), [entries]);
+  const mediaLeft = useMemo(
+    () =>
+      library.data === null
+        ? null
+        : filterByTitle(
+            library.data.media.filter((item) => item.kind !== 'slides' && !inProgram.has(item.id)),
+            query,
+          ),
+    [library.data, inProgram, query],
+  );
+  const songsLeft = useMemo(
+    () =>
+      library.data === null
+        ? null
+        : runLibrarySongsLeft(library.data.songs, inProgram, query, lyricHits),
+    [library.data, inProgram, query, lyricHits],
+  );
+  if (library.data === null || songsLeft === null || mediaLeft === null) {
     return library.error !== '' ? (
       <div role="alert" className="flex flex-col items-start gap-2 text-sm">
         <p className="text-destructive">{library.error}</p>
@@ -100,7 +107,6 @@ export function RunLibraryPanel({ deck }: { deck: RunDeckViewModel }) {
     );
   }
   const librarySongs = library.data.songs.length;
-  const { songs: songsLeft, media: mediaLeft } = left;
   const { busy, pendingKey } = deck.setlist;
   return (
     <section aria-label="Library" className="flex flex-col gap-3">
