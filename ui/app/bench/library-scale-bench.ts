@@ -211,6 +211,11 @@ async function memory(host: RunningHost, cdp: CDPSession): Promise<Memory> {
 
 // ---- the screens ------------------------------------------------------------------
 
+// The songs page's first "Edit" button, and the key that closes the editor it opens.
+const OPEN_FIRST_SONG = `document.querySelector('[data-screen="SongsPage"] ul[aria-label="Songs"] li button[aria-label^="Edit "]').click()`;
+const PRESS_ESCAPE = `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))`;
+const NO_DIALOG = `document.querySelector('[role="dialog"]') === null`;
+
 const SCREEN = (name: string) => `document.querySelector('[data-screen="${name}"]')`;
 const sidebarLink = (label: string) =>
   `[...document.querySelectorAll('nav a, aside a')].find((a) => a.textContent.trim() === '${label}' || a.getAttribute('aria-label') === '${label}')`;
@@ -442,19 +447,11 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
         'open a song in the editor',
         await inPageUntil(
           page,
-          `document.querySelector('[data-screen="SongsPage"] ul[aria-label="Songs"] li button[aria-label^="Edit "]').click()`,
+          OPEN_FIRST_SONG,
           `document.querySelector('[role="dialog"] textarea') !== null`,
         ),
       );
-      record(
-        rows,
-        'close the song editor',
-        await inPageUntil(
-          page,
-          `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))`,
-          `document.querySelector('[role="dialog"]') === null`,
-        ),
-      );
+      record(rows, 'close the song editor', await inPageUntil(page, PRESS_ESCAPE, NO_DIALOG));
     }
     await after('close the song editor');
 
@@ -463,19 +460,13 @@ async function measureScreens(host: RunningHost, seeded: SeededLibrary, rows: Ro
     // compositor the entry's frames are drawn up to a second after its animation ends.
     // This one closes the editor as a user does, after a look at it.
     for (let round = 0; round < roundsOf('songs'); round += 1) {
-      await page.evaluate(
-        `document.querySelector('[data-screen="SongsPage"] ul[aria-label="Songs"] li button[aria-label^="Edit "]').click()`,
-      );
+      await page.evaluate(OPEN_FIRST_SONG);
       await pageUntil(page, `document.querySelector('[role="dialog"] textarea') !== null`);
       await new Promise((resolve) => setTimeout(resolve, EDITOR_LOOK_MS));
       record(
         rows,
         'close the song editor, 1.5 s after it opened',
-        await inPageUntil(
-          page,
-          `document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))`,
-          `document.querySelector('[role="dialog"]') === null`,
-        ),
+        await inPageUntil(page, PRESS_ESCAPE, NO_DIALOG),
       );
     }
     await after('close the song editor, 1.5 s after it opened');

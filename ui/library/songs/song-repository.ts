@@ -445,6 +445,20 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       });
   }
 
+  /** A search's one-row answer read by `answer`: null for a blank query. */
+  async function searchAnswer<T>(
+    query: string,
+    statement: (needle: SearchNeedle) => string,
+    answer: (row: Record<string, unknown> | undefined) => T,
+  ): Promise<T | null> {
+    const needle = searchNeedleOf(query);
+    if (needle === null) return null;
+    const db = await context.database();
+    const rows = await db.select(statement(needle), needle.bound);
+    if (Number(rows[0]?.unfilled ?? 0) === 1) fillInBackground(db);
+    return answer(rows[0]);
+  }
+
   async function get(id: string): Promise<Song | null> {
     const db = await context.database();
     const rows = await db.select(
@@ -519,22 +533,8 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       );
       return new Set(rows.map((row) => textOf(row.id)));
     },
-    async searchMatches(query) {
-      const needle = searchNeedleOf(query);
-      if (needle === null) return null;
-      const db = await context.database();
-      const rows = await db.select(matchesQuery(needle), needle.bound);
-      if (Number(rows[0]?.unfilled ?? 0) === 1) fillInBackground(db);
-      return songMatchesFromRow(rows[0]);
-    },
-    async searchRows(query) {
-      const needle = searchNeedleOf(query);
-      if (needle === null) return null;
-      const db = await context.database();
-      const rows = await db.select(rowsQuery(needle), needle.bound);
-      if (Number(rows[0]?.unfilled ?? 0) === 1) fillInBackground(db);
-      return songRowMatchesFromRow(rows[0]);
-    },
+    searchMatches: (query) => searchAnswer(query, matchesQuery, songMatchesFromRow),
+    searchRows: (query) => searchAnswer(query, rowsQuery, songRowMatchesFromRow),
     async create(input) {
       const title = input.title.trim();
       const lyrics = input.lyrics.trim();
