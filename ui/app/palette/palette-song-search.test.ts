@@ -54,8 +54,8 @@ describe('palette songs through the search index', () => {
     expect(await search('   ', 8)).toEqual([]);
   });
 
-  // The index answers the matches themselves when few songs match, and the songs that
-  // do not when most do; the palette must pick the same rows from either.
+  // The palette picks the cache's songs by their rows, whether few or most of the
+  // library match.
   it.each([
     ['few', 'none'],
     ['most', 'grace'],

@@ -4,7 +4,7 @@
 // Bible rows are; an answer counts only for the query it was asked for.
 import { useEffect, useState } from 'react';
 import { getCachedSongs, type CachedSong } from '../../library/library-cache';
-import type { SongMatches, SongRepository } from '../../library/songs/song-repository';
+import type { SongRepository, SongRowMatches } from '../../library/songs/song-repository';
 import { PALETTE_BIBLE_DELAY_MS } from './palette-items';
 
 /** The songs matching a query, in library order, at most `limit`. */
@@ -46,19 +46,19 @@ export function useSongHits(
 }
 
 /**
- * The search over the library's index: the matching ids, the first `limit` of
+ * The search over the library's index: the matching songs, the first `limit` of
  * them in the cache's (library) order, read whole so each row has its slide count.
- * With the cache in hand the compact answer is enough to pick them from it; without
+ * With the cache in hand the index's rows are enough to pick them from it; without
  * it the ids themselves are needed.
  */
 export function indexedSongSearch(
-  songs: Pick<SongRepository, 'search' | 'searchMatches' | 'getMany'>,
+  songs: Pick<SongRepository, 'search' | 'searchRows' | 'getMany'>,
 ): SongSearch {
   return async (query, limit) => {
     const cached = getCachedSongs();
     let wanted: string[];
     if (cached !== null) {
-      const matches = await songs.searchMatches(query);
+      const matches = await songs.searchRows(query);
       if (matches === null) return [];
       wanted = pickIds(cached, matches, limit);
     } else {
@@ -73,11 +73,11 @@ export function indexedSongSearch(
 }
 
 /** The first `limit` cached songs the matches hold, in the cache's order. */
-function pickIds(cached: readonly CachedSong[], matches: SongMatches, limit: number): string[] {
+function pickIds(cached: readonly CachedSong[], matches: SongRowMatches, limit: number): string[] {
   const picked: string[] = [];
   for (const song of cached) {
     if (picked.length === limit) break;
-    if (matches.has(song.id)) picked.push(song.id);
+    if (matches.hasRow(song.row)) picked.push(song.id);
   }
   return picked;
 }

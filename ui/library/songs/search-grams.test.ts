@@ -29,6 +29,9 @@ const storedSingles = (id: string) =>
     .pluck()
     .get(id);
 
+const rowOf = (id: string) =>
+  t.db.sqlite.prepare('SELECT rowid FROM songs WHERE id = ?').pluck().get(id) as number;
+
 describe('the search sets of letters and digits', () => {
   it('holds each text on its own, ASCII case folded and read up to a NUL', () => {
     const [singles, ...pairs] = searchGramsOf(['Ab', 'c\nD9', null, 'éz\u0000q']);
@@ -53,6 +56,7 @@ describe('the search sets of letters and digits', () => {
         `INSERT INTO songs (id, title, lyrics, created_at, updated_at) VALUES (?, 'Ab', ?, 'x', 'x')`,
       )
       .run('nul-song', 'cd\u0000xj');
+    const nulRow = rowOf('nul-song');
     const like = (needle: string) =>
       t.db.sqlite
         .prepare(`SELECT COUNT(*) FROM songs WHERE lyrics LIKE ?`)
@@ -61,8 +65,8 @@ describe('the search sets of letters and digits', () => {
     expect([like('cd'), like('xj')]).toEqual([1, 0]);
     for (const filled of [false, true]) {
       if (filled) await fillMissingSearchGrams(t.db.database);
-      expect((await t.repos.songs.searchMatches('cd'))?.has('nul-song')).toBe(true);
-      expect((await t.repos.songs.searchMatches('xj'))?.has('nul-song')).toBe(false);
+      expect((await t.repos.songs.searchRows('cd'))?.hasRow(nulRow)).toBe(true);
+      expect((await t.repos.songs.searchRows('xj'))?.hasRow(nulRow)).toBe(false);
     }
   });
 
@@ -220,7 +224,7 @@ describe('the search sets of letters and digits', () => {
     const song = await t.repos.songs.create({ title: 'Abc', lyrics: 'def' });
     // Its sets now say it holds every letter and digit: only an answer read from them says so.
     t.db.sqlite.prepare(`UPDATE song_grams SET singles = ${2 ** 36 - 1}`).run();
-    expect((await t.repos.songs.searchMatches('q'))?.has(song.id)).toBe(true);
+    expect((await t.repos.songs.searchRows('q'))?.hasRow(song.row)).toBe(true);
     expect(await t.repos.songs.search('q')).toEqual(new Set([song.id]));
 
     const other = t.db.sqlite
@@ -230,8 +234,8 @@ describe('the search sets of letters and digits', () => {
       .run();
     expect(other.changes).toBe(1);
     expect(searchSets(t.db.sqlite).unfilled).toEqual(['raw']);
-    expect((await t.repos.songs.searchMatches('qu'))?.has('raw')).toBe(true);
+    expect((await t.repos.songs.searchRows('qu'))?.hasRow(rowOf('raw'))).toBe(true);
     await vi.waitFor(() => expect(searchSets(t.db.sqlite).unfilled).toEqual([]));
-    expect((await t.repos.songs.searchMatches('qu'))?.has('raw')).toBe(true);
+    expect((await t.repos.songs.searchRows('qu'))?.hasRow(rowOf('raw'))).toBe(true);
   });
 });

@@ -228,7 +228,7 @@ describe.each([
   ['filled', 'filled'],
   ['missing, as every writer but the repository leaves them', 'missing'],
   ['filled, made stale by new texts, then filled again', 'refilled'],
-])('songs.searchMatches with the search sets %s', (_state, state) => {
+])('songs.searchRows with the search sets %s', (_state, state) => {
   /** The search as the page asked it before: every matching id, a row each. */
   function idsMatchedBefore(query: string): Set<string> {
     const needle = query.trim().toLowerCase();
@@ -250,8 +250,6 @@ describe.each([
             .all({ n: needle });
     return new Set(rows as string[]);
   }
-
-  const everySong = () => t.db.sqlite.prepare('SELECT id FROM songs').pluck().all() as string[];
 
   beforeEach(async () => {
     // Pairs that stand only across a texts' boundary or a line break, a deleted
@@ -310,14 +308,11 @@ describe.each([
     ['nothing in the library', 'no such words'],
   ])('matches for %s, song by song, what the old search matched', async (_case, query) => {
     const before = idsMatchedBefore(query);
-    const matches = await t.repos.songs.searchMatches(query);
-    expect(matches).not.toBeNull();
-    const songs = everySong();
-    expect(songs.filter((id) => matches?.has(id))).toEqual(songs.filter((id) => before.has(id)));
     // The older search answers the same ids, a row each.
     expect(await t.repos.songs.search(query)).toEqual(before);
     // And the answer by rows, for the live songs a list holds.
     const rows = await t.repos.songs.searchRows(query);
+    expect(rows).not.toBeNull();
     const live = t.db.sqlite
       .prepare('SELECT id, rowid AS row FROM songs WHERE deleted_at IS NULL')
       .all() as { id: string; row: number }[];
@@ -326,36 +321,8 @@ describe.each([
     );
   });
 
-  it('answers the matches, or when they are most of the library the other songs', async () => {
-    const select = vi.spyOn(t.db.database, 'select');
-    const answered = async (query: string) => {
-      select.mockClear();
-      await t.repos.songs.searchMatches(query);
-      const rows = (await select.mock.results[0]?.value) as Record<string, unknown>[];
-      return { others: rows[0]?.others, ids: JSON.parse(String(rows[0]?.ids)) as string[] };
-    };
-    const songs = everySong().length;
-    const few = await answered('grace');
-    expect(few.others).toBe(0);
-    expect(few.ids.length).toBe(idsMatchedBefore('grace').size);
-    // Every live song holds "refrain": the answer is the deleted songs alone.
-    const most = await answered('refrain');
-    expect(most.others).toBe(1);
-    expect(new Set(most.ids)).toEqual(
-      new Set(
-        t.db.sqlite.prepare('SELECT id FROM songs WHERE deleted_at IS NOT NULL').pluck().all(),
-      ),
-    );
-    expect(most.ids.length).toBeLessThan(songs / 2);
-    expect(select).toHaveBeenCalledTimes(1);
-  });
-
   it('answers null for a blank query and no song for damaged text', async () => {
-    expect(await t.repos.songs.searchMatches('  ')).toBeNull();
     expect(await t.repos.songs.searchRows('  ')).toBeNull();
-    const [someone] = everySong();
-    vi.spyOn(t.db.database, 'select').mockResolvedValueOnce([{ others: 1, ids: '[not json' }]);
-    expect((await t.repos.songs.searchMatches('refrain'))?.has(someone ?? '')).toBe(false);
     vi.spyOn(t.db.database, 'select').mockResolvedValueOnce([{ rows: 'x,,1e999' }]);
     const damaged = await t.repos.songs.searchRows('refrain');
     expect([0, 1, 2, undefined].some((row) => damaged?.hasRow(row))).toBe(false);

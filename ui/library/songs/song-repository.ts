@@ -74,11 +74,6 @@ export interface SongListHead {
   withoutTempo: number;
 }
 
-/** Whether a song of the library is among a search's matches. */
-export interface SongMatches {
-  has(id: string): boolean;
-}
-
 /** Whether a song the repository read is among a search's matches, by its `row`. */
 export interface SongRowMatches {
   hasRow(row: number | undefined): boolean;
@@ -120,11 +115,6 @@ export interface SongRepository {
    * any case), or null for a blank query, which every song matches.
    */
   search(query: string): Promise<Set<string> | null>;
-  /**
-   * The songs `search` finds, answered small however many match: for a blank
-   * query null, which every song matches.
-   */
-  searchMatches(query: string): Promise<SongMatches | null>;
   /**
    * The songs `search` finds, by their rows (deleted songs' rows among them, which
    * no list holds), answered by the index alone: for a blank query null.
@@ -320,62 +310,6 @@ function liveFound(found: string): string {
 }
 
 /**
- * The matches as one JSON text (`ids`): their ids, or, when they are most of the
- * library (`others` is 1), the ids of every other song, deleted ones too. A broad
- * query ("g", "grace") matches most songs, and about 40 bytes an id over the bridge
- * cost more than the query. Songs are never taken out of the table (a delete marks
- * them), so every id a page holds is one of these rows and the other songs' ids
- * answer it exactly. Which of the two is sent changes its size, never its answer:
- * with an index, the count of what it found (deleted songs too) decides, so the
- * live songs are stepped over once; a scan counts its matches as it goes.
- * `unfilled` says some song still lacks its search sets.
- */
-function matchesQuery({ found, asksUnfilled }: SearchNeedle): string {
-  const unfilled = asksUnfilled ? `, ${UNFILLED_SQL} AS unfilled` : '';
-  if (found !== null) {
-    return `SELECT others, CASE WHEN others
-        THEN (SELECT json_group_array(id) FROM songs WHERE (${liveFound(found)}) IS NOT TRUE)
-        ELSE (SELECT json_group_array(id) FROM songs WHERE ${liveFound(found)})
-      END AS ids${unfilled}
-    FROM (SELECT (SELECT COUNT(*) FROM (${found})) * 2 > (SELECT COUNT(*) FROM songs) AS others)`;
-  }
-  return `WITH hits AS MATERIALIZED (SELECT id, rowid AS song_rowid FROM songs WHERE ${SCANNED_LIVE}),
-    counts AS (SELECT (SELECT COUNT(*) FROM hits) AS hit_count, (SELECT COUNT(*) FROM songs) AS song_count)
-  SELECT hit_count * 2 > song_count AS others,
-    CASE WHEN hit_count * 2 > song_count
-      THEN (SELECT json_group_array(id) FROM songs WHERE rowid NOT IN (SELECT song_rowid FROM hits))
-      ELSE (SELECT json_group_array(id) FROM hits)
-    END AS ids
-  FROM counts`;
-}
-
-/**
- * The answer of `matchesQuery`, its ids read only when first asked, so an answer
- * the page no longer wants (a newer key's is on its way) costs no more than it
- * took to arrive. Damaged text matches no song.
- */
-function songMatchesFromRow(row: Record<string, unknown> | undefined): SongMatches {
-  const others = Number(row?.others ?? 0) === 1;
-  let listed: Set<string> | null | undefined;
-  const ids = (): Set<string> | null => {
-    if (listed !== undefined) return listed;
-    try {
-      const entries: unknown = JSON.parse(textOf(row?.ids));
-      listed = Array.isArray(entries) ? new Set(entries.map((id) => textOf(id))) : null;
-    } catch {
-      listed = null;
-    }
-    return listed;
-  };
-  return {
-    has(id) {
-      const read = ids();
-      return read !== null && read.has(id) !== others;
-    },
-  };
-}
-
-/**
  * The rows `found` names (`SearchNeedle.found`, or the scan's) as one text, "3,17,…".
  * Written from the index alone: mapping the rows to ids stepped over every live
  * song and cost a broad key at 10,000 songs three times the index's own read.
@@ -394,8 +328,9 @@ function rowsQuery({ found, asksUnfilled }: SearchNeedle): string {
 const BYTE_ROWS = 2 ** 24;
 
 /**
- * The answer of `rowsQuery`, read only when first asked, as `songMatchesFromRow`
- * is. Damaged text matches no song.
+ * The answer of `rowsQuery`, its rows read only when first asked, so an answer the
+ * page no longer wants (a newer key's is on its way) costs no more than it took to
+ * arrive. Damaged text matches no song.
  */
 function songRowMatchesFromRow(row: Record<string, unknown> | undefined): SongRowMatches {
   let found: { low: Uint8Array; high: Set<number> } | undefined;
@@ -533,7 +468,6 @@ export function createSongRepository(context: RepositoryContext): SongRepository
       );
       return new Set(rows.map((row) => textOf(row.id)));
     },
-    searchMatches: (query) => searchAnswer(query, matchesQuery, songMatchesFromRow),
     searchRows: (query) => searchAnswer(query, rowsQuery, songRowMatchesFromRow),
     async create(input) {
       const title = input.title.trim();
