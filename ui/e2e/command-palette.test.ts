@@ -66,6 +66,9 @@ describe('the command palette', () => {
 
     await runFromPalette('sunset', /Sunset Psalm.*Harbour Choir/);
     await until(page, `location.hash === '#/app/songs'`);
+    // A lyric line only the host's search index finds: the warm cache holds no lyrics.
+    await runFromPalette('evening falls', /Sunset Psalm.*Harbour Choir/);
+    await until(page, `location.hash === '#/app/songs'`);
 
     // The first search builds the Bible index from the shipped books.
     await page.keyboard.press('Control+k');
