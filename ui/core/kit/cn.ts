@@ -9,9 +9,8 @@ export function cn(...inputs: ClassValue[]): string {
 
 /**
  * Has the merger build its tables of utilities now, which its first call does
- * otherwise: 15-25 ms of a start's first render at a cold start. The main
- * page's first script calls it while the rest of the program comes from the
- * cache.
+ * otherwise: 10-20 ms of a start's first render at a cold start. The start
+ * calls it while it waits for its first answers.
  */
 export function prepareClassMerge(): void {
   twMerge('');
