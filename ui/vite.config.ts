@@ -177,10 +177,76 @@ function startChunks() {
   };
 }
 
+// The screens whose chunks load while the window is idle, before their first
+// open. V8 compiles a function lazily, on its first call, so without a hint
+// the first open would still compile each function it runs on its way to the
+// first frame; the magic comment asks V8 to compile the whole file as it loads
+// (and to keep that code in its code cache), off the open's path. It goes on
+// the screen's chunk and on the chunks only it and other later screens load:
+// never on a chunk a page loads at its start, whose start it would slow.
+const COMPILED_WHOLE_ON_LOAD = [
+  resolve(root, 'programs/builder/program-builder-page.tsx'),
+  resolve(root, 'live/run-deck/view/run-deck-page.tsx'),
+];
+
+const COMPILE_HINT = '//# allFunctionsCalledOnLoad';
+
+type ChunkLinks = { fileName: string; moduleIds: string[]; imports: string[]; isEntry: boolean };
+
+function hintedChunks(chunks: ChunkLinks[]): Set<string> {
+  const byName = new Map(chunks.map((chunk) => [chunk.fileName, chunk]));
+  const closure = (starts: ChunkLinks[]) => {
+    const seen = new Set<string>();
+    const visit = (name: string) => {
+      if (seen.has(name)) return;
+      seen.add(name);
+      byName.get(name)?.imports.forEach(visit);
+    };
+    starts.forEach((chunk) => visit(chunk.fileName));
+    return seen;
+  };
+  // The pages' own scripts, and the rest of the main page's program that it
+  // imports as it starts (app/main-app.tsx, see preloadMainApp).
+  const atStart = closure(
+    chunks.filter(
+      (chunk) => chunk.isEntry || chunk.moduleIds.includes(resolve(root, 'app/main-app.tsx')),
+    ),
+  );
+  const screens = chunks.filter((chunk) =>
+    chunk.moduleIds.some((id) => COMPILED_WHOLE_ON_LOAD.includes(id)),
+  );
+  return new Set([...closure(screens)].filter((name) => !atStart.has(name)));
+}
+
+function compileWholeOnLoad(): Plugin {
+  return {
+    name: 'quarn-compile-whole-on-load',
+    apply: 'build',
+    // After minification, which would strip the comment. The files' names were
+    // made from their text before it, and are kept: the comment is the same in
+    // every build, so a name still stands for one text.
+    generateBundle(_options, bundle) {
+      const chunks = Object.values(bundle).filter((file) => file.type === 'chunk');
+      for (const name of hintedChunks(chunks)) {
+        const chunk = bundle[name];
+        // The comment counts only as the script's very first line.
+        if (chunk?.type === 'chunk') chunk.code = `${COMPILE_HINT}\n${chunk.code}`;
+      }
+    },
+  };
+}
+
 export default defineConfig({
   // Every page is served at the root of the bridge origin.
   base: '/',
-  plugins: [react(), tailwindcss(), preloadMainApp(), desktopIndexCopy(), refuseInlineScripts()],
+  plugins: [
+    react(),
+    tailwindcss(),
+    preloadMainApp(),
+    compileWholeOnLoad(),
+    desktopIndexCopy(),
+    refuseInlineScripts(),
+  ],
   // Workers are started as module workers (the PowerPoint reader), so they
   // are bundled as ES modules and may share chunks.
   worker: { format: 'es' },
