@@ -52,8 +52,7 @@ const programsRoute = createRoute({
   getParentRoute: () => appRoute,
   path: '/',
   component: function ProgramsRouteScreen() {
-    // The builder is where the list leads: its chunk loads once the list has drawn.
-    useEffect(() => afterProgramsDrawn(() => loadWhenIdle(ProgramBuilderPage)), []);
+    useEffect(() => afterProgramsDrawn(loadScreensTheListLeadsTo), []);
     return <ProgramsPage />;
   },
 });
@@ -115,17 +114,37 @@ const NEXT_SCREEN_LOAD_WAIT_MS = 3_000;
  * that asked is left: the chunk is wanted all the same, and a route that opens first
  * shares its load.
  */
-function loadWhenIdle(screen: Pick<AsyncRouteComponent<unknown>, 'preload'>): void {
-  if (typeof window.requestIdleCallback !== 'function') return;
-  window.requestIdleCallback(() => void screen.preload?.(), { timeout: NEXT_SCREEN_LOAD_WAIT_MS });
+function loadWhenIdle(screen: Pick<AsyncRouteComponent<unknown>, 'preload'>): Promise<void> {
+  if (typeof window.requestIdleCallback !== 'function') return Promise.resolve();
+  return new Promise((resolve, reject) => {
+    window.requestIdleCallback(
+      () => {
+        Promise.resolve(screen.preload?.()).then(() => resolve(), reject);
+      },
+      { timeout: NEXT_SCREEN_LOAD_WAIT_MS },
+    );
+  });
 }
 
 /**
- * The run deck's chunk loads once the builder has drawn: "Run service" then opens the
- * deck without waiting for its script, and the load stays off the builder's own open
- * (its read leaves the window idle before it has drawn).
+ * The screens the programs list leads to, once it has drawn: the builder, then the run
+ * deck, which the list's play button opens, each at an idle moment of its own, so the
+ * two loads never share one long task.
  */
-const loadRunDeckWhenIdle = () => loadWhenIdle(RunDeckPage);
+function loadScreensTheListLeadsTo(): void {
+  loadWhenIdle(ProgramBuilderPage)
+    .then(() => loadWhenIdle(RunDeckPage))
+    // A screen whose chunk did not load loads it when opened, as without this.
+    .catch(() => undefined);
+}
+
+/**
+ * The builder, which may be opened without the list first, loads the run deck's chunk
+ * too once it has drawn: "Run service" then opens the deck without waiting for its
+ * script, and the load stays off the builder's own open (its read leaves the window
+ * idle before it has drawn).
+ */
+const loadRunDeckWhenIdle = () => void loadWhenIdle(RunDeckPage).catch(() => undefined);
 
 const programRoute = createRoute({
   getParentRoute: () => appRoute,
