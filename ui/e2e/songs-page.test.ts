@@ -42,6 +42,37 @@ const rowTitles = () =>
     ),
   );
 
+interface BlurCover {
+  /** Points around the dialog's box that no blurring band covers. */
+  bare: number;
+  /** Points inside the box's content that a band covers: a change there redraws its blur. */
+  overContent: number;
+}
+
+// Samples the window every 20 px once the dialog stands: the slight blur must lie all
+// around the box and never over what changes inside it (the box's 24 px padding in).
+function blurCover(): Promise<BlurCover> {
+  return page.evaluate(async () => {
+    const box = document.querySelector('[data-slot="dialog-content"]')!;
+    await Promise.all(box.getAnimations({ subtree: true }).map((a) => a.finished));
+    const bands = [...document.querySelectorAll('[data-slot="dialog-blur"] > *')]
+      .filter((band) => getComputedStyle(band).backdropFilter.includes('blur'))
+      .map((band) => band.getBoundingClientRect());
+    const b = box.getBoundingClientRect();
+    const within = (r: DOMRect, x: number, y: number, inset = 0) =>
+      x >= r.left + inset && x < r.right - inset && y >= r.top + inset && y < r.bottom - inset;
+    let bare = 0;
+    let overContent = 0;
+    for (let x = 1; x < window.innerWidth; x += 20)
+      for (let y = 1; y < window.innerHeight; y += 20) {
+        const covered = bands.some((band) => within(band, x, y));
+        if (!within(b, x, y) && !covered) bare += 1;
+        if (within(b, x, y, 24) && covered) overContent += 1;
+      }
+    return { bare, overContent };
+  });
+}
+
 beforeAll(async () => {
   host = await startHost({ env: shippedUiEnv() });
   page = host.mainPage;
@@ -67,8 +98,11 @@ describe('songs page', () => {
 
     const wizard = page.getByRole('dialog', { name: 'New song' });
     expect(await wizard.getByLabel('Title').inputValue()).toBe('Morning Hymn');
+    expect(await blurCover()).toEqual({ bare: 0, overContent: 0 });
     await wizard.getByRole('button', { name: 'Continue' }).click();
     await wizard.getByLabel('Lyrics').fill('Morning has broken\nLike the first morning');
+    // The second step is wider: the blur follows the box.
+    expect(await blurCover()).toEqual({ bare: 0, overContent: 0 });
     await wizard.getByLabel('Tempo').fill('76');
     await wizard.getByRole('button', { name: 'Save song' }).click();
 
