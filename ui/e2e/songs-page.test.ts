@@ -141,4 +141,25 @@ describe('songs page', () => {
       await new Promise((resolve) => setTimeout(resolve, 100));
     expect(await filled()).toEqual([{ n: 1 }]);
   });
+
+  it('keeps the blur on a dialog opened again while it was leaving', async () => {
+    await page.evaluate(async () => {
+      const newSong = () =>
+        [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'New song')!;
+      newSong().click();
+      const frame = () => new Promise((done) => requestAnimationFrame(() => done(null)));
+      while (!document.querySelector('[role="dialog"]')) await frame();
+      await new Promise((done) => setTimeout(done, 300));
+      document.activeElement!.dispatchEvent(
+        new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }),
+      );
+      await frame();
+      // Its exit takes 150 ms: the same dialog comes back before it has gone.
+      newSong().click();
+    });
+    await page.getByRole('dialog', { name: 'New song' }).waitFor();
+    expect(await blurCover()).toEqual({ bare: 0, overContent: 0 });
+    await page.keyboard.press('Escape');
+    await until(page, `!document.querySelector('[role="dialog"]')`);
+  });
 });

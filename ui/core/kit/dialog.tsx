@@ -92,13 +92,16 @@ export function DialogContent({
   const boxRef = useBoxSize(bands, ref);
   return (
     <DialogPortal>
-      <DialogOverlay />
-      <div ref={bands} aria-hidden data-slot="dialog-blur" className="quarn-dialog-blur">
-        <div />
-        <div />
-        <div />
-        <div />
-      </div>
+      <DialogOverlay>
+        {/* Inside the overlay, so it comes and goes with it, a reopening during the exit
+            included. */}
+        <div ref={bands} aria-hidden data-slot="dialog-blur" className="quarn-dialog-blur">
+          <div />
+          <div />
+          <div />
+          <div />
+        </div>
+      </DialogOverlay>
       <DialogPrimitive.Content
         ref={boxRef}
         data-slot="dialog-content"
