@@ -42,6 +42,37 @@ const rowTitles = () =>
     ),
   );
 
+interface BlurCover {
+  /** Points around the dialog's box that no blurring band covers. */
+  bare: number;
+  /** Points inside the box's content that a band covers: a change there redraws its blur. */
+  overContent: number;
+}
+
+// Samples the window every 20 px once the dialog stands: the slight blur must lie all
+// around the box and never over what changes inside it (the box's 24 px padding in).
+function blurCover(): Promise<BlurCover> {
+  return page.evaluate(async () => {
+    const box = document.querySelector('[data-slot="dialog-content"]')!;
+    await Promise.all(box.getAnimations({ subtree: true }).map((a) => a.finished));
+    const bands = [...document.querySelectorAll('[data-slot="dialog-blur"] > *')]
+      .filter((band) => getComputedStyle(band).backdropFilter.includes('blur'))
+      .map((band) => band.getBoundingClientRect());
+    const b = box.getBoundingClientRect();
+    const within = (r: DOMRect, x: number, y: number, inset = 0) =>
+      x >= r.left + inset && x < r.right - inset && y >= r.top + inset && y < r.bottom - inset;
+    let bare = 0;
+    let overContent = 0;
+    for (let x = 1; x < window.innerWidth; x += 20)
+      for (let y = 1; y < window.innerHeight; y += 20) {
+        const covered = bands.some((band) => within(band, x, y));
+        if (!within(b, x, y) && !covered) bare += 1;
+        if (within(b, x, y, 24) && covered) overContent += 1;
+      }
+    return { bare, overContent };
+  });
+}
+
 beforeAll(async () => {
   host = await startHost({ env: shippedUiEnv() });
   page = host.mainPage;
@@ -67,8 +98,11 @@ describe('songs page', () => {
 
     const wizard = page.getByRole('dialog', { name: 'New song' });
     expect(await wizard.getByLabel('Title').inputValue()).toBe('Morning Hymn');
+    expect(await blurCover()).toEqual({ bare: 0, overContent: 0 });
     await wizard.getByRole('button', { name: 'Continue' }).click();
     await wizard.getByLabel('Lyrics').fill('Morning has broken\nLike the first morning');
+    // The second step is wider: the blur follows the box.
+    expect(await blurCover()).toEqual({ bare: 0, overContent: 0 });
     await wizard.getByLabel('Tempo').fill('76');
     await wizard.getByRole('button', { name: 'Save song' }).click();
 
@@ -106,5 +140,26 @@ describe('songs page', () => {
     for (let tries = 0; tries < 50 && (await filled())[0]?.n !== 1; tries += 1)
       await new Promise((resolve) => setTimeout(resolve, 100));
     expect(await filled()).toEqual([{ n: 1 }]);
+  });
+
+  it('keeps the blur on a dialog opened again while it was leaving', async () => {
+    await page.evaluate(async () => {
+      const newSong = () =>
+        [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'New song')!;
+      newSong().click();
+      const frame = () => new Promise((done) => requestAnimationFrame(() => done(null)));
+      while (!document.querySelector('[role="dialog"]')) await frame();
+      await new Promise((done) => setTimeout(done, 300));
+      document.activeElement!.dispatchEvent(
+        new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }),
+      );
+      await frame();
+      // Its exit takes 150 ms: the same dialog comes back before it has gone.
+      newSong().click();
+    });
+    await page.getByRole('dialog', { name: 'New song' }).waitFor();
+    expect(await blurCover()).toEqual({ bare: 0, overContent: 0 });
+    await page.keyboard.press('Escape');
+    await until(page, `!document.querySelector('[role="dialog"]')`);
   });
 });

@@ -1,7 +1,8 @@
 import { XIcon } from 'lucide-react';
 import { Dialog as DialogPrimitive } from 'radix-ui';
-import type { ComponentProps } from 'react';
+import { useCallback, useRef, type ComponentProps, type Ref } from 'react';
 import { cn } from './cn';
+import './dialog-blur.css';
 import './layer-motion.css';
 
 export function Dialog(props: ComponentProps<typeof DialogPrimitive.Root>) {
@@ -28,9 +29,8 @@ export function DialogOverlay({
     <DialogPrimitive.Overlay
       data-slot="dialog-overlay"
       className={cn(
-        // The blur goes as soon as the overlay starts to fade: redrawing a window-wide
-        // blur under a fading layer costs a software compositor about 100 ms a frame.
-        'quarn-layer-motion fixed inset-0 z-50 bg-black/10 data-[state=open]:backdrop-blur-xs',
+        // Its blur is drawn around the dialog's box by DialogContent (dialog-blur.css).
+        'quarn-layer-motion fixed inset-0 z-50 bg-black/10',
         'data-[state=open]:animate-in data-[state=open]:fade-in-0 data-[state=closed]:animate-out data-[state=closed]:fade-out-0',
         className,
       )}
@@ -39,16 +39,71 @@ export function DialogOverlay({
   );
 }
 
+/**
+ * Tells the bands of blur around a dialog (dialog-blur.css) the size of its box, as laid
+ * out: the zoom of its entry and exit leaves it alone.
+ */
+function useBoxSize(
+  bands: { current: HTMLElement | null },
+  forward: Ref<HTMLDivElement> | undefined,
+) {
+  return useCallback(
+    (box: HTMLDivElement | null) => {
+      const cleanForward = setRef(forward, box);
+      if (!box || typeof ResizeObserver === 'undefined') return cleanForward;
+      const observer = new ResizeObserver(([entry]) => {
+        const size = entry?.borderBoxSize[0];
+        if (!size || !bands.current) return;
+        bands.current.style.setProperty('--quarn-dialog-width', `${size.inlineSize}px`);
+        bands.current.style.setProperty('--quarn-dialog-height', `${size.blockSize}px`);
+      });
+      observer.observe(box);
+      return () => {
+        observer.disconnect();
+        cleanForward?.();
+      };
+    },
+    [bands, forward],
+  );
+}
+
+function setRef<T>(ref: Ref<T> | undefined, value: T): (() => void) | undefined {
+  if (typeof ref === 'function') {
+    const clean = ref(value);
+    return typeof clean === 'function' ? clean : () => ref(null);
+  }
+  if (ref) {
+    ref.current = value;
+    return () => {
+      ref.current = null;
+    };
+  }
+  return undefined;
+}
+
 export function DialogContent({
   className,
   children,
   showCloseButton = true,
+  ref,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { showCloseButton?: boolean }) {
+  const bands = useRef<HTMLDivElement>(null);
+  const boxRef = useBoxSize(bands, ref);
   return (
     <DialogPortal>
-      <DialogOverlay />
+      <DialogOverlay>
+        {/* Inside the overlay, so it comes and goes with it, a reopening during the exit
+            included. */}
+        <div ref={bands} aria-hidden data-slot="dialog-blur" className="quarn-dialog-blur">
+          <div />
+          <div />
+          <div />
+          <div />
+        </div>
+      </DialogOverlay>
       <DialogPrimitive.Content
+        ref={boxRef}
         data-slot="dialog-content"
         className={cn(
           'quarn-layer-motion fixed top-1/2 left-1/2 z-50 grid w-full max-w-[calc(100%-2rem)] -translate-x-1/2 -translate-y-1/2 gap-4 rounded-xl border bg-popover p-6 text-popover-foreground shadow-lg outline-none sm:max-w-sm',
