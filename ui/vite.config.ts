@@ -12,6 +12,18 @@ function builtDir(config: ResolvedConfig): string {
   return resolve(config.root, config.build.outDir);
 }
 
+/** Everything reachable from `starts` through `next`, in the order first reached. */
+function reachable<T>(starts: Iterable<T>, next: (item: T) => Iterable<T>): Set<T> {
+  const seen = new Set<T>();
+  const visit = (item: T) => {
+    if (seen.has(item)) return;
+    seen.add(item);
+    for (const each of next(item)) visit(each);
+  };
+  for (const start of starts) visit(start);
+  return seen;
+}
+
 // The main window may also be opened as index-desktop.html; it must be the
 // very same page, byte for byte.
 function desktopIndexCopy(): Plugin {
@@ -73,19 +85,19 @@ function preloadMainApp(): Plugin {
             file.type === 'chunk' && file.moduleIds.includes(resolve(root, 'app/main-app.tsx')),
         );
         if (!app || app.type !== 'chunk') return html;
-        const scripts = new Set<string>();
-        const styles = new Set<string>();
-        const visit = (fileName: string) => {
+        const chunkOf = (fileName: string) => {
           const chunk = bundle[fileName];
-          if (!chunk || chunk.type !== 'chunk' || scripts.has(fileName)) return;
-          scripts.add(fileName);
-          for (const css of chunk.viteMetadata?.importedCss ?? []) styles.add(css);
-          chunk.imports.forEach(visit);
+          return chunk?.type === 'chunk' ? chunk : undefined;
         };
-        visit(app.fileName);
+        const scripts = [
+          ...reachable([app.fileName], (fileName) => chunkOf(fileName)?.imports ?? []),
+        ].filter((fileName) => chunkOf(fileName) !== undefined);
+        const styles = new Set(
+          scripts.flatMap((fileName) => [...(chunkOf(fileName)?.viteMetadata?.importedCss ?? [])]),
+        );
         const fonts = Object.keys(bundle).filter((file) => FIRST_SCREEN_FONTS.test(file));
         const tags = [
-          ...[...scripts].map((file) => ({
+          ...scripts.map((file) => ({
             rel: 'modulepreload',
             href: `/${file}`,
             attributes: '',
@@ -124,16 +136,8 @@ const PRELOAD_HELPER = '\0vite/preload-helper.js';
 function startChunks() {
   const entry = (path: string) => resolve(root, path);
   let groups: Map<string, string> | null = null;
-  const closure = (graph: ModuleGraph, start: string) => {
-    const seen = new Set<string>();
-    const visit = (id: string) => {
-      if (seen.has(id)) return;
-      seen.add(id);
-      graph.getModuleInfo(id)?.importedIds.forEach(visit);
-    };
-    visit(start);
-    return seen;
-  };
+  const closure = (graph: ModuleGraph, start: string) =>
+    reachable([start], (id) => graph.getModuleInfo(id)?.importedIds ?? []);
   const groupsOf = (graph: ModuleGraph) => {
     // The first script's imports, not the first script itself: the output pages load
     // some of them too, and must not run the main page's start.
@@ -195,16 +199,11 @@ type ChunkLinks = { fileName: string; moduleIds: string[]; imports: string[]; is
 
 function hintedChunks(chunks: ChunkLinks[]): Set<string> {
   const byName = new Map(chunks.map((chunk) => [chunk.fileName, chunk]));
-  const closure = (starts: ChunkLinks[]) => {
-    const seen = new Set<string>();
-    const visit = (name: string) => {
-      if (seen.has(name)) return;
-      seen.add(name);
-      byName.get(name)?.imports.forEach(visit);
-    };
-    starts.forEach((chunk) => visit(chunk.fileName));
-    return seen;
-  };
+  const closure = (starts: ChunkLinks[]) =>
+    reachable(
+      starts.map((chunk) => chunk.fileName),
+      (name) => byName.get(name)?.imports ?? [],
+    );
   // The pages' own scripts, and the rest of the main page's program that it
   // imports as it starts (app/main-app.tsx, see preloadMainApp).
   const atStart = closure(

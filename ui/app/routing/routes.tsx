@@ -116,13 +116,10 @@ const NEXT_SCREEN_LOAD_WAIT_MS = 3_000;
  */
 function loadWhenIdle(screen: Pick<AsyncRouteComponent<unknown>, 'preload'>): Promise<void> {
   if (typeof window.requestIdleCallback !== 'function') return Promise.resolve();
-  return new Promise((resolve, reject) => {
-    window.requestIdleCallback(
-      () => {
-        Promise.resolve(screen.preload?.()).then(() => resolve(), reject);
-      },
-      { timeout: NEXT_SCREEN_LOAD_WAIT_MS },
-    );
+  return new Promise((resolve) => {
+    window.requestIdleCallback(() => resolve(screen.preload?.()), {
+      timeout: NEXT_SCREEN_LOAD_WAIT_MS,
+    });
   });
 }
 

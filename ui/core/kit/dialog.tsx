@@ -1,6 +1,7 @@
+import { useComposedRefs } from '@radix-ui/react-compose-refs';
 import { XIcon } from 'lucide-react';
 import { Dialog as DialogPrimitive } from 'radix-ui';
-import { useCallback, useRef, type ComponentProps, type Ref } from 'react';
+import { useCallback, useRef, type ComponentProps } from 'react';
 import { cn } from './cn';
 import './dialog-blur.css';
 import './layer-motion.css';
@@ -41,16 +42,12 @@ export function DialogOverlay({
 
 /**
  * Tells the bands of blur around a dialog (dialog-blur.css) the size of its box, as laid
- * out: the zoom of its entry and exit leaves it alone.
+ * out: the zoom of its entry and exit leaves it alone. A ref for the box.
  */
-function useBoxSize(
-  bands: { current: HTMLElement | null },
-  forward: Ref<HTMLDivElement> | undefined,
-) {
+function useBoxSize(bands: { current: HTMLElement | null }) {
   return useCallback(
     (box: HTMLDivElement | null) => {
-      const cleanForward = setRef(forward, box);
-      if (!box || typeof ResizeObserver === 'undefined') return cleanForward;
+      if (!box || typeof ResizeObserver === 'undefined') return;
       const observer = new ResizeObserver(([entry]) => {
         const size = entry?.borderBoxSize[0];
         if (!size || !bands.current) return;
@@ -58,27 +55,10 @@ function useBoxSize(
         bands.current.style.setProperty('--quarn-dialog-height', `${size.blockSize}px`);
       });
       observer.observe(box);
-      return () => {
-        observer.disconnect();
-        cleanForward?.();
-      };
+      return () => observer.disconnect();
     },
-    [bands, forward],
+    [bands],
   );
-}
-
-function setRef<T>(ref: Ref<T> | undefined, value: T): (() => void) | undefined {
-  if (typeof ref === 'function') {
-    const clean = ref(value);
-    return typeof clean === 'function' ? clean : () => ref(null);
-  }
-  if (ref) {
-    ref.current = value;
-    return () => {
-      ref.current = null;
-    };
-  }
-  return undefined;
 }
 
 export function DialogContent({
@@ -89,7 +69,7 @@ export function DialogContent({
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { showCloseButton?: boolean }) {
   const bands = useRef<HTMLDivElement>(null);
-  const boxRef = useBoxSize(bands, ref);
+  const boxRef = useComposedRefs(ref, useBoxSize(bands));
   return (
     <DialogPortal>
       <DialogOverlay>
